@@ -1,0 +1,175 @@
+// wopple-cli: the engine without a window. Output is plain ASCII for scripts.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/board.h"
+#include "game/moves.h"
+#include "game/savefile.h"
+#include "game/undo.h"
+
+namespace {
+
+constexpr int kUsage = 2;
+
+int Usage() {
+  std::fputs(
+      "usage: wopple-cli moves FILE COL ROW\n"
+      "       wopple-cli canmove FILE\n"
+      "       wopple-cli apply FILE OUT STEP...   (STEP is SCOL,SROW:DCOL,DROW or undo)\n"
+      "       wopple-cli show FILE\n",
+      stderr);
+  return kUsage;
+}
+
+bool ParseInt(std::string_view text, int lo, int hi, int16_t& out) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || v < lo || v > hi) return false;
+  out = static_cast<int16_t>(v);
+  return true;
+}
+
+bool Load(const char* file) {
+  if (ReadSaveGameFile(file) == 1) return true;
+  std::fputs("Error loading game!\n", stderr);
+  return false;
+}
+
+struct Step {
+  bool undo = false;
+  int16_t scol = 0, srow = 0, dcol = 0, drow = 0;
+};
+
+bool ParseSquare(std::string_view text, int16_t& col, int16_t& row) {
+  const size_t comma = text.find(',');
+  return comma != std::string_view::npos && ParseInt(text.substr(0, comma), 0, 2, col) &&
+         ParseInt(text.substr(comma + 1), 0, 14, row);
+}
+
+bool ParseStep(std::string_view text, Step& step) {
+  if (text == "undo") {
+    step.undo = true;
+    return true;
+  }
+  const size_t colon = text.find(':');
+  return colon != std::string_view::npos && ParseSquare(text.substr(0, colon), step.scol, step.srow) &&
+         ParseSquare(text.substr(colon + 1), step.dcol, step.drow);
+}
+
+// Lifts the side to move's stone as the mouse does and puts it down. False when the
+// source holds no stone of the side or the destination is not offered.
+bool PlayStep(const Step& s, int16_t& result) {
+  const int16_t p = save.player;
+  const int16_t col = s.srow == HomeRow(p) ? 0 : s.scol;
+  if (save.HoldX != -1) {
+    // A game saved with a stone in hand continues with that stone.
+    if (save.HoldX != col || save.HoldY != s.srow) return false;
+  } else {
+    if (s.srow == GoalRow(p) || StonesOnSquare(s.scol, s.srow, p) == 0) return false;
+    save.HoldX = col;
+    save.HoldY = s.srow;
+    TakeStone(s.scol, s.srow, p);
+  }
+  if (MoveValid(s.dcol, s.drow) != CUR_MOVE) return false;
+  result = PutStone(s.dcol, s.drow, p, 1);
+  save.LastX = s.dcol;
+  save.LastY = s.drow;
+  save.HoldX = save.HoldY = -1;
+  return true;
+}
+
+int CmdMoves(const char* file, std::string_view colText, std::string_view rowText) {
+  int16_t col, row;
+  if (!ParseInt(colText, 0, 2, col) || !ParseInt(rowText, 0, 14, row)) return Usage();
+  if (!Load(file)) return 1;
+  MakeMoves(col, row, save.player);
+  for (int i = 0; i < save.moveCount; ++i) {
+    std::printf("%d %d %d\n", save.Moves[i].row, save.Moves[i].col, save.Moves[i].die);
+  }
+  return 0;
+}
+
+int CmdCanMove(const char* file) {
+  if (!Load(file)) return 1;
+  std::printf("%d\n", CanMove(save.player));
+  return 0;
+}
+
+int CmdApply(const char* file, const char* out, const std::vector<std::string_view>& texts) {
+  std::vector<Step> steps(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!ParseStep(texts[i], steps[i])) return Usage();
+  }
+  if (!Load(file)) return 1;
+  std::string printed;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].undo) {
+      PopMove();
+      printed += "undo\n";
+      continue;
+    }
+    int16_t result = 0;
+    if (!PlayStep(steps[i], result)) {
+      std::fputs(printed.c_str(), stdout);
+      std::fprintf(stderr, "illegal %.*s\n", static_cast<int>(texts[i].size()), texts[i].data());
+      return 2;
+    }
+    printed += "put " + std::to_string(result) + "\n";
+  }
+  std::fputs(printed.c_str(), stdout);
+  if (WriteSaveGameFile(out) != 1) {
+    std::fputs("Error saving game!\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
+void PrintText(const char* label, const char* text, size_t size) {
+  std::printf("%s %.*s\n", label, static_cast<int>(strnlen(text, size)), text);
+}
+
+int CmdShow(const char* file) {
+  if (!Load(file)) return 1;
+  const GAME_DATA& g = save;
+  PrintText("header", g.header, sizeof g.header);
+  std::printf("tournament %d\nturn %d\nplayer %d\n", g.tournament, g.turn, g.player);
+  std::printf("ptype %d %d\nscore %d %d\ngames %d %d\n", g.ptype[0], g.ptype[1], g.score[0], g.score[1],
+              g.games[0], g.games[1]);
+  PrintText("name0", g.names[0], sizeof g.names[0]);
+  PrintText("name1", g.names[1], sizeof g.names[1]);
+  std::printf("hold %d %d\nlast %d %d\n", g.HoldX, g.HoldY, g.LastX, g.LastY);
+  std::printf("personality %d %d\ndice %d %d\nmoveCount %d\n", g.personality[0], g.personality[1], g.Dice[0],
+              g.Dice[1], g.moveCount);
+  for (int i = 0; i < g.moveCount; ++i) {
+    std::printf("move %d %d %d %d\n", i, g.Moves[i].row, g.Moves[i].col, g.Moves[i].die);
+  }
+  std::printf("home %d %d\n", g.squares[0][0].stones[0], g.squares[0][14].stones[1]);
+  for (int c = 0; c < kLanes; ++c) {
+    std::printf("lane %d", c);
+    for (int r = 1; r <= 13; ++r) {
+      const SQUARE_DATA& sq = g.squares[c][r];
+      std::printf(" %s", sq.stones[0] ? std::string(sq.stones[0], 'a').c_str()
+                         : sq.stones[1] ? std::string(sq.stones[1], 'b').c_str()
+                                        : ".");
+    }
+    std::printf("\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::string_view cmd = argv[1];
+  if (cmd == "moves" && argc == 5) return CmdMoves(argv[2], argv[3], argv[4]);
+  if (cmd == "canmove" && argc == 3) return CmdCanMove(argv[2]);
+  if (cmd == "show" && argc == 3) return CmdShow(argv[2]);
+  if (cmd == "apply" && argc >= 4) return CmdApply(argv[2], argv[3], {argv + 4, argv + argc});
+  return Usage();
+}

@@ -1,0 +1,14 @@
+// The three primitive operations on stones. Callers pass valid lanes, rows and sides.
+#pragma once
+
+#include "game/record.h"
+
+// Stones of a side on a square; rows 0 and 14 are one pool kept in lane 0.
+uint16_t StonesOnSquare(int16_t col, int16_t row, int16_t player);
+
+// Lifts one stone and lists its destinations. The caller sets HoldX/HoldY itself.
+void TakeStone(int16_t col, int16_t row, int16_t player);
+
+// Puts the held stone down. 0 placed, 1 captured, 2 a stack of two (or a home pool
+// above one), 3 scored. push = 1 records the move for undo.
+int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push);

@@ -1,0 +1,120 @@
+#include "game/moves.h"
+
+#include "game/board.h"
+
+namespace {
+
+int16_t DieValue(int16_t die) {
+  return die == 2 ? save.Dice[0] + save.Dice[1] : save.Dice[die];
+}
+
+}  // namespace
+
+void ResetMoveList() {
+  save.moveCount = 0;
+  for (MOVES& m : save.Moves) m = MOVES{-1, -1, -1};
+}
+
+void AddMove(int16_t col, int16_t row, int16_t player, int16_t die) {
+  if (row < 0 || row > 14 || col < 0 || col > 2) return;
+  const bool goal = row == 0 || row == 14;
+  if (!goal) {
+    if (StonesOnSquare(col, row, 0) >= 2 || StonesOnSquare(col, row, 1) >= 2) return;
+  } else if (row != GoalRow(player)) {
+    return;
+  }
+
+  const int16_t value = DieValue(die);
+  for (int i = 0; i < save.moveCount; ++i) {
+    MOVES& m = save.Moves[i];
+    if (m.row == row && (goal || m.col == col)) {
+      if (value < DieValue(m.die)) m.die = die;
+      return;
+    }
+  }
+
+  if (goal) {
+    for (int16_t lane = 0; lane < kLanes; ++lane) save.Moves[save.moveCount++] = MOVES{row, lane, die};
+  } else {
+    save.Moves[save.moveCount++] = MOVES{row, col, die};
+  }
+}
+
+void MakeOne(int16_t col, int16_t row, int16_t player) {
+  const int16_t s = Direction(player);
+  for (int16_t i = 0; i < 2 && save.moveCount < kMaxMoves; ++i) {
+    const int16_t d = save.Dice[i];
+    if (d < 1) continue;
+    AddMove(col, row + s * d, player, i);
+    const int16_t side = d % 2 == 1 ? col - s : col + s;
+    AddMove(side, row + s * (d - 1), player, i);
+  }
+}
+
+void MakeTwo(int16_t col, int16_t row, int16_t player) {
+  const int16_t d0 = save.Dice[0];
+  const int16_t d1 = save.Dice[1];
+  if (d0 < 1 || d1 < 1) return;
+  const int16_t s = Direction(player);
+  const int16_t total = d0 + d1;
+  const int16_t r1 = row + s * (total - 1);
+  const int16_t r2 = row + s * (total - 2);
+  AddMove(col, row + s * total, player, 2);
+  const bool odd0 = d0 % 2 == 1;
+  const bool odd1 = d1 % 2 == 1;
+  if (odd0 && odd1) {
+    AddMove(col - s, r1, player, 2);
+    AddMove(col - 2 * s, r2, player, 2);
+  } else if (!odd0 && !odd1) {
+    AddMove(col + s, r1, player, 2);
+    AddMove(col + 2 * s, r2, player, 2);
+  } else {
+    AddMove(col - 1, r1, player, 2);
+    AddMove(col + 1, r1, player, 2);
+    AddMove(col, r2, player, 2);
+  }
+}
+
+void MakeMoves(int16_t col, int16_t row, int16_t player) {
+  ResetMoveList();
+  if (row == 0 || row == 14) {
+    for (int16_t c = 0; c < kLanes; ++c) {
+      MakeOne(c, row, player);
+      MakeTwo(c, row, player);
+    }
+  } else {
+    MakeOne(col, row, player);
+    MakeTwo(col, row, player);
+  }
+}
+
+int16_t MoveValid(int16_t col, int16_t row) {
+  for (int i = 0; i < save.moveCount; ++i) {
+    if (save.Moves[i].row == row && save.Moves[i].col == col) return CUR_MOVE;
+  }
+  return CUR_NO;
+}
+
+int16_t CanMove(int16_t player) {
+  if (save.Dice[0] == 0 && save.Dice[1] == 0) return 0;
+  if (StonesOnSquare(0, HomeRow(player), player) > 0) return 1;
+
+  bool satisfied[2] = {save.Dice[0] < 1, save.Dice[1] < 1};
+  for (int16_t col = 0; col < kLanes; ++col) {
+    for (int16_t row = 1; row <= 13; ++row) {
+      if (StonesOnSquare(col, row, player) > 0) {
+        MakeMoves(col, row, player);
+        for (int i = 0; i < save.moveCount; ++i) {
+          const int16_t die = save.Moves[i].die;
+          if (die == 2 || save.score[player] >= 11) {
+            satisfied[0] = satisfied[1] = true;
+          } else {
+            satisfied[die] = true;
+          }
+        }
+      }
+      if (satisfied[0] && satisfied[1]) return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,88 @@
+#include "game/board.h"
+#include "game/moves.h"
+#include "game/undo.h"
+#include "tests/game/fixture.h"
+
+namespace {
+
+// Lifts a stone as the mouse does.
+void Lift(int16_t col, int16_t row, int16_t player) {
+  save.HoldX = row == HomeRow(player) ? 0 : col;
+  save.HoldY = row;
+  TakeStone(col, row, player);
+}
+
+TEST_F(GameTest, HomeAndGoalRowsAreOnePoolWhateverTheLane) {
+  SetBoard({});
+  EXPECT_EQ(StonesOnSquare(2, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(1, 14, 1), 12);
+  Lift(2, 0, 0);
+  EXPECT_EQ(save.squares[0][0].stones[0], 11);
+  EXPECT_EQ(save.squares[2][0].stones[0], 0);
+}
+
+struct PutCase {
+  const char* name;
+  std::vector<Stones> board;
+  int16_t scol, srow, dcol, drow;
+  int16_t expected;
+  int16_t mine, theirs, theirHome, score;  // afterwards: on the destination, side 1's home, side 0's score
+};
+void PrintTo(const PutCase& c, std::ostream* os) { *os << c.name; }
+
+class PutStoneTest : public GameTest, public ::testing::WithParamInterface<PutCase> {};
+
+TEST_P(PutStoneTest, PlacesCapturesAndScores) {
+  const PutCase& c = GetParam();
+  SetBoard(c.board, 3, 4);
+  Lift(c.scol, c.srow, 0);
+  ASSERT_EQ(MoveValid(c.dcol, c.drow), CUR_MOVE);
+  EXPECT_EQ(PutStone(c.dcol, c.drow, 0, 1), c.expected);
+  EXPECT_EQ(StonesOnSquare(c.dcol, c.drow, 0), c.mine);
+  EXPECT_EQ(StonesOnSquare(c.dcol, c.drow, 1), c.theirs);
+  EXPECT_EQ(StonesOnSquare(0, 14, 1), c.theirHome);
+  EXPECT_EQ(save.score[0], c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PutStoneTest,
+    ::testing::Values(PutCase{"Placed", {{1, 5, 0, 1}}, 1, 5, 1, 8, 0, 1, 0, 12, 0},
+                      PutCase{"Capture", {{1, 5, 0, 1}, {1, 8, 1, 1}}, 1, 5, 1, 8, 1, 1, 0, 12, 0},
+                      PutCase{"Stack", {{1, 5, 0, 1}, {1, 8, 0, 1}}, 1, 5, 1, 8, 2, 2, 0, 12, 0},
+                      PutCase{"Goal", {{1, 11, 0, 1}}, 1, 11, 2, 14, 3, 0, 12, 12, 1}),
+    CaseName());
+
+TEST_F(GameTest, PuttingBackSpendsNoDieAndRecordsNothing) {
+  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  Lift(1, 5, 0);
+  EXPECT_EQ(PutStone(1, 5, 0, 0), 0);
+  EXPECT_EQ(save.Dice[0], 3);
+  EXPECT_EQ(save.Dice[1], 4);
+  EXPECT_EQ(stackCount, 0);
+
+  Lift(2, 0, 0);  // any lane of the home row
+  EXPECT_EQ(PutStone(2, 0, 0, 0), 2) << "other stones are still at home";
+  EXPECT_EQ(save.squares[0][0].stones[0], 11);
+  EXPECT_EQ(save.squares[2][0].stones[0], 0);
+
+  SetBoard({{1, 5, 0, 1}, {1, 6, 0, 11}}, 3, 4);
+  Lift(1, 0, 0);
+  EXPECT_EQ(PutStone(1, 0, 0, 0), 0) << "the only stone at home";
+}
+
+TEST_F(GameTest, DiceSpentByTheDieCodeOfTheDestination) {
+  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  Lift(1, 5, 0);
+  PutStone(1, 8, 0, 1);  // the 3
+  EXPECT_EQ(save.Dice[0], 0);
+  EXPECT_EQ(save.Dice[1], 4);
+  EXPECT_EQ(stackCount, 1);
+
+  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  Lift(1, 5, 0);
+  PutStone(1, 12, 0, 1);  // both
+  EXPECT_EQ(save.Dice[0], 0);
+  EXPECT_EQ(save.Dice[1], 0);
+}
+
+}  // namespace
