@@ -9,6 +9,7 @@
 #include "game/board.h"
 #include "game/moves.h"
 #include "game/savefile.h"
+#include "game/turns.h"
 #include "game/undo.h"
 
 namespace {
@@ -19,7 +20,7 @@ int Usage() {
   std::fputs(
       "usage: wopple-cli moves FILE COL ROW\n"
       "       wopple-cli canmove FILE\n"
-      "       wopple-cli apply FILE OUT STEP...   (STEP is SCOL,SROW:DCOL,DROW or undo)\n"
+      "       wopple-cli apply FILE OUT STEP...   (STEP is SCOL,SROW:DCOL,DROW, undo or next)\n"
       "       wopple-cli show FILE\n",
       stderr);
   return kUsage;
@@ -41,7 +42,7 @@ bool Load(const char* file) {
 }
 
 struct Step {
-  bool undo = false;
+  enum Kind { kMove, kUndo, kNext } kind = kMove;
   int16_t scol = 0, srow = 0, dcol = 0, drow = 0;
 };
 
@@ -52,8 +53,8 @@ bool ParseSquare(std::string_view text, int16_t& col, int16_t& row) {
 }
 
 bool ParseStep(std::string_view text, Step& step) {
-  if (text == "undo") {
-    step.undo = true;
+  if (text == "undo" || text == "next") {
+    step.kind = text == "undo" ? Step::kUndo : Step::kNext;
     return true;
   }
   const size_t colon = text.find(':');
@@ -108,9 +109,14 @@ int CmdApply(const char* file, const char* out, const std::vector<std::string_vi
   if (!Load(file)) return 1;
   std::string printed;
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].undo) {
+    if (steps[i].kind == Step::kUndo) {
       PopMove();
       printed += "undo\n";
+      continue;
+    }
+    if (steps[i].kind == Step::kNext) {
+      NextTurn(nullptr);
+      printed += "next\n";
       continue;
     }
     int16_t result = 0;

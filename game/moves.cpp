@@ -1,11 +1,34 @@
 #include "game/moves.h"
 
+#include <cstring>
+
 #include "game/board.h"
 
 namespace {
 
 int16_t DieValue(int16_t die) {
   return die == 2 ? save.Dice[0] + save.Dice[1] : save.Dice[die];
+}
+
+// With stones at home the side may move as soon as any of its stones has somewhere to go.
+// The offered list is the caller's and is left exactly as it was.
+int16_t AnyDestination(int16_t player) {
+  MOVES kept[kMaxMoves];
+  std::memcpy(kept, save.Moves, sizeof kept);
+  const int16_t keptCount = save.moveCount;
+  bool found = false;
+  MakeMoves(0, HomeRow(player), player);
+  found = save.moveCount > 0;
+  for (int16_t col = 0; col < kLanes && !found; ++col) {
+    for (int16_t row = 1; row <= 13 && !found; ++row) {
+      if (StonesOnSquare(col, row, player) == 0) continue;
+      MakeMoves(col, row, player);
+      found = save.moveCount > 0;
+    }
+  }
+  std::memcpy(save.Moves, kept, sizeof kept);
+  save.moveCount = keptCount;
+  return found ? 1 : 0;
 }
 
 }  // namespace
@@ -97,7 +120,7 @@ int16_t MoveValid(int16_t col, int16_t row) {
 
 int16_t CanMove(int16_t player) {
   if (save.Dice[0] == 0 && save.Dice[1] == 0) return 0;
-  if (StonesOnSquare(0, HomeRow(player), player) > 0) return 1;
+  if (StonesOnSquare(0, HomeRow(player), player) > 0) return AnyDestination(player);
 
   bool satisfied[2] = {save.Dice[0] < 1, save.Dice[1] < 1};
   for (int16_t col = 0; col < kLanes; ++col) {

@@ -86,6 +86,24 @@ TEST_F(CliTest, ApplyPlaysStepsAndWritesTheGame) {
   EXPECT_EQ(save.HoldX, -1);
 }
 
+TEST_F(CliTest, NextPassesTheTurnAndUndoTakesItBack) {
+  SetBoard({}, 3, 4);
+  save.turn = 4;
+  const Result run = Cli("apply " + SaveAs("in.sav") + " " + Path("out.sav") + " 0,0:1,3 next");
+  EXPECT_EQ(run.out, "put 0\nnext\n");
+  ASSERT_EQ(ReadSaveGameFile(Path("out.sav").c_str()), 1);
+  EXPECT_EQ(save.player, 1);
+  EXPECT_EQ(save.turn, 5);
+  EXPECT_EQ(save.Dice[1], 0);
+  EXPECT_EQ(Cli("apply " + Path("in.sav") + " " + Path("back.sav") + " 0,0:1,3 next undo").out, "put 0\nnext\nundo\n");
+  ASSERT_EQ(ReadSaveGameFile(Path("back.sav").c_str()), 1);
+  EXPECT_EQ(save.player, 0);
+  EXPECT_EQ(save.turn, 4);
+  EXPECT_EQ(save.Dice[0], 3) << "the pass left the 4 unused; undo gives both back";
+  EXPECT_EQ(save.Dice[1], 4);
+  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+}
+
 TEST_F(CliTest, ApplyRefusesAnIllegalStepAndWritesNothing) {
   SetBoard({}, 3, 4);
   const std::string in = SaveAs("in.sav");
