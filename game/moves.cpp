@@ -6,6 +6,10 @@
 
 namespace {
 
+// Which die codes reached at least one legal destination in the latest list. A destination
+// offered by two codes keeps only one of them in the list, but both dice were usable.
+bool reached[3];
+
 int16_t DieValue(int16_t die) {
   return die == 2 ? save.Dice[0] + save.Dice[1] : save.Dice[die];
 }
@@ -47,6 +51,7 @@ void AddMove(int16_t col, int16_t row, int16_t player, int16_t die) {
     return;
   }
 
+  reached[die] = true;
   const int16_t value = DieValue(die);
   for (int i = 0; i < save.moveCount; ++i) {
     MOVES& m = save.Moves[i];
@@ -100,6 +105,7 @@ void MakeTwo(int16_t col, int16_t row, int16_t player) {
 
 void MakeMoves(int16_t col, int16_t row, int16_t player) {
   ResetMoveList();
+  reached[0] = reached[1] = reached[2] = false;
   if (row == 0 || row == 14) {
     for (int16_t c = 0; c < kLanes; ++c) {
       MakeOne(c, row, player);
@@ -127,13 +133,12 @@ int16_t CanMove(int16_t player) {
     for (int16_t row = 1; row <= 13; ++row) {
       if (StonesOnSquare(col, row, player) > 0) {
         MakeMoves(col, row, player);
-        for (int i = 0; i < save.moveCount; ++i) {
-          const int16_t die = save.Moves[i].die;
-          if (die == 2 || save.score[player] >= 11) {
-            satisfied[0] = satisfied[1] = true;
-          } else {
-            satisfied[die] = true;
-          }
+        const bool any = reached[0] || reached[1] || reached[2];
+        if (reached[2] || (any && save.score[player] >= 11)) {
+          satisfied[0] = satisfied[1] = true;
+        } else {
+          satisfied[0] = satisfied[0] || reached[0];
+          satisfied[1] = satisfied[1] || reached[1];
         }
       }
       if (satisfied[0] && satisfied[1]) return 1;

@@ -127,9 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         CanMoveCase{"NothingCanLeaveHome", 1, 1, 0, kRowsOneAndTwoBlocked, false, 0},
         CanMoveCase{"OnlyATrackStoneCanMove", 1, 1, 0, WithStone(kRowsOneAndTwoBlocked, {1, 5, 0, 1}), false, 1},
         CanMoveCase{"BothDiceUsable", 3, 4, 0, {{1, 5, 0, 1}}, true, 1},
-        // Row 11 with 3 and 4: the 4's sidestep into the goal merges into the 3's goal
-        // entries, so only the first die counts as usable and the turn is lost.
-        CanMoveCase{"GoalMergeLeavesOneDie", 3, 4, 0, {{1, 11, 0, 1}}, true, 0},
+        // Row 11 with 3 and 4: the list keeps the 3's code on the goal, which the 4 also
+        // reaches with its sidestep; both dice are usable.
+        CanMoveCase{"DieHiddenByTheGoalEntriesCounts", 3, 4, 0, {{1, 11, 0, 1}}, true, 1},
+        // Row 13 lane 2 with 1 and 2: the 1 enters the goal and both dice together do too
+        // (two sidesteps), though the list shows the goal with the 1's code only. Without
+        // this two such pairs facing each other on ten points each never move again.
+        CanMoveCase{"BothDiceHiddenByTheGoalEntriesCount", 1, 2, 10, {{2, 13, 0, 2}}, true, 1},
+        CanMoveCase{"OnlyTheOneFromRow13", 1, 4, 10, {{2, 13, 0, 2}}, true, 0},
         CanMoveCase{"OneDieNotEnough", 2, 5, 0, {{0, 12, 0, 1}}, true, 0},
         CanMoveCase{"OneDieEnoughWithElevenPoints", 2, 5, 11, {{0, 12, 0, 1}}, true, 1},
         CanMoveCase{"RemainingDieUsable", 0, 2, 0, {{0, 12, 0, 1}}, true, 1},
