@@ -48,6 +48,8 @@ PERSONALITIES ComputerPersonality();
 // Fills aiMove for the side to move with halfRow as given and returns the index of the
 // record to play, or -1 when none holds a move. Nothing is moved.
 int ChooseComputerMove(PERSONALITIES personality);
+// Which of the three searched records to play: -1 for none.
+int PickCandidate();
 
 // The computer's whole turn: roll, moves until no die can be used, the end of the game or
 // the pass. cancelled() tells whether a New Game or Exit arrived meanwhile, in which case

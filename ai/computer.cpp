@@ -40,6 +40,10 @@ int ChooseComputerMove(PERSONALITIES personality) {
     save.Dice[0] = first;
   }
 
+  return PickCandidate();
+}
+
+int PickCandidate() {
   int chosen;
   if (aiMove[1].value + aiMove[2].value < aiMove[0].value) chosen = 0;
   else if (aiMove[1].value > aiMove[2].value) chosen = 1;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,49 @@ TEST_F(CliTest, ApplyRefusesAnIllegalStepAndWritesNothing) {
   }
 }
 
+TEST_F(CliTest, RatePrintsTheDecision) {
+  // Side 0, dice 3 and 4, one stone on the track and the rest at home.
+  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  save.personality[0] = AI_DEFENSIVE;
+  const Result run = Cli("rate " + SaveAs("a.sav") + " 7 --seed 3");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string word;
+  int value;
+  lines >> word >> value;
+  EXPECT_EQ(word, "personality");
+  EXPECT_EQ(value, AI_DEFENSIVE);
+  for (int i = 0; i < 3; ++i) {
+    int index, fields[6];
+    lines >> word >> index;
+    for (int& f : fields) lines >> f;
+    EXPECT_EQ(word, "candidate");
+    EXPECT_EQ(index, i);
+    EXPECT_GT(fields[0], -100) << "every record finds a move here";
+    EXPECT_GE(fields[1], 0);
+  }
+  lines >> word;
+  EXPECT_EQ(word, "choice");
+  EXPECT_EQ(Cli("rate " + Path("a.sav") + " 7 --seed 3").out, run.out) << "the seed fixes the draws";
+
+  SetBoard({}, 0, 0);  // nothing to play
+  EXPECT_EQ(Cli("rate " + SaveAs("b.sav") + " 8").out,
+            "personality 0\ncandidate 0 -100 -1 -1 -1 -1 -1\ncandidate 1 -100 -1 -1 -1 -1 -1\n"
+            "candidate 2 -100 -1 -1 -1 -1 -1\nchoice none\n");
+}
+
+TEST_F(CliTest, SimulatedGamesDoNotDependOnTheJobs) {
+  const Result one = Cli("simulate --games 12 --seed 9");
+  const Result two = Cli("simulate --games 12 --seed 9 --jobs 3");
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(two.status, 0) << two.err;
+  auto withoutRate = [](const std::string& text) { return text.substr(0, text.find("games_per_second")); };
+  EXPECT_EQ(withoutRate(one.out), withoutRate(two.out));
+  EXPECT_EQ(one.out.rfind("games 12\n", 0), 0u) << one.out;
+  const Result fixed = Cli("simulate --games 4 --personality 2,2 --json");
+  EXPECT_NE(fixed.out.find("\"balanced\": {\"played\": 8"), std::string::npos) << fixed.out;
+}
+
 TEST_F(CliTest, RefusedFilesAndBadArguments) {
   std::ofstream(Path("junk.sav")) << "not a game";
   for (const char* cmd : {"show", "canmove"}) {
@@ -125,7 +169,8 @@ TEST_F(CliTest, RefusedFilesAndBadArguments) {
   SetBoard({});
   const std::string file = SaveAs("a.sav");
   for (const std::string& args : std::vector<std::string>{"", "moves " + file + " 3 0", "moves " + file + " x 0", "fly " + file,
-                                 "apply " + file + " out 1,2:3", "canmove"}) {
+                                 "apply " + file + " out 1,2:3", "canmove", "rate " + file,
+                                 "rate " + file + " 15", "simulate --games 0", "simulate --personality 3,0", "simulate -x"}) {
     const Result run = Cli(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("usage"), std::string::npos) << args;
