@@ -27,7 +27,7 @@ const Theme kWopple = {
     Hex(0x24140B), Hex(0x5A3820),
     Hex(0x7A5518), Hex(0xF4D27A),
     Hex(0x123A24), Hex(0x2F7C4E),
-    Hex(0x170D07),
+    Hex(0x2A170E),
     false,
 };
 
@@ -35,8 +35,8 @@ const Theme kZek = {
     {Hex(0x5E6E92), Hex(0x343C66)}, {Hex(0x9AAAC8), Hex(0x56608E)},
     Hex(0x17181F), Hex(0x3A3C4C),
     Hex(0x1F6E72), Hex(0x6FE0D8),
-    Hex(0x10343A), Hex(0x2C6C70),
-    Hex(0x0C0D12),
+    Hex(0x1A1733), Hex(0x3D3668),
+    Hex(0x181A26),
     true,
 };
 
@@ -93,7 +93,7 @@ Rgb Band(const Theme& th, float x, float y) {
       return p;
     // The game's name, engraved in the rail metal.
     const char* title = "WOPPLE?";
-    float cell = 3, tw = TextWidth(title, cell), tx = 240 - tw / 2, ty = 4;
+    float cell = 3, tw = TextWidth(title, cell), tx = std::round(240 - tw / 2), ty = 4;
     float shadow = SdText(x - 1, y - 1, title, tx, ty, cell);
     float d = SdText(x, y, title, tx, ty, cell);
     if (d < 0) return Mix(th.railDark, th.railLight, Clamp01(0.9f - (y - ty) / 26.0f));
@@ -202,7 +202,7 @@ Canvas Stone(const StoneLook& s, int seed) {
 
 // Pip centres of faces 1 to 6 inside a 32-pixel face.
 std::vector<std::array<float, 2>> Pips(int value) {
-  const float a = 9.5f, m = 16, b = 22.5f;
+  const float a = 9, m = 16, b = 23;
   switch (value) {
     case 1: return {{m, m}};
     case 2: return {{b, a}, {a, b}};
@@ -226,7 +226,7 @@ Canvas DiceStrip() {
       float lx = x - ox, ly = y;
       // Engraved marks: the pips, or the cross of the face with no value.
       for (auto [px, py] : Pips(face)) {
-        float r = face == 1 ? 4.2f : 2.9f;
+        float r = face == 1 ? 4.6f : 3.2f;
         float pr = std::hypot(lx - px, ly - py);
         if (pr < r) {
           Vec3 n = Tilted(lx - px, ly - py, -0.75f * pr / r);
@@ -268,7 +268,7 @@ std::vector<Resource> MakeBoardsStonesDice() {
 
   Indexed zekBoard = Reduce(Board(kZek), zek, 43, 38, 0.85f);
   Indexed zek0 = Reduce(Stone({Hex(0xF29A1E), Hex(0x4A2200), 0.8f, 0.0f}, 7), zek, 164, 16, 0.6f);
-  Indexed zek1 = Reduce(Stone({Hex(0xE4ECEE), Hex(0x283238), 0.7f, 0.0f}, 9), zek, 180, 16, 0.6f);
+  Indexed zek1 = Reduce(Stone({Hex(0x2EB86A), Hex(0x05301A), 0.8f, 0.0f}, 9), zek, 180, 16, 0.6f);
 
   return {
       {"BITMAP", "ZEK", PackedDib(zekBoard, zek)},         {"BITMAP", "ZEK0", PackedDib(zek0, zek)},

@@ -44,7 +44,8 @@ Sample Scene(float x, float y) {
   Sample s{Mix(sky, Hex(0xE8924A), 0.55f * glow), 1};
   // Twinkles.
   int cx = int(x) / 16, cy = int(y) / 16;
-  if (Hash(cx, cy, 401) > 0.8f) {
+  // None behind the motto, where they would read as letters.
+  if (Hash(cx, cy, 401) > 0.8f && (y < 212 || y > 240)) {
     float sx = cx * 16 + 3 + Hash(cx, cy, 402) * 10, sy = cy * 16 + 3 + Hash(cx, cy, 403) * 10;
     float r = 0.6f + 1.6f * Hash(cx, cy, 404);
     float dx = std::fabs(x - sx), dy = std::fabs(y - sy);

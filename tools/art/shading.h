@@ -53,7 +53,8 @@ inline float SdText(float x, float y, const char* text, float x0, float y0, floa
       for (int dx = -1; dx <= 1; ++dx) {
         if (!GlyphBit(text[c], px + dx, py + dy)) continue;
         float bx = float(px + dx), by = float(py + dy);
-        best = std::min(best, SdBox(gx, ly, bx, by, bx + 1, by + 1, 0));
+        // Widened a hair so that a point on the edge shared by two set pixels is inside.
+        best = std::min(best, SdBox(gx, ly, bx - 0.01f, by - 0.01f, bx + 1.01f, by + 1.01f, 0));
       }
   }
   return (best - grow) * cell;
