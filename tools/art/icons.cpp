@@ -45,7 +45,7 @@ bool Pip(int value, float u, float v) {
 
 // The die seen along the view axis, turned by `turn`; x and y in -1..1, y down.
 Sample TumblingDie(float x, float y, const Mat3& turn) {
-  const float h = 0.56f;
+  const float h = 0.58f;
   Mat3 back = turn.T();
   Vec3 o = back * Vec3{x, y, -3}, d = back * Vec3{0, 0, 1};
   float tNear = -1e9f, tFar = 1e9f;
