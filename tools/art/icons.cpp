@@ -31,10 +31,10 @@ Mat3 Rotation(Vec3 k, float a) {
 }
 
 bool Pip(int value, float u, float v) {
-  auto at = [&](float px, float py) { return std::hypot(u - px, v - py) < 0.27f; };
-  const float a = -0.5f, b = 0.5f;
+  auto at = [&](float px, float py) { return std::hypot(u - px, v - py) < 0.21f; };
+  const float a = -0.56f, b = 0.56f;
   switch (value) {
-    case 1: return std::hypot(u, v) < 0.36f;
+    case 1: return std::hypot(u, v) < 0.32f;
     case 2: return at(b, a) || at(a, b);
     case 3: return at(b, a) || at(0, 0) || at(a, b);
     case 4: return at(a, a) || at(b, a) || at(a, b) || at(b, b);
