@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench clean
+.PHONY: all deps configure build test bench sheet clean
 
 all: build
 
@@ -20,6 +20,11 @@ test: build
 
 bench: build
 	@$(BUILD)/bin/wopple-bench
+	@$(BUILD)/bin/wopple-bench-dib
+
+sheet: build
+	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png
+	@echo "wrote $(BUILD)/sheet.png"
 
 clean:
 	rm -rf $(BUILD)
