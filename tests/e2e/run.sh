@@ -103,8 +103,10 @@ sleep 0.3
 import -window root "$out/covered.png"
 [ "$(pixel covered.png 310 210)" != "255,0,0" ] || fail "the other window does not cover ours"
 
+started=$(date +%s%N)
 SDL_AUDIODRIVER=dummy timeout 10 "$demo" >"$out/second.log" 2>&1
 status=$?
+echo "the second copy took $((($(date +%s%N) - started) / 1000000)) ms"
 [ "$status" = 0 ] || fail "the second copy exited with $status: $(cat "$out/second.log")"
 grep -q "raised the first copy" "$out/second.log" || fail "second copy: $(cat "$out/second.log")"
 said '^focus 1' 2 || fail "the first copy did not get the focus back"
