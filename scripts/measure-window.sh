@@ -2,6 +2,7 @@
 # Side by side, in one run: a window of ours (the layer over SDL) and a bare SDL window
 # showing the same picture, under a private Xvfb. Reports the time from launch to the
 # first frame on the screen, the processor used while idle, and the resident memory.
+# Also the length of one animation step of ours (a 32 x 32 transfer and PAUSE(8)).
 # Usage: scripts/measure-window.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]
 set -euo pipefail
 build=${1:-build}
@@ -63,4 +64,6 @@ printf '%-22s %12s %14s %12s   %s\n' "window" "first frame" "idle CPU %" "RSS Ki
 printf '%-22s %12s %14s %12s\n' "" "median ms" "over ${idle}s" ""
 report "ours (layer over SDL)" "$ours"
 report "bare SDL" "$bare"
+echo
+echo "animation step of ours, 32 x 32 transfer + PAUSE(8), mean of 250: $("$ours" 2 animate | awk '/^step/{print $2, $3}')"
 rm -f "$log"

@@ -95,6 +95,29 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// What an animation does per step: a 32 x 32 transfer, shown, then an 8 ms pause.
+void Animate(HWND hwnd, int steps) {
+  const double start = Now();
+  for (int i = 0; i < steps; ++i) {
+    HDC dc = GetDC(hwnd);
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    const int x = 32 + (i * 4) % 400;
+    StretchDIBits(dc, x, 100, 32, 32, x, 256 - 132, 32, 32, reinterpret_cast<uint8_t*>(picture) + kDibPixelsOffset,
+                  picture, DIB_PAL_COLORS, SRCCOPY);
+    ReleaseDC(hwnd, dc);
+    PAUSE(8);
+  }
+  std::printf("step %.3f ms\n", (Now() - start) / steps);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +150,11 @@ int main(int argc, char** argv) {
   SetCursor(cursor);
   Say("scale %d", GetDisplayScale());
   MSG msg;
+  if (argc > 2 && std::strcmp(argv[2], "animate") == 0) {
+    while (!reported && GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    Animate(w, 250);
+    DestroyWindow(w);
+  }
   while (GetMessage(&msg, nullptr, 0, 0)) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
