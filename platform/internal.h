@@ -139,7 +139,6 @@ struct Platform {
   UINT systemPaletteUse = 1;
   bool keyDown[256]{};
   bool firstCopy = true;
-  std::string program = "program";
   std::vector<std::unique_ptr<WindowHandle>> remoteWindows;
 };
 
@@ -149,7 +148,6 @@ void ResetPlatform();
 
 // window.cpp
 HWND LiveWindow(HWND hwnd);  // hwnd when it is a window of this program, else null
-bool CanTakeInput(HWND hwnd);
 void UpdateActiveWindow();
 int Scale();
 int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfaceHeight);

@@ -126,8 +126,6 @@ HWND LiveWindow(HWND hwnd) {
   return nullptr;
 }
 
-bool CanTakeInput(HWND hwnd) { return LiveWindow(hwnd) != nullptr && hwnd->enabled; }
-
 void ClientOriginOnScreen(HWND w, int* x, int* y) {
   *x = w->x + w->clientLeft;
   *y = w->y + w->clientTop;
