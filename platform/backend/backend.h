@@ -1,0 +1,93 @@
+// The edge between the layer and the operating system. The layer above is the same code
+// in the program and in tests; a backend only makes native windows, shows framebuffers,
+// reports input, keeps time and sleeps.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/types.h"
+
+// One event of the window system, in device pixels relative to the native window's content.
+struct BackendEvent {
+  enum class Type {
+    MouseMove,
+    MouseButton,  // button 1 left, 2 right, 3 middle
+    Key,          // vk, down, repeat
+    AppFocus,     // focused: the program has (or lost) the window system's focus
+    Close,        // the user asked the window to close
+    Minimized,
+    Restored,
+    Moved,        // x, y: the native window's new device position
+    Exposed,      // the native window must be shown again
+    Raise,        // another copy asked for this window
+  };
+  Type type;
+  HWND window = nullptr;
+  int x = 0;
+  int y = 0;
+  int button = 0;
+  bool down = false;
+  UINT vk = 0;
+  bool repeat = false;
+  bool focused = false;
+};
+
+// How a monochrome cursor looks, at its final size (the layer scales it).
+struct CursorImage {
+  int width;
+  int height;
+  int hotX;
+  int hotY;
+  // One byte per pixel: 0 black, 1 white, 2 transparent, 3 inverted.
+  const uint8_t* pixels;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The native window of a top-level window; its content is the window's framebuffer
+  // (w->surfaceWidth x w->surfaceHeight) enlarged by scale.
+  virtual bool CreateNativeWindow(HWND w, int scale) = 0;
+  virtual void DestroyNativeWindow(HWND w) = 0;
+  virtual void ShowNativeWindow(HWND w, bool show, bool activate) = 0;
+  virtual void MinimizeNativeWindow(HWND w, bool minimize) = 0;
+  // Places the content's top-left corner at device position (x, y).
+  virtual void MoveNativeWindow(HWND w, int x, int y) = 0;
+  virtual void ResizeNativeWindow(HWND w, int scale) = 0;
+  virtual void SetNativeTitle(HWND w) = 0;
+  // Raises the native window and gives it the keyboard focus.
+  virtual void RaiseNativeWindow(HWND w) = 0;
+  // Shows rect (framebuffer pixels) of the window's framebuffer.
+  virtual void Present(HWND w, const RECT& rect, int scale) = 0;
+
+  // Takes the next pending event; false when there is none. Never waits.
+  virtual bool PollEvent(BackendEvent* event) = 0;
+  // Waits until an event may be pending, at most timeoutMs (none: no limit). The program is idle.
+  virtual void WaitEvent(std::optional<uint32_t> timeoutMs) = 0;
+  // The program sleeps while busy (a PAUSE, a Yield); events queue up meanwhile.
+  virtual void Sleep(uint32_t ms) = 0;
+  // A non-waiting look at an empty queue: the program polls the clock.
+  virtual void Polled() {}
+  virtual uint32_t Ticks() = 0;
+
+  virtual void DisplaySize(int* width, int* height) = 0;
+  virtual int DisplayBitsPerPixel() = 0;
+  // The pointer in device pixels relative to w's content; false when unknown.
+  virtual bool PointerPosition(HWND w, int* x, int* y) = 0;
+
+  // pixels null: hide the pointer. The backend keeps its own copy.
+  virtual void ShowCursorImage(const CursorImage* image) = 0;
+  virtual void Beep(UINT type) = 0;
+
+  // The one-copy rule: true when this copy got the name (it is the first).
+  virtual bool ClaimInstance(const char* program) = 0;
+  // Asks the first copy about a window of its own; raise: and brings it to the top.
+  virtual bool AskFirstCopy(const char* className, const char* title, bool raise) = 0;
+};
+
+// The backend in use; set by StartDesktop or a test's desktop. The layer does not own it.
+Backend& CurrentBackend();
+void SetBackend(Backend* backend);
+bool HaveBackend();

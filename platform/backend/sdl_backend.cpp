@@ -1,0 +1,428 @@
+#include "platform/backend/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend/single_copy.h"
+#include "platform/backend/x11_nudge.h"
+#include "platform/internal.h"
+
+namespace {
+
+// Another copy wakes us through the X server; where it cannot, an idle wait still wakes
+// this often to answer it.
+constexpr uint32_t kServeIntervalMs = 2000;
+
+UINT VirtualKey(const SDL_Keysym& k) {
+  const SDL_Keycode c = k.sym;
+  if (c >= SDLK_a && c <= SDLK_z) return static_cast<UINT>('A' + (c - SDLK_a));
+  if (c >= SDLK_0 && c <= SDLK_9) return static_cast<UINT>('0' + (c - SDLK_0));
+  if (c >= SDLK_F1 && c <= SDLK_F12) return VK_F1 + static_cast<UINT>(c - SDLK_F1);
+  if (c >= SDLK_KP_1 && c <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(c - SDLK_KP_1);
+  switch (c) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+std::string Utf8(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+class SdlBackend final : public Backend {
+ public:
+  bool Init() {
+    // The software path without OpenGL underneath: a fast first frame and cheap presents.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A terminating signal ends the program as usual, instead of becoming an event nobody asked for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+
+  ~SdlBackend() override {
+    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    for (auto& [w, win] : windows_) SDL_DestroyWindow(win);
+    SDL_Quit();
+  }
+
+  bool CreateNativeWindow(HWND w, int scale) override {
+    SDL_Window* win = SDL_CreateWindow(Utf8(w->title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale),
+                                       SDL_WINDOW_HIDDEN);
+    if (win == nullptr) return false;
+    if (!program_.empty()) SetWindowClass(win, program_.c_str());
+    windows_[w] = win;
+    byId_[SDL_GetWindowID(win)] = w;
+    w->native = win;
+    return true;
+  }
+
+  void DestroyNativeWindow(HWND w) override {
+    auto it = windows_.find(w);
+    if (it == windows_.end()) return;
+    byId_.erase(SDL_GetWindowID(it->second));
+    SDL_DestroyWindow(it->second);
+    windows_.erase(it);
+  }
+
+  void ShowNativeWindow(HWND w, bool show, bool activate) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr) return;
+    if (!show) {
+      SDL_HideWindow(win);
+      return;
+    }
+    SDL_ShowWindow(win);
+    if (activate) RaiseNativeWindow(w);
+  }
+
+  void MinimizeNativeWindow(HWND w, bool minimize) override {
+    if (SDL_Window* win = Win(w)) minimize ? SDL_MinimizeWindow(win) : SDL_RestoreWindow(win);
+  }
+
+  void MoveNativeWindow(HWND w, int x, int y) override {
+    if (SDL_Window* win = Win(w)) SDL_SetWindowPosition(win, x, y);
+  }
+
+  void ResizeNativeWindow(HWND w, int scale) override {
+    if (SDL_Window* win = Win(w))
+      SDL_SetWindowSize(win, std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale));
+  }
+
+  void SetNativeTitle(HWND w) override {
+    if (SDL_Window* win = Win(w)) SDL_SetWindowTitle(win, Utf8(w->title).c_str());
+  }
+
+  void RaiseNativeWindow(HWND w) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr || !(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) return;
+    SDL_RaiseWindow(win);
+    // Raising alone does not move the keyboard focus back without a window manager.
+    SDL_SetWindowInputFocus(win);
+  }
+
+  void Present(HWND w, const RECT& r, int scale) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(win);
+    if (surface == nullptr) return;
+    RECT rect = r;
+    // The surface may briefly be smaller than the window while a resize settles.
+    if (!ClipRect(&rect, RECT{0, 0, surface->w / scale, surface->h / scale})) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
+      ScaleBlit(w->pixels.data(), w->surfaceWidth, rect, scale, static_cast<uint32_t*>(surface->pixels),
+                surface->pitch / 4);
+    } else {
+      SlowBlit(w, rect, scale, surface);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect shown{rect.left * scale, rect.top * scale, (rect.right - rect.left) * scale,
+                         (rect.bottom - rect.top) * scale};
+    SDL_UpdateWindowSurfaceRects(win, &shown, 1);
+  }
+
+  bool PollEvent(BackendEvent* event) override {
+    ServeOtherCopies();
+    while (!extra_.empty() || stashed_ || SDL_PollEvent(&stash_)) {
+      if (!extra_.empty()) {
+        *event = extra_.front();
+        extra_.pop_front();
+        return true;
+      }
+      stashed_ = false;
+      if (Convert(stash_, event)) return true;
+    }
+    return false;
+  }
+
+  void WaitEvent(std::optional<uint32_t> timeoutMs) override {
+    if (stashed_ || !extra_.empty()) return;
+    uint32_t t = timeoutMs.value_or(UINT32_MAX);
+    if (copies_.First()) t = std::min(t, kServeIntervalMs);
+    // Always with an event to fill: 2.26 misbehaves with a null one.
+    const int got = t == UINT32_MAX ? SDL_WaitEvent(&stash_) : SDL_WaitEventTimeout(&stash_, static_cast<int>(t));
+    stashed_ = got == 1;
+  }
+
+  void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+  uint32_t Ticks() override { return SDL_GetTicks(); }
+
+  void DisplaySize(int* width, int* height) override {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+      *width = 640;
+      *height = 480;
+      return;
+    }
+    *width = mode.w;
+    *height = mode.h;
+  }
+
+  int DisplayBitsPerPixel() override {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 8;
+    return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+  }
+
+  bool PointerPosition(HWND w, int* x, int* y) override {
+    SDL_GetGlobalMouseState(x, y);
+    if (SDL_Window* win = Win(w)) {
+      int wx, wy;
+      SDL_GetWindowPosition(win, &wx, &wy);
+      *x -= wx;
+      *y -= wy;
+    }
+    return true;
+  }
+
+  void ShowCursorImage(const CursorImage* image) override {
+    if (image == nullptr) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    // SDL's monochrome cursors: data 1 mask 1 black, 0 1 white, 0 0 clear, 1 0 inverted.
+    const int rowBytes = (image->width + 7) / 8;
+    std::vector<Uint8> data(static_cast<size_t>(rowBytes) * image->height), mask(data.size());
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const uint8_t ink = image->pixels[static_cast<size_t>(y) * image->width + x];
+        const Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
+        const size_t i = static_cast<size_t>(y) * rowBytes + x / 8;
+        if (ink == 0 || ink == 3) data[i] |= bit;
+        if (ink == 0 || ink == 1) mask[i] |= bit;
+      }
+    }
+    SDL_Cursor* c = SDL_CreateCursor(data.data(), mask.data(), image->width, image->height, image->hotX, image->hotY);
+    if (c == nullptr) return;
+    SDL_SetCursor(c);
+    SDL_ShowCursor(SDL_ENABLE);
+    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+    cursor_ = c;
+  }
+
+  void Beep(UINT type) override {
+    if (!OpenAudio()) return;
+    // A short tone of our own per kind, with soft edges so it does not click.
+    struct Note {
+      double hz;
+      int ms;
+    };
+    std::vector<Note> notes;
+    switch (type) {
+      case MB_ICONEXCLAMATION: notes = {{880, 60}, {660, 90}}; break;
+      case MB_ICONHAND: notes = {{330, 160}}; break;
+      case MB_ICONQUESTION: notes = {{523, 70}, {784, 90}}; break;
+      case MB_ICONASTERISK: notes = {{1047, 80}}; break;
+      default: notes = {{660, 90}}; break;
+    }
+    std::vector<int16_t> samples;
+    for (const Note& n : notes) {
+      const int count = audioRate_ * n.ms / 1000;
+      for (int i = 0; i < count; ++i) {
+        const double edge = std::min(1.0, std::min(i, count - i) / (audioRate_ * 0.008));
+        samples.push_back(static_cast<int16_t>(6000 * edge * std::sin(2 * M_PI * n.hz * i / audioRate_)));
+      }
+    }
+    // A beep replaces one still sounding, rather than queueing behind it.
+    SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+    SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  bool ClaimInstance(const char* program) override {
+    // Every copy's windows carry the program's name as their class, where a later copy finds them.
+    program_ = program;
+    return copies_.Claim(program);
+  }
+
+  bool AskFirstCopy(const char* className, const char* title, bool raise) override {
+    return copies_.Ask(className, title, raise, [this] { NudgeWindowsOfClass(program_.c_str()); });
+  }
+
+ private:
+  SDL_Window* Win(HWND w) {
+    auto it = windows_.find(w);
+    return it != windows_.end() ? it->second : nullptr;
+  }
+
+  HWND ById(Uint32 id) {
+    auto it = byId_.find(id);
+    return it != byId_.end() ? it->second : nullptr;
+  }
+
+  void SlowBlit(HWND w, const RECT& r, int scale, SDL_Surface* surface) {
+    for (int y = r.top * scale; y < r.bottom * scale; ++y) {
+      auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+      for (int x = r.left * scale; x < r.right * scale; ++x) {
+        const uint32_t p = w->pixels[static_cast<size_t>(y / scale) * w->surfaceWidth + x / scale];
+        const Uint32 v = SDL_MapRGB(surface->format, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+        std::memcpy(row + static_cast<size_t>(x) * surface->format->BytesPerPixel, &v,
+                    surface->format->BytesPerPixel);
+      }
+    }
+  }
+
+  bool Convert(const SDL_Event& ev, BackendEvent* e) {
+    *e = BackendEvent{};
+    switch (ev.type) {
+      case SDL_MOUSEMOTION:
+        e->type = BackendEvent::Type::MouseMove;
+        e->window = ById(ev.motion.windowID);
+        e->x = ev.motion.x;
+        e->y = ev.motion.y;
+        return e->window != nullptr;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        e->type = BackendEvent::Type::MouseButton;
+        e->window = ById(ev.button.windowID);
+        e->x = ev.button.x;
+        e->y = ev.button.y;
+        e->down = ev.type == SDL_MOUSEBUTTONDOWN;
+        e->button = ev.button.button == SDL_BUTTON_LEFT    ? 1
+                    : ev.button.button == SDL_BUTTON_RIGHT ? 2
+                                                           : 3;
+        return e->window != nullptr;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        e->type = BackendEvent::Type::Key;
+        e->vk = VirtualKey(ev.key.keysym);
+        e->down = ev.type == SDL_KEYDOWN;
+        e->repeat = ev.key.repeat != 0;
+        return e->vk != 0;
+      case SDL_WINDOWEVENT:
+        e->window = ById(ev.window.windowID);
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Moving between two of our windows is no loss of the program's focus.
+            e->type = BackendEvent::Type::AppFocus;
+            e->focused = SDL_GetKeyboardFocus() != nullptr;
+            return true;
+          case SDL_WINDOWEVENT_CLOSE: e->type = BackendEvent::Type::Close; return true;
+          case SDL_WINDOWEVENT_MINIMIZED: e->type = BackendEvent::Type::Minimized; return true;
+          case SDL_WINDOWEVENT_RESTORED: e->type = BackendEvent::Type::Restored; return true;
+          case SDL_WINDOWEVENT_MOVED:
+            e->type = BackendEvent::Type::Moved;
+            e->x = ev.window.data1;
+            e->y = ev.window.data2;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: e->type = BackendEvent::Type::Exposed; return true;
+          default: return false;
+        }
+      default:
+        return false;
+    }
+  }
+
+  void ServeOtherCopies() {
+    copies_.Serve([this](const std::string& className, const std::string& title, bool raise) {
+      HWND w = FindLocalWindow(className.empty() ? nullptr : className.c_str(), title.empty() ? nullptr : title.c_str());
+      if (w != nullptr && raise) {
+        BackendEvent e{};
+        e.type = BackendEvent::Type::Raise;
+        e.window = w;
+        extra_.push_back(e);
+      }
+      return w != nullptr;
+    });
+  }
+
+  bool OpenAudio() {
+    if (audio_ != 0) return true;
+    if (audioFailed_) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        (audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) == 0) {
+      audioFailed_ = true;
+      return false;
+    }
+    audioRate_ = have.freq;
+    return true;
+  }
+
+  std::map<HWND, SDL_Window*> windows_;
+  std::map<Uint32, HWND> byId_;
+  SDL_Event stash_{};
+  bool stashed_ = false;
+  std::deque<BackendEvent> extra_;
+  SDL_Cursor* cursor_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audioFailed_ = false;
+  int audioRate_ = 22050;
+  SingleCopy copies_;
+  std::string program_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+  auto b = std::make_unique<SdlBackend>();
+  if (!b->Init()) return nullptr;
+  return b;
+}

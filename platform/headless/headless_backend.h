@@ -1,0 +1,91 @@
+// A desktop in memory for tests: windows are framebuffers, input is scripted, time is
+// virtual (sleeping costs nothing), and beeps and media commands are recorded.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend.h"
+
+class HeadlessBackend : public Backend {
+ public:
+  struct Native {
+    bool shown = false;
+    bool minimized = false;
+    int x = 0, y = 0;  // device position of the content
+    int width = 0, height = 0;
+    std::string title;
+    int presents = 0;
+    std::vector<uint32_t> shownPixels;  // what the last presents showed, framebuffer-sized
+    int raised = 0;
+  };
+
+  // Another copy of the program that runs already, with the windows it would report.
+  struct FirstCopy {
+    std::string className, title;
+    int raised = 0;
+  };
+
+  bool CreateNativeWindow(HWND w, int scale) override;
+  void DestroyNativeWindow(HWND w) override;
+  void ShowNativeWindow(HWND w, bool show, bool activate) override;
+  void MinimizeNativeWindow(HWND w, bool minimize) override;
+  void MoveNativeWindow(HWND w, int x, int y) override;
+  void ResizeNativeWindow(HWND w, int scale) override;
+  void SetNativeTitle(HWND w) override;
+  void RaiseNativeWindow(HWND w) override;
+  void Present(HWND w, const RECT& rect, int scale) override;
+  bool PollEvent(BackendEvent* event) override;
+  void WaitEvent(std::optional<uint32_t> timeoutMs) override;
+  void Sleep(uint32_t ms) override;
+  void Polled() override;
+  uint32_t Ticks() override { return tickBase + static_cast<uint32_t>(now); }
+  void DisplaySize(int* width, int* height) override;
+  int DisplayBitsPerPixel() override { return bitsPerPixel; }
+  bool PointerPosition(HWND w, int* x, int* y) override;
+  void ShowCursorImage(const CursorImage* image) override;
+  void Beep(UINT type) override { beeps.push_back(type); }
+  bool ClaimInstance(const char* program) override;
+  bool AskFirstCopy(const char* className, const char* title, bool raise) override;
+
+  // Events for the next look at the queue, or at a virtual time.
+  void Push(const BackendEvent& e) { pending.push_back(e); }
+  void Schedule(uint64_t at, const BackendEvent& e) { scheduled.emplace(at, e); }
+  const Native* NativeOf(HWND w) const;
+  std::optional<uint64_t> NextScheduled() const {
+    if (scheduled.empty()) return std::nullopt;
+    return scheduled.begin()->first;
+  }
+
+  // Virtual milliseconds since the desktop started; Ticks adds tickBase.
+  uint64_t now = 0;
+  uint32_t tickBase = 0;
+  int displayWidth = 1280, displayHeight = 1024, bitsPerPixel = 24;
+  int pointerX = 0, pointerY = 0;  // device pixels on the screen
+  std::vector<UINT> beeps;
+  std::vector<std::string> mediaCommands;  // kept by the media layer
+  std::vector<FirstCopy> firstCopy;         // empty: this is the first copy
+  std::vector<uint8_t> cursorPixels;        // the shown cursor, empty when hidden
+  int cursorWidth = 0, cursorHeight = 0, cursorHotX = 0, cursorHotY = 0;
+  int cursorChanges = 0;
+
+  // How far time may run: while the program is idle, up to target when idleAdvances,
+  // else not at all; while it sleeps, up to target. At the limit park() hands control
+  // to the test (idle says which), and returns when the program may go on.
+  uint64_t target = 0;
+  bool idleAdvances = false;
+  std::function<void(bool idle)> park;
+
+ private:
+  void Deliver();
+  void Advance(uint64_t to);
+  std::deque<BackendEvent> pending;
+  std::multimap<uint64_t, BackendEvent> scheduled;
+  std::map<HWND, Native> natives;
+  bool polledSinceWait = false;
+};

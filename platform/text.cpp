@@ -1,0 +1,197 @@
+// Fonts are the system's scalable fonts, found with fontconfig and drawn with SDL_ttf
+// (which needs no video: the same code draws in tests and on the screen).
+#include "platform/text.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/internal.h"
+
+struct FontObject : GdiObject {
+  FontObject() : GdiObject(Kind::Font) {}
+  ~FontObject() override {
+    if (ttf != nullptr) TTF_CloseFont(ttf);
+  }
+  int height = 0;
+  int weight = FW_NORMAL;
+  bool italic = false, underline = false, strikeOut = false;
+  DWORD pitchAndFamily = 0;
+  std::string face;
+  TTF_Font* ttf = nullptr;
+  bool tried = false;
+};
+
+namespace {
+
+constexpr int kDefaultCell = 16;
+
+std::string FontFile(const FontObject& f) {
+  if (!FcInit()) return {};
+  const char* generic = "sans-serif";
+  switch (f.pitchAndFamily & 0xF0) {
+    case FF_ROMAN: generic = "serif"; break;
+    case FF_MODERN: generic = "monospace"; break;
+    default: if ((f.pitchAndFamily & 0x03) == FIXED_PITCH) generic = "monospace";
+  }
+  FcPattern* pattern = FcPatternCreate();
+  if (!f.face.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.face.c_str()));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcPatternAddInteger(pattern, FC_WEIGHT, f.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, f.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string file;
+  FcChar8* path = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+    file = reinterpret_cast<const char*>(path);
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+// Opens the font at the largest size whose cell fits the asked height.
+TTF_Font* Open(FontObject& f) {
+  if (f.tried) return f.ttf;
+  f.tried = true;
+  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  const std::string file = FontFile(f);
+  if (file.empty()) return nullptr;
+  const int cell = f.height > 0 ? f.height : kDefaultCell;
+  int size = f.height < 0 ? -f.height : cell;
+  TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+  if (font == nullptr) return nullptr;
+  if (f.height >= 0)
+    while (size > 4 && TTF_FontHeight(font) > cell) TTF_SetFontSize(font, --size);
+  int style = TTF_STYLE_NORMAL;
+  if (f.underline) style |= TTF_STYLE_UNDERLINE;
+  if (f.strikeOut) style |= TTF_STYLE_STRIKETHROUGH;
+  TTF_SetFontStyle(font, style);
+  f.ttf = font;
+  return font;
+}
+
+// The program's texts are Windows-1252; the font wants UTF-8.
+std::string ToUtf8(const char* text, UINT count) {
+  std::string out;
+  for (UINT i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+uint32_t Blend(uint32_t dst, uint32_t src, unsigned alpha) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned d = dst >> shift & 0xFF, s = src >> shift & 0xFF;
+    out |= static_cast<uint32_t>((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+// Lays one run of text with the top-left of its cell at (x, y), inside clip.
+int DrawRun(HWND w, TTF_Font* font, const std::string& utf8, int x, int y, COLORREF colour, const RECT& clip) {
+  if (utf8.empty()) return 0;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+  if (s == nullptr) return 0;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (argb == nullptr) return 0;
+  RECT r{x, y, x + argb->w, y + argb->h};
+  const uint32_t ink = ToPixel(colour);
+  if (ClipRect(&r, clip)) {
+    for (int py = r.top; py < r.bottom; ++py) {
+      const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                         static_cast<size_t>(py - y) * argb->pitch);
+      uint32_t* out = &w->pixels[static_cast<size_t>(py + w->menuHeight) * w->surfaceWidth];
+      for (int px = r.left; px < r.right; ++px) {
+        const unsigned alpha = in[px - x] >> 24;
+        if (alpha != 0) out[px] = Blend(out[px], ink, alpha);
+      }
+    }
+    MarkDirty(w, RECT{r.left, r.top + w->menuHeight, r.right, r.bottom + w->menuHeight});
+  }
+  const int width = argb->w;
+  SDL_FreeSurface(argb);
+  return width;
+}
+
+}  // namespace
+
+HFONT CreateFont(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut,
+                 DWORD, DWORD, DWORD, DWORD, DWORD pitchAndFamily, const char* face) {
+  auto f = std::make_unique<FontObject>();
+  f->height = height;
+  f->weight = weight == 0 ? FW_NORMAL : weight;
+  f->italic = italic != 0;
+  f->underline = underline != 0;
+  f->strikeOut = strikeOut != 0;
+  f->pitchAndFamily = pitchAndFamily;
+  if (face != nullptr) f->face = face;
+  return AdoptObject(std::move(f));
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (dc == nullptr) return 0xFFFFFFFF;
+  const COLORREF old = dc->textColor;
+  dc->textColor = color;
+  return old;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (dc == nullptr) return 0xFFFFFFFF;
+  const COLORREF old = dc->bkColor;
+  dc->bkColor = color;
+  return old;
+}
+
+int SetBkMode(HDC hdc, int mode) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  const int old = dc->bkMode;
+  dc->bkMode = mode;
+  return old;
+}
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                const int* dx) {
+  HWND w = DrawTarget(hdc);
+  if (w == nullptr) return FALSE;
+  RECT clip = hdc->clip;
+  if (!ClipRect(&clip, RECT{0, 0, w->clientWidth, w->clientHeight})) return TRUE;
+  if (rect != nullptr && (options & ETO_CLIPPED) && !ClipRect(&clip, *rect)) return TRUE;
+  if (rect != nullptr && (options & ETO_OPAQUE)) FillClient(hdc, *rect, hdc->bkColor);
+  if (text == nullptr || count == 0) return TRUE;
+  auto* font = static_cast<FontObject*>(hdc->font);
+  TTF_Font* ttf = font != nullptr ? Open(*font) : nullptr;
+  if (ttf == nullptr) return FALSE;
+
+  if (hdc->bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
+    int width = 0, height = TTF_FontHeight(ttf);
+    TTF_SizeUTF8(ttf, ToUtf8(text, count).c_str(), &width, nullptr);
+    RECT box{x, y, x + width, y + height};
+    if (ClipRect(&box, clip)) FillClient(hdc, box, hdc->bkColor);
+  }
+  if (dx == nullptr) {
+    DrawRun(w, ttf, ToUtf8(text, count), x, y, hdc->textColor, clip);
+    return TRUE;
+  }
+  for (UINT i = 0; i < count; ++i) {
+    DrawRun(w, ttf, ToUtf8(text + i, 1), x, y, hdc->textColor, clip);
+    x += dx[i];
+  }
+  return TRUE;
+}
