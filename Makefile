@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test bench fuzz fuzz-run clean
+.PHONY: all deps configure build test bench sheet fuzz fuzz-run clean
 
 all: build
 
@@ -33,6 +33,11 @@ fuzz-run: fuzz
 
 bench: build
 	@$(BUILD)/bin/wopple-bench
+	@$(BUILD)/bin/wopple-bench-dib
+
+sheet: build
+	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png
+	@echo "wrote $(BUILD)/sheet.png"
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

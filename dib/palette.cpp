@@ -59,6 +59,8 @@ int MAKEPALETTE(MASTER_PALETTE* pPal) {
   if (pPal == nullptr) return 0;
   auto* lp = static_cast<PaletteObject*>(ALLOCATE(sizeof(PaletteObject)));
   if (lp == nullptr) return 0;
+  // A palette made over an existing one would otherwise be lost for good.
+  FREE(pPal->hPalette);
   lp->palVersion = 0x300;
   lp->palNumEntries = 256;
   for (unsigned i = 0; i < 256; ++i) {

@@ -49,6 +49,8 @@ class PaletteDisplay {
   virtual bool GetSystemPaletteEntries(PALETTEENTRY (&entries)[256]) = 0;
   // Selects the palette into hdc as the foreground palette and realizes it: from then on
   // pixel value v drawn on hdc shows entry v. Returns the number of colours that changed.
+  // The palette object may be released or remade afterwards: copy its entries, keep no
+  // reference to it.
   virtual unsigned SelectAndRealizePalette(HDC hdc, const PaletteObject& palette) = 0;
 };
 

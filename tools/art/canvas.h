@@ -103,3 +103,30 @@ inline float Fbm(float x, float y, int seed, int octaves = 4) {
   }
   return sum / norm;
 }
+
+struct Sample {
+  Rgb c;
+  float a;  // 0 empty .. 1 covered
+};
+
+// Renders scene(x, y) -> Sample at ss x ss points per pixel and averages them.
+template <class Scene>
+Canvas Supersample(int w, int h, int ss, Scene scene) {
+  Canvas out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Rgb sum;
+      float cover = 0;
+      for (int j = 0; j < ss; ++j)
+        for (int i = 0; i < ss; ++i) {
+          Sample s = scene(x + (i + 0.5f) / ss, y + (j + 0.5f) / ss);
+          sum = sum + s.c * s.a;
+          cover += s.a;
+        }
+      if (cover > 0) {
+        out.at(x, y) = sum * (1.0f / cover);
+        out.alpha(x, y) = cover / float(ss * ss);
+      }
+    }
+  return out;
+}

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<Resource> all;
-  for (auto* make : {MakeCursors}) {
+  for (auto* make : {MakeCursors, MakeBoardsStonesDice, MakeLogo, MakeIcons}) {
     std::vector<Resource> part = make();
     all.insert(all.end(), part.begin(), part.end());
   }
