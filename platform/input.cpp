@@ -47,7 +47,7 @@ void Mouse(const BackendEvent& e) {
     const WPARAM flag = ButtonFlag(e.button);
     p.buttons = e.down ? (p.buttons | flag) : (p.buttons & ~flag);
   }
-  if (w == nullptr) return;
+  if (w == nullptr || w->minimized) return;
   const int s = Scale();
   const int x = FloorDiv(e.x, s);
   const int y = FloorDiv(e.y, s) - w->menuHeight;

@@ -114,6 +114,7 @@ struct Timer {
 };
 
 struct Platform {
+  Platform() { DefaultSystemPalette(systemPalette); }
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::vector<std::unique_ptr<WindowHandle>> windows;    // alive, in creation order
   std::vector<std::unique_ptr<WindowHandle>> graveyard;  // destroyed while a handler may run
@@ -133,7 +134,7 @@ struct Platform {
   UINT_PTR nextThreadTimer = 1;
   HCURSOR cursor = nullptr;
   bool cursorShown = false;
-  PALETTEENTRY systemPalette[256]{};
+  PALETTEENTRY systemPalette[256];
   UINT systemPaletteUse = 1;
   bool keyDown[256]{};
   bool firstCopy = true;

@@ -16,15 +16,7 @@ std::vector<std::unique_ptr<PaletteObject>>& Created() {
   return palettes;
 }
 
-PALETTEENTRY* System() {
-  Platform& p = P();
-  static Platform* initialised = nullptr;
-  if (initialised != &p) {
-    DefaultSystemPalette(p.systemPalette);
-    initialised = &p;
-  }
-  return p.systemPalette;
-}
+PALETTEENTRY* System() { return P().systemPalette; }
 
 bool Static(unsigned i) { return i < 10 || i > 245; }
 

@@ -24,7 +24,3 @@ const ResourceEntry* FindResource(const char* type, const char* name) {
   }
   return nullptr;
 }
-
-size_t ResourceCount() { return kResourceTableSize; }
-
-const ResourceEntry* ResourceAt(size_t i) { return i < kResourceTableSize ? &kResourceTable[i] : nullptr; }

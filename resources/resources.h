@@ -20,7 +20,3 @@ struct ResourceEntry {
 
 // Case-insensitive on both type and name; nullptr when absent.
 const ResourceEntry* FindResource(const char* type, const char* name);
-
-// The whole table, for tools and tests that walk every resource.
-size_t ResourceCount();
-const ResourceEntry* ResourceAt(size_t i);

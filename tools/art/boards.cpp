@@ -262,7 +262,7 @@ std::vector<Resource> MakeBoardsStonesDice() {
   Indexed dice = Reduce(DiceStrip(), dicePal, kDiceFirst, kDiceCount, 0.5f);
   for (int i = kDiceFirst; i < kDiceFirst + kDiceCount; ++i) wopple[size_t(i)] = zek[size_t(i)] = dicePal[size_t(i)];
 
-  Indexed woppleBoard = Reduce(Board(kWopple), wopple, 10, 128, 0.45f);
+  Indexed woppleBoard = Reduce(Board(kWopple), wopple, 10, 128, 0.0f);
   Indexed wopple0 = Reduce(Stone({Hex(0xC81E34), Hex(0x3C050C), 0.9f, 0.25f}, 3), wopple, 138, 31, 0.35f);
   Indexed wopple1 = Reduce(Stone({Hex(0x2456D8), Hex(0x07143C), 0.9f, 0.25f}, 5), wopple, 169, 31, 0.35f);
 

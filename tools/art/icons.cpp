@@ -31,10 +31,10 @@ Mat3 Rotation(Vec3 k, float a) {
 }
 
 bool Pip(int value, float u, float v) {
-  auto at = [&](float px, float py) { return std::hypot(u - px, v - py) < 0.27f; };
-  const float a = -0.5f, b = 0.5f;
+  auto at = [&](float px, float py) { return std::hypot(u - px, v - py) < 0.21f; };
+  const float a = -0.56f, b = 0.56f;
   switch (value) {
-    case 1: return std::hypot(u, v) < 0.36f;
+    case 1: return std::hypot(u, v) < 0.32f;
     case 2: return at(b, a) || at(a, b);
     case 3: return at(b, a) || at(0, 0) || at(a, b);
     case 4: return at(a, a) || at(b, a) || at(a, b) || at(b, b);
@@ -45,7 +45,7 @@ bool Pip(int value, float u, float v) {
 
 // The die seen along the view axis, turned by `turn`; x and y in -1..1, y down.
 Sample TumblingDie(float x, float y, const Mat3& turn) {
-  const float h = 0.56f;
+  const float h = 0.58f;
   Mat3 back = turn.T();
   Vec3 o = back * Vec3{x, y, -3}, d = back * Vec3{0, 0, 1};
   float tNear = -1e9f, tFar = 1e9f;

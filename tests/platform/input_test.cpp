@@ -1,0 +1,148 @@
+#include "platform/internal.h"
+#include "tests/platform/fixture.h"
+
+namespace {
+
+struct ScaleCase {
+  const char* name;
+  int displayWidth, displayHeight, expected;
+};
+
+class ScaleChoice : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleChoice, FillsAGoodPartOfTheScreenWithoutExceedingIt) {
+  const ScaleCase& c = GetParam();
+  // The main window: 480 x 256 with frame, caption and menu bar.
+  EXPECT_EQ(ChooseScale(c.displayWidth, c.displayHeight, 482, 298), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ScaleChoice,
+                         ::testing::Values(ScaleCase{"Vga", 640, 480, 1}, ScaleCase{"Svga", 800, 600, 1},
+                                           ScaleCase{"Sxga", 1280, 1024, 2}, ScaleCase{"FullHd", 1920, 1080, 3},
+                                           ScaleCase{"Uhd", 3840, 2160, 6}, ScaleCase{"Tiny", 320, 200, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ScaleBlit, EnlargesEachPixelToASquare) {
+  const uint32_t src[2 * 3] = {1, 2, 3, 4, 5, 6};
+  uint32_t dst[9 * 6] = {};
+  ScaleBlit(src, 3, RECT{1, 0, 3, 2}, 3, dst, 9);
+  EXPECT_EQ(dst[0], 0u) << "left of the rectangle";
+  for (int y = 0; y < 6; ++y)
+    for (int x = 3; x < 9; ++x) EXPECT_EQ(dst[y * 9 + x], src[(y / 3) * 3 + x / 3]) << x << "," << y;
+}
+
+using Input = WindowTest;
+
+struct ScaledPoint {
+  int x, y;
+};
+
+TEST_F(Input, MouseCoordinatesAreScaledBackBeforeAnyHandler) {
+  SetDisplayScale(3);
+  HWND w = Make("main", nullptr, true, reinterpret_cast<HMENU>(1));
+  ASSERT_EQ(desk.backend().NativeOf(w)->width, 480 * 3);
+  ASSERT_EQ(desk.backend().NativeOf(w)->height, (256 + GetSystemMetrics(SM_CYMENU)) * 3);
+  for (ScaledPoint p : {ScaledPoint{0, 0}, ScaledPoint{479, 255}, ScaledPoint{4, 32}, ScaledPoint{240, 130}}) {
+    seen.clear();
+    desk.click(w, p.x, p.y);
+    ASSERT_EQ(Count(w, WM_LBUTTONDOWN), 1);
+    const Seen& down = *std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.msg == WM_LBUTTONDOWN; });
+    EXPECT_EQ(GET_X_LPARAM(down.lParam), p.x);
+    EXPECT_EQ(GET_Y_LPARAM(down.lParam), p.y);
+    EXPECT_EQ(down.wParam, MK_LBUTTON);
+    POINT pt;
+    ASSERT_TRUE(GetCursorPos(&pt));
+    ScreenToClient(w, &pt);
+    EXPECT_EQ(pt.x, p.x) << "the cursor position agrees with the mouse messages";
+    EXPECT_EQ(pt.y, p.y);
+  }
+  // The menu bar line above the client area is the frame's.
+  seen.clear();
+  desk.click(w, 30, -5);
+  EXPECT_EQ(Count(w, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(Count(w, WM_NCLBUTTONDOWN), 1);
+  EXPECT_EQ(seen[0].wParam, HTMENU);
+}
+
+TEST_F(Input, ScaleDoesNotChangeTheLogicalScreen) {
+  SetDisplayScale(2);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+  HWND w = Make("main");
+  SetWindowPos(w, HWND_TOP, 100, 50, 0, 0, SWP_NOSIZE);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right - r.left, 482);
+  EXPECT_EQ(desk.backend().NativeOf(w)->x, (100 + GetSystemMetrics(SM_CXBORDER)) * 2);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  EXPECT_EQ(origin.x, 101);
+  EXPECT_EQ(origin.y, 50 + GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION));
+}
+
+TEST_F(Input, MovesInARowBecomeOneMessage) {
+  HWND w = Make("main");
+  desk.runUntilIdle();
+  for (int x : {10, 20, 30}) {
+    BackendEvent e{};
+    e.type = BackendEvent::Type::MouseMove;
+    e.window = w;
+    e.x = x;
+    e.y = 40;
+    desk.backend().Push(e);
+  }
+  seen.clear();
+  desk.runUntilIdle();
+  ASSERT_EQ(Count(w, WM_MOUSEMOVE), 1);
+  EXPECT_EQ(GET_X_LPARAM(seen.back().lParam), 30);
+}
+
+TEST_F(Input, KeysArriveAsVirtualKeysAndTranslateToCharacters) {
+  HWND w = Make("main");
+  desk.runUntilIdle();
+  seen.clear();
+  desk.press(VK_F6);
+  desk.press('A');
+  desk.keyDown(VK_SHIFT);
+  desk.press('A');
+  desk.press('1');
+  desk.keyUp(VK_SHIFT);
+  desk.press(VK_ESCAPE);
+  std::vector<WPARAM> keys, chars;
+  for (const Seen& s : seen) {
+    if (s.msg == WM_KEYDOWN) keys.push_back(s.wParam);
+    if (s.msg == WM_CHAR) chars.push_back(s.wParam);
+  }
+  EXPECT_EQ(keys, (std::vector<WPARAM>{117, 'A', VK_SHIFT, 'A', '1', 27}));
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 'A', '!', 27}));
+  EXPECT_EQ(Count(w, WM_KEYUP), 6);
+}
+
+TEST_F(Input, AltKeysAreSystemKeysAndAltF4Closes) {
+  HWND w = Make("main");
+  desk.keyDown(VK_MENU);
+  desk.press('G');
+  EXPECT_EQ(Count(w, WM_SYSKEYDOWN), 2);
+  EXPECT_EQ(Count(w, WM_SYSCHAR), 1);
+  EXPECT_EQ(Count(w, WM_KEYDOWN), 0);
+  desk.press(VK_F4);
+  EXPECT_EQ(Count(w, WM_CLOSE), 1);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(Input, RightClicksAndTheCloseButtonAreQueued) {
+  HWND w = Make("main");
+  desk.click(w, 50, 60, 2);
+  EXPECT_EQ(Count(w, WM_RBUTTONDOWN), 1);
+  EXPECT_EQ(Count(w, WM_RBUTTONUP), 1);
+  // The close request waits in the queue, where a busy handler can look for it.
+  BackendEvent close{};
+  close.type = BackendEvent::Type::Close;
+  close.window = w;
+  desk.backend().Push(close);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, w, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  EXPECT_TRUE(IsWindow(w));
+}
+
+}  // namespace
