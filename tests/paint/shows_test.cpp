@@ -167,3 +167,38 @@ TEST_F(ShowTest, TheLogoIsShownThroughItsOwnColoursAndTheBoardsComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t Zero() { return 0; }
+
+// With every random number 0 each stone moves one pixel per axis and move: the winner's
+// after each 3 ms (more than 2), the other's after each 21 ms (more than 20). Side 0's
+// stone starts at (64, 64) towards the lower right, side 1's at (384, 64) towards the
+// lower left; at y 192 a stone turns back by its whole step of 8.
+TEST_F(ShowTest, TheWinnersStoneOfTheFirstGameOverMovesOftenestAndTurnsAtTheBounds) {
+  struct Run {
+    int winner;
+    uint32_t ms;
+  };
+  SetRandomSource(Zero);
+  for (const Run c : {Run{0, 390}, Run{1, 390}}) {
+    SCOPED_TRACE(c.winner);
+    Begin(kGameOver1, c.winner);
+    desk.advance(c.ms);
+    const int fast = static_cast<int>(c.ms) / 3, slow = static_cast<int>(c.ms) / 21;
+    auto y = [](int n) { return n <= 128 ? 64 + n : 184 - (n - 129); };
+    auto at = [&](int side, int n) {
+      return Laid(stoneDib[side], 0, side == 0 ? 64 + n : 384 - n, y(n));
+    };
+    const int fastSide = c.winner, slowSide = 1 - c.winner;
+    EXPECT_TRUE(at(fastSide, fast - 1) || at(fastSide, fast) || at(fastSide, fast + 1))
+        << "about " << fast << " moves, the last after the turn at y 192";
+    EXPECT_TRUE(at(slowSide, slow - 1) || at(slowSide, slow) || at(slowSide, slow + 1)) << "about " << slow << " moves";
+    desk.press(VK_SPACE);
+    ExpectBoardBack();
+  }
+  SetRandomSource(nullptr);
+}
+
+}  // namespace
