@@ -294,7 +294,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     default: {
       const bool activate = cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE;
       w->visible = true;
-      b.ShowNativeWindow(w, true, activate);
+      // Only while the program has the focus: a box of ours does not steal it from another program.
+      b.ShowNativeWindow(w, true, activate && P().appFocused);
       if (w->minimized) {
         w->minimized = false;
         b.MinimizeNativeWindow(w, false);

@@ -34,7 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# The disk audio driver writes what would be heard to a file: proof that a beep sounded.
+export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
@@ -59,6 +60,7 @@ expect_pixel() {
   [ "$got" = "$4" ] || fail "$1: pixel $2,$3 is $got, expected $4 ($5)"
 }
 
+rm -f "$out/audio.raw"
 "$demo" 2 >"$out/demo.log" 2>&1 &
 demo_pid=$!
 said '^ready' || fail "no first frame"
@@ -83,6 +85,10 @@ xdotool mousemove "$cx" "$cy" click 1
 said '^click 100 50$' || fail "the click did not arrive at client 100,50"
 xdotool key F6
 said '^key 117$' || fail "F6 did not arrive as virtual key 117"
+xdotool key b
+said '^key 66$' || fail "B did not arrive"
+for _ in $(seq 100); do [ -s "$out/audio.raw" ] && [ "$(tr -d '\0' <"$out/audio.raw" | head -c 100 | wc -c)" -gt 0 ] && break; sleep 0.05; done
+[ "$(tr -d '\0' <"$out/audio.raw" | head -c 100 | wc -c)" -gt 0 ] || fail "the beep made no sound"
 sleep 0.3
 import -window root "$out/clicked.png"
 expect_pixel clicked.png $(at 100 50) "255,255,255" "the white spot drawn at the click"
@@ -97,7 +103,7 @@ sleep 0.3
 import -window root "$out/covered.png"
 [ "$(pixel covered.png 310 210)" != "255,0,0" ] || fail "the other window does not cover ours"
 
-timeout 10 "$demo" >"$out/second.log" 2>&1
+SDL_AUDIODRIVER=dummy timeout 10 "$demo" >"$out/second.log" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "the second copy exited with $status: $(cat "$out/second.log")"
 grep -q "raised the first copy" "$out/second.log" || fail "second copy: $(cat "$out/second.log")"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "dib/dib.h"
@@ -60,7 +61,12 @@ void Paint(HWND hwnd) {
   EndPaint(hwnd, &ps);
   if (!reported) {
     reported = true;
-    Say("ready");
+    // Show the frame now, so the time printed is that of a frame on the screen.
+    PAUSE(0);
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::printf("ready %lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+    std::fflush(stdout);
   }
 }
 
@@ -81,6 +87,7 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
       Say("key %d", static_cast<int>(wParam));
+      if (wParam == 'B') MessageBeep(MB_ICONEXCLAMATION);
       if (wParam == 'Q') DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
