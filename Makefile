@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test bench fuzz fuzz-run sheet clean
+.PHONY: all deps configure build test bench sheet shots fuzz fuzz-run clean
 
 all: build
 
@@ -38,6 +38,9 @@ bench: build
 sheet: build
 	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png
 	@echo "wrote $(BUILD)/sheet.png"
+
+shots: build
+	@bash scripts/shots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

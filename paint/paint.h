@@ -1,0 +1,68 @@
+// Drawing the game: the board themes with their pictures, palette, cursors and font; the
+// composed board picture with its stones and a carried stone; dice and text panels; the
+// game-over and logo animations.
+//
+// Every screen update copies a rectangle of the composed picture (scratchDib) to the same
+// place in the window, 1:1 by palette index; only the panel texts are drawn straight onto
+// the window.
+#pragma once
+
+#include <cstdint>
+
+#include "dib/dib.h"
+#include "dib/palette.h"
+#include "game/record.h"
+#include "platform/types.h"
+
+// Themes, indexed by BoardID: the board picture is the key, the stones the key plus the
+// side's digit.
+constexpr int kBoardCount = 7;
+extern const char* const BoardNames[kBoardCount];
+
+extern PDIB boardDib;    // the theme's board, 480 x 256, never drawn on
+extern PDIB scratchDib;  // the composed picture: board, stones, dice, a carried stone
+extern PDIB diceDib;     // seven die faces side by side, 224 x 32
+extern PDIB stoneDib[2];
+extern PDIB moveDib;     // what lies under a carried stone
+extern const BITMAPINFOHEADER* tempDib;  // the resource being converted, during a load
+extern HDIBRESOURCE boardBitmap;
+extern HDIBRESOURCE diceBitmap;
+extern HDIBRESOURCE stoneBitmap[2];
+extern MASTER_PALETTE MasterPalette;
+extern HCURSOR cursors[CUR_MAX];
+extern HFONT scoreFont;
+
+// Panel rectangles; right and bottom are the last pixel inside.
+extern const RECT names[2];
+extern const RECT score[2];
+extern const RECT games[2];
+
+// Themes and their resources: 1 done, 0 not.
+int InitPaint(HINSTANCE hinst, HWND hwnd);
+void DeInitPaint();
+int LoadBoard(HINSTANCE hinst, HWND hwnd, int16_t id);
+int FreeBoard();
+int LoadStones(HINSTANCE hinst, int16_t id);
+int FreeStones();
+int ChangeBoard(HINSTANCE hinst, HWND hwnd, int16_t id);
+
+// The board and its stones.
+void PaintBoard(HDC& hdc, int stones);
+void PaintSquare(HWND hwnd, int16_t col, int16_t row);
+void PaintStones(int16_t col, int16_t row);
+void PaintMove(HWND hwnd, int16_t id, int16_t sx, int16_t sy);
+void UnPaintMove(HWND hwnd, int16_t sx, int16_t sy);
+
+// Dice and panels.
+void ShakeDice(HWND hwnd);
+void PaintDice(HWND hwnd, int animate);
+void PaintScore(HWND hwnd, int clear);
+void PaintNames(HWND hwnd);
+
+// Shows that last until the user acts on the window.
+void PaintGameOver1(HWND hwnd, int16_t winner);
+void PaintGameOver2(HWND hwnd, int16_t winner);
+void PaintZekLogo(HWND hwnd, HINSTANCE hinst);
+
+// Shows the block (x, y, w, h) of the composed picture at the same place in hdc.
+void ShowScratch(HDC hdc, int x, int y, int w, int h);

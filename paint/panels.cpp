@@ -1,0 +1,116 @@
+// The dice in the bottom band and the text panels: stones left, games won, the name of
+// the side to move.
+#include <cstdio>
+#include <cstring>
+
+#include "dib/fast32.h"
+#include "game/turns.h"
+#include "paint/paint.h"
+#include "platform/dc.h"
+#include "platform/text.h"
+#include "platform/timer.h"
+
+const RECT names[2] = {{64, 0, 152, 31}, {328, 0, 416, 31}};
+const RECT score[2] = {{5, 234, 35, 255}, {448, 234, 479, 255}};
+const RECT games[2] = {{5, 0, 35, 31}, {448, 0, 479, 31}};
+
+namespace {
+
+constexpr int kDiceX = 96;
+constexpr int kDiceY = 224;
+constexpr int kFace = 32;
+
+// Lays face `value` (0: the crossed face) of the dice strip for die i.
+void LayFace(int i, int value) {
+  if (diceDib == nullptr || scratchDib == nullptr || value < 0 || value > 6) return;
+  TRANSCOPYDIBBITS(GETDIBPIXELADDRESS(scratchDib, static_cast<int16_t>(kDiceX + kFace * i), kDiceY + kFace - 1),
+                   GETDIBPIXELADDRESS(diceDib, static_cast<int16_t>(kFace * value), kFace - 1), kFace, kFace,
+                   static_cast<int32_t>(DibStride(scratchDib->biWidth)), static_cast<int32_t>(DibStride(diceDib->biWidth)),
+                   0);
+}
+
+void ShowDice(HDC hdc) { ShowScratch(hdc, kDiceX, kDiceY, 2 * kFace, kFace); }
+
+// Erases a panel's text by showing its rectangle of the composed picture again.
+void ShowPanel(HDC hdc, const RECT& r) { ShowScratch(hdc, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1); }
+
+void PanelText(HDC hdc, const RECT& r, const char* text, size_t length) {
+  const RECT clip{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+  ExtTextOut(hdc, r.left + 4, r.top + 2, ETO_CLIPPED, &clip, text, static_cast<UINT>(length), nullptr);
+}
+
+void PanelNumber(HDC hdc, const RECT& r, int value) {
+  char text[12];
+  const int n = std::snprintf(text, sizeof text, "%d", value);
+  PanelText(hdc, r, text, static_cast<size_t>(n));
+}
+
+// The panels' device context: master palette, score font, white text on no background.
+struct PanelDC {
+  explicit PanelDC(HWND w) : hwnd(w), hdc(GetDC(w)) {
+    if (hdc == nullptr) return;
+    SETPALETTETOHDC(hdc, &MasterPalette);
+    if (scoreFont != nullptr) oldFont = SelectObject(hdc, scoreFont);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, RGB(255, 255, 255));
+  }
+  ~PanelDC() {
+    if (hdc == nullptr) return;
+    if (oldFont != nullptr) SelectObject(hdc, oldFont);
+    ReleaseDC(hwnd, hdc);
+  }
+  PanelDC(const PanelDC&) = delete;
+  PanelDC& operator=(const PanelDC&) = delete;
+  HWND hwnd;
+  HDC hdc;
+  HGDIOBJ oldFont = nullptr;
+};
+
+}  // namespace
+
+void ShakeDice(HWND hwnd) {
+  HDC hdc = GetDC(hwnd);
+  if (hdc == nullptr) return;
+  SETPALETTETOHDC(hdc, &MasterPalette);
+  for (int frame = 0; frame < 10; ++frame) {
+    const int first = Random(6) + 1;
+    const int second = Random(6) + 1;
+    LayFace(0, first);
+    LayFace(1, second);
+    ShowDice(hdc);
+    PAUSE(20);
+  }
+  ReleaseDC(hwnd, hdc);
+}
+
+void PaintDice(HWND hwnd, int animate) {
+  if (animate == 1) ShakeDice(hwnd);
+  LayFace(0, save.Dice[0]);
+  LayFace(1, save.Dice[1]);
+  HDC hdc = GetDC(hwnd);
+  if (hdc == nullptr) return;
+  ShowDice(hdc);
+  ReleaseDC(hwnd, hdc);
+}
+
+void PaintScore(HWND hwnd, int clear) {
+  PanelDC dc(hwnd);
+  if (dc.hdc == nullptr) return;
+  for (int side = 0; side < 2; ++side) {
+    if (clear == 1) ShowPanel(dc.hdc, score[side]);
+    PanelNumber(dc.hdc, score[side], kStonesPerSide - save.score[side]);
+    if (save.tournament == 1) {
+      if (clear == 1) ShowPanel(dc.hdc, games[side]);
+      PanelNumber(dc.hdc, games[side], save.games[side]);
+    }
+  }
+}
+
+void PaintNames(HWND hwnd) {
+  PanelDC dc(hwnd);
+  if (dc.hdc == nullptr) return;
+  for (int side = 0; side < 2; ++side) {
+    ShowPanel(dc.hdc, names[side]);
+    if (side == save.player) PanelText(dc.hdc, names[side], save.names[side], strnlen(save.names[side], sizeof save.names[side]));
+  }
+}

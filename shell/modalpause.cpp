@@ -1,0 +1,53 @@
+#include "shell/modalpause.h"
+
+#include "platform/message.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+
+namespace {
+
+// A timer of the pause's own, so that the wait wakes now and then to see whether the
+// focus moved: a focus change puts nothing in the queue.
+constexpr UINT_PTR kFocusWatchTimer = 0x5057;
+constexpr UINT kFocusWatchMs = 50;
+
+}  // namespace
+
+bool IsStopEvent(UINT msg) {
+  switch (msg) {
+    case WM_SIZE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_COMMAND:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DropMessages(HWND hwnd, bool focused) {
+  bool stop = false;
+  MSG msg;
+  while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE))
+    if (IsStopEvent(msg.message)) stop = true;
+  return stop || (GetFocus() == hwnd) != focused;
+}
+
+void ModalPause(HWND hwnd) {
+  const bool focused = GetFocus() == hwnd;
+  SetTimer(hwnd, kFocusWatchTimer, kFocusWatchMs, nullptr);
+  while (!DropMessages(hwnd, focused)) {
+    MSG other;
+    // What is queued now belongs to other windows and stays there: sleep a little
+    // instead of waking at once again.
+    if (PeekMessage(&other, nullptr, 0, 0, PM_NOREMOVE)) PAUSE(10);
+    else WaitMessage();
+  }
+  KillTimer(hwnd, kFocusWatchTimer);
+}
