@@ -6,9 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/ai.h"
+#include "cli/simulate.h"
 #include "game/board.h"
 #include "game/moves.h"
 #include "game/savefile.h"
+#include "game/turns.h"
 #include "game/undo.h"
 
 namespace {
@@ -19,8 +22,10 @@ int Usage() {
   std::fputs(
       "usage: wopple-cli moves FILE COL ROW\n"
       "       wopple-cli canmove FILE\n"
-      "       wopple-cli apply FILE OUT STEP...   (STEP is SCOL,SROW:DCOL,DROW or undo)\n"
-      "       wopple-cli show FILE\n",
+      "       wopple-cli apply FILE OUT STEP...   (STEP is SCOL,SROW:DCOL,DROW, undo or next)\n"
+      "       wopple-cli show FILE\n"
+      "       wopple-cli rate FILE HALFROW [--seed N]\n"
+      "       wopple-cli simulate [--games N] [--seed S] [--jobs J] [--personality P0,P1] [--json]\n",
       stderr);
   return kUsage;
 }
@@ -41,7 +46,7 @@ bool Load(const char* file) {
 }
 
 struct Step {
-  bool undo = false;
+  enum Kind { kMove, kUndo, kNext } kind = kMove;
   int16_t scol = 0, srow = 0, dcol = 0, drow = 0;
 };
 
@@ -52,8 +57,8 @@ bool ParseSquare(std::string_view text, int16_t& col, int16_t& row) {
 }
 
 bool ParseStep(std::string_view text, Step& step) {
-  if (text == "undo") {
-    step.undo = true;
+  if (text == "undo" || text == "next") {
+    step.kind = text == "undo" ? Step::kUndo : Step::kNext;
     return true;
   }
   const size_t colon = text.find(':');
@@ -108,9 +113,14 @@ int CmdApply(const char* file, const char* out, const std::vector<std::string_vi
   if (!Load(file)) return 1;
   std::string printed;
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].undo) {
+    if (steps[i].kind == Step::kUndo) {
       PopMove();
       printed += "undo\n";
+      continue;
+    }
+    if (steps[i].kind == Step::kNext) {
+      NextTurn(nullptr);
+      printed += "next\n";
       continue;
     }
     int16_t result = 0;
@@ -162,11 +172,76 @@ int CmdShow(const char* file) {
   return 0;
 }
 
+bool ParseSeed(std::string_view text, uint32_t& seed) {
+  uint32_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end) return false;
+  seed = v;
+  return true;
+}
+
+int CmdRate(const std::vector<std::string_view>& args) {
+  int16_t half = 0;
+  uint32_t seed = 0;
+  if (args.size() != 2 && args.size() != 4) return Usage();
+  if (!ParseInt(args[1], 0, 14, half)) return Usage();
+  if (args.size() == 4) {
+    if (args[2] != "--seed" || !ParseSeed(args[3], seed)) return Usage();
+    SeedRandom(seed);
+  }
+  if (!Load(std::string(args[0]).c_str())) return 1;
+  const PERSONALITIES personality = ComputerPersonality();
+  halfRow = half;
+  const int choice = ChooseComputerMove(personality);
+  std::printf("personality %d\n", personality);
+  for (int i = 0; i < 3; ++i) {
+    const AI_MOVE& m = aiMove[i];
+    std::printf("candidate %d %d %d %d %d %d %d\n", i, m.value, m.srow, m.scol, m.drow, m.dcol, m.die);
+  }
+  if (choice < 0) std::printf("choice none\n");
+  else std::printf("choice %d\n", choice);
+  return 0;
+}
+
+int CmdSimulate(const std::vector<std::string_view>& args) {
+  SimulateOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    int16_t v = 0;
+    if (a == "--json") {
+      o.json = true;
+    } else if (a == "--games" && hasValue && ParseInt(args[i + 1], 1, 32767, v)) {
+      o.games = v;
+      ++i;
+    } else if (a == "--jobs" && hasValue && ParseInt(args[i + 1], 1, 256, v)) {
+      o.jobs = v;
+      ++i;
+    } else if (a == "--seed" && hasValue && ParseSeed(args[i + 1], o.seed)) {
+      ++i;
+    } else if (a == "--personality" && hasValue && args[i + 1].size() == 3 && args[i + 1][1] == ',' &&
+               ParseInt(args[i + 1].substr(0, 1), 0, 2, v)) {
+      o.personality[0] = v;
+      if (!ParseInt(args[i + 1].substr(2), 0, 2, v)) return Usage();
+      o.personality[1] = v;
+      ++i;
+    } else {
+      return Usage();
+    }
+  }
+  return Simulate(o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Usage();
+  if (argc < 2) return Usage();
   const std::string_view cmd = argv[1];
+  const std::vector<std::string_view> rest(argv + 2, argv + argc);
+  if (cmd == "simulate") return CmdSimulate(rest);
+  if (cmd == "rate") return CmdRate(rest);
+  if (argc < 3) return Usage();
   if (cmd == "moves" && argc == 5) return CmdMoves(argv[2], argv[3], argv[4]);
   if (cmd == "canmove" && argc == 3) return CmdCanMove(argv[2]);
   if (cmd == "show" && argc == 3) return CmdShow(argv[2]);

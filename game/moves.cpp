@@ -1,11 +1,38 @@
 #include "game/moves.h"
 
+#include <cstring>
+
 #include "game/board.h"
 
 namespace {
 
+// Which die codes reached at least one legal destination in the latest list. A destination
+// offered by two codes keeps only one of them in the list, but both dice were usable.
+bool reached[3];
+
 int16_t DieValue(int16_t die) {
   return die == 2 ? save.Dice[0] + save.Dice[1] : save.Dice[die];
+}
+
+// With stones at home the side may move as soon as any of its stones has somewhere to go.
+// The offered list is the caller's and is left exactly as it was.
+int16_t AnyDestination(int16_t player) {
+  MOVES kept[kMaxMoves];
+  std::memcpy(kept, save.Moves, sizeof kept);
+  const int16_t keptCount = save.moveCount;
+  bool found = false;
+  MakeMoves(0, HomeRow(player), player);
+  found = save.moveCount > 0;
+  for (int16_t col = 0; col < kLanes && !found; ++col) {
+    for (int16_t row = 1; row <= 13 && !found; ++row) {
+      if (StonesOnSquare(col, row, player) == 0) continue;
+      MakeMoves(col, row, player);
+      found = save.moveCount > 0;
+    }
+  }
+  std::memcpy(save.Moves, kept, sizeof kept);
+  save.moveCount = keptCount;
+  return found ? 1 : 0;
 }
 
 }  // namespace
@@ -24,6 +51,7 @@ void AddMove(int16_t col, int16_t row, int16_t player, int16_t die) {
     return;
   }
 
+  reached[die] = true;
   const int16_t value = DieValue(die);
   for (int i = 0; i < save.moveCount; ++i) {
     MOVES& m = save.Moves[i];
@@ -77,6 +105,7 @@ void MakeTwo(int16_t col, int16_t row, int16_t player) {
 
 void MakeMoves(int16_t col, int16_t row, int16_t player) {
   ResetMoveList();
+  reached[0] = reached[1] = reached[2] = false;
   if (row == 0 || row == 14) {
     for (int16_t c = 0; c < kLanes; ++c) {
       MakeOne(c, row, player);
@@ -97,20 +126,19 @@ int16_t MoveValid(int16_t col, int16_t row) {
 
 int16_t CanMove(int16_t player) {
   if (save.Dice[0] == 0 && save.Dice[1] == 0) return 0;
-  if (StonesOnSquare(0, HomeRow(player), player) > 0) return 1;
+  if (StonesOnSquare(0, HomeRow(player), player) > 0) return AnyDestination(player);
 
   bool satisfied[2] = {save.Dice[0] < 1, save.Dice[1] < 1};
   for (int16_t col = 0; col < kLanes; ++col) {
     for (int16_t row = 1; row <= 13; ++row) {
       if (StonesOnSquare(col, row, player) > 0) {
         MakeMoves(col, row, player);
-        for (int i = 0; i < save.moveCount; ++i) {
-          const int16_t die = save.Moves[i].die;
-          if (die == 2 || save.score[player] >= 11) {
-            satisfied[0] = satisfied[1] = true;
-          } else {
-            satisfied[die] = true;
-          }
+        const bool any = reached[0] || reached[1] || reached[2];
+        if (reached[2] || (any && save.score[player] >= 11)) {
+          satisfied[0] = satisfied[1] = true;
+        } else {
+          satisfied[0] = satisfied[0] || reached[0];
+          satisfied[1] = satisfied[1] || reached[1];
         }
       }
       if (satisfied[0] && satisfied[1]) return 1;

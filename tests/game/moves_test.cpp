@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,13 @@ struct CanMoveCase {
 };
 void PrintTo(const CanMoveCase& c, std::ostream* os) { *os << c.name; }
 
+const std::vector<Stones> kRowsOneAndTwoBlocked = {{0, 1, 1, 2}, {1, 1, 1, 2}, {2, 1, 1, 2},
+                                                   {0, 2, 1, 2}, {1, 2, 1, 2}, {2, 2, 1, 2}};
+std::vector<Stones> WithStone(std::vector<Stones> board, Stones s) {
+  board.push_back(s);
+  return board;
+}
+
 class CanMoveTest : public GameTest, public ::testing::WithParamInterface<CanMoveCase> {};
 
 TEST_P(CanMoveTest, Decides) {
@@ -100,7 +108,14 @@ TEST_P(CanMoveTest, Decides) {
   SetBoard(c.board, c.d0, c.d1, 0);
   if (c.emptyHome) save.squares[0][0].stones[0] = 0;
   save.score[0] = c.score;
+  save.Moves[0] = MOVES{9, 2, 1};  // the list of a stone in hand
+  save.moveCount = 1;
+  const GAME_DATA before = save;
   EXPECT_EQ(CanMove(0), c.expected);
+  if (!c.emptyHome) {
+    EXPECT_EQ(std::memcmp(save.Moves, before.Moves, sizeof save.Moves), 0);
+    EXPECT_EQ(save.moveCount, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,10 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CanMoveCase{"NoDice", 0, 0, 0, {}, false, 0},
         CanMoveCase{"StonesAtHomeAlwaysMove", 6, 5, 0, {{0, 6, 1, 2}, {1, 6, 1, 2}, {2, 6, 1, 2}}, false, 1},
+        // Side 1's pairs fill rows 1 and 2: a double 1 has nowhere to take a stone.
+        CanMoveCase{"NothingCanLeaveHome", 1, 1, 0, kRowsOneAndTwoBlocked, false, 0},
+        CanMoveCase{"OnlyATrackStoneCanMove", 1, 1, 0, WithStone(kRowsOneAndTwoBlocked, {1, 5, 0, 1}), false, 1},
         CanMoveCase{"BothDiceUsable", 3, 4, 0, {{1, 5, 0, 1}}, true, 1},
-        // Row 11 with 3 and 4: the 4's sidestep into the goal merges into the 3's goal
-        // entries, so only the first die counts as usable and the turn is lost.
-        CanMoveCase{"GoalMergeLeavesOneDie", 3, 4, 0, {{1, 11, 0, 1}}, true, 0},
+        // Row 11 with 3 and 4: the list keeps the 3's code on the goal, which the 4 also
+        // reaches with its sidestep; both dice are usable.
+        CanMoveCase{"DieHiddenByTheGoalEntriesCounts", 3, 4, 0, {{1, 11, 0, 1}}, true, 1},
+        // Row 13 lane 2 with 1 and 2: the 1 enters the goal and both dice together do too
+        // (two sidesteps), though the list shows the goal with the 1's code only. Without
+        // this two such pairs facing each other on ten points each never move again.
+        CanMoveCase{"BothDiceHiddenByTheGoalEntriesCount", 1, 2, 10, {{2, 13, 0, 2}}, true, 1},
+        CanMoveCase{"OnlyTheOneFromRow13", 1, 4, 10, {{2, 13, 0, 2}}, true, 0},
         CanMoveCase{"OneDieNotEnough", 2, 5, 0, {{0, 12, 0, 1}}, true, 0},
         CanMoveCase{"OneDieEnoughWithElevenPoints", 2, 5, 11, {{0, 12, 0, 1}}, true, 1},
         CanMoveCase{"RemainingDieUsable", 0, 2, 0, {{0, 12, 0, 1}}, true, 1},

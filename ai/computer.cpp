@@ -1,0 +1,139 @@
+#include <cstdlib>
+
+#include "ai/ai.h"
+#include "game/board.h"
+#include "game/moves.h"
+#include "game/services.h"
+#include "game/turns.h"
+
+void GetBestMove(AI_MOVE& move) {
+  const int16_t step = Direction(move.player);
+  for (int row = HomeRow(move.player); row != GoalRow(move.player); row += step) {
+    for (int col = 0; col < kLanes; ++col) GetMoveValue(move, row, col);
+  }
+  ResetMoveList();
+}
+
+PERSONALITIES ComputerPersonality() {
+  const int16_t p = save.player;
+  const int16_t o = p == 0 ? 1 : 0;
+  if (save.score[o] > save.score[p] + 3) return AI_AGGRESSIVE;
+  if (save.score[p] > 8) return AI_DEFENSIVE;
+  return save.personality[p];
+}
+
+int ChooseComputerMove(PERSONALITIES personality) {
+  const int16_t p = save.player;
+  for (AI_MOVE& record : aiMove) {
+    InitMoveData(record, p, personality);
+    TweakFactors(record);
+  }
+  GetBestMove(aiMove[0]);
+  if (save.Dice[0] > 0) {
+    const int16_t second = save.Dice[1];
+    save.Dice[1] = 0;
+    GetBestMove(aiMove[1]);
+    save.Dice[1] = second;
+    const int16_t first = save.Dice[0];
+    save.Dice[0] = 0;
+    GetBestMove(aiMove[2]);
+    save.Dice[0] = first;
+  }
+
+  return PickCandidate();
+}
+
+int PickCandidate() {
+  int chosen;
+  if (aiMove[1].value + aiMove[2].value < aiMove[0].value) chosen = 0;
+  else if (aiMove[1].value > aiMove[2].value) chosen = 1;
+  else if (aiMove[2].value > -100) chosen = 2;
+  else return -1;
+  return aiMove[chosen].srow < 0 ? -1 : chosen;
+}
+
+void MakeMove(AI_MOVE& move, HWND hwnd) {
+  GameServices& s = Services();
+  const int x1 = move.srow * 32;
+  const int y1 = move.scol * 64 + 32;
+  const int x2 = move.drow * 32;
+  const int y2 = move.drow == 0 || move.drow == 14 ? y1 : move.dcol * 64 + 32;
+  int ax = std::abs(x2 - x1);
+  int ay = std::abs(y2 - y1);
+  const int sx = x2 >= x1 ? 8 : -8;
+  const int sy = y2 >= y1 ? 8 : -8;
+
+  save.HoldX = move.scol;
+  save.HoldY = move.srow;
+  TakeStone(move.scol, move.srow, move.player);
+  s.PaintSquare(hwnd, move.scol, move.srow);
+
+  int x = x1, y = y1;
+  while (ax > 0 || ay > 0) {
+    s.PaintMove(hwnd, move.player, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    s.Pause(8);
+    s.UnPaintMove(hwnd, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    if (ax > 0) {
+      ax -= 8;
+      x += sx;
+    }
+    if (ay > 0) {
+      ay -= 8;
+      y += sy;
+    }
+  }
+
+  const int16_t rc = PutStone(move.dcol, move.drow, move.player, 1);
+  s.PaintSquare(hwnd, move.dcol, move.drow);
+  save.LastX = move.dcol;
+  save.LastY = move.drow;
+  save.HoldX = save.HoldY = -1;
+  s.PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
+
+  switch (rc) {
+    case 1:
+      s.PlaySound(hwnd, FX_CAPTURE);
+      s.Pause(800);
+      break;
+    case 3:
+      s.PlaySound(hwnd, FX_SCORE);
+      s.Pause(1000);
+      break;
+    default:
+      s.PlaySound(hwnd, FX_PUTDOWN);
+      s.Pause(800);
+      break;
+  }
+}
+
+int DoComputerMove(HWND hwnd) {
+  const PERSONALITIES personality = ComputerPersonality();
+  const int16_t n = personality == AI_AGGRESSIVE ? 3 : 2;
+  halfRow = static_cast<int16_t>(save.player == 0 ? 7 + Random(n) : 7 - Random(n));
+  const int chosen = ChooseComputerMove(personality);
+  if (chosen < 0) return 0;
+  MakeMove(aiMove[chosen], hwnd);
+  return 1;
+}
+
+int PlayComputerTurn(HWND hwnd, bool (*cancelled)(HWND)) {
+  if (RollAndCheck(hwnd) != 1) return 0;
+  const int16_t p = save.player;
+  for (;;) {
+    // With nothing worth playing the turn passes, so that no game waits for a move
+    // that never comes.
+    if (DoComputerMove(hwnd) == 0) {
+      if (!cancelled(hwnd)) NextTurn(hwnd);
+      return 0;
+    }
+    if (save.score[p] > 11) {
+      EndGame(hwnd, p);
+      return 1;
+    }
+    Services().PaintDice(hwnd, 0);
+    if (CanMove(p) == 0) {
+      if (!cancelled(hwnd)) NextTurn(hwnd);
+      return 0;
+    }
+  }
+}

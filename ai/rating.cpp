@@ -1,0 +1,184 @@
+#include <cstring>
+
+#include "ai/ai.h"
+#include "game/board.h"
+#include "game/moves.h"
+#include "game/turns.h"
+
+AI_TWEAKS me;
+AI_TWEAKS him;
+int16_t halfRow = 7;
+AI_MOVE aiMove[3];
+
+namespace {
+
+// Starting weights by personality: aggressive, defensive, balanced.
+constexpr int16_t kWeights[3][11] = {
+    {50, 40, 30, 20, 10, 0, 10, 10, -10, -20, -10},
+    {30, 50, 50, 10, 10, 0, 10, 10, -20, -20, -20},
+    {40, 30, 20, 10, 10, 0, 10, 10, -10, -20, -20},
+};
+
+struct Change {
+  int16_t index, amount;
+};
+
+// The adjustments of one personality: the changes of each of the five conditions.
+struct Tweaks {
+  int16_t bound;  // k of the first condition
+  Change changes[5][3];
+};
+
+constexpr Tweaks kAggressive = {2,
+                                {{{2, 10}, {8, -10}, {9, -10}},
+                                 {{0, 20}, {1, 40}, {3, 20}},
+                                 {{0, -10}, {7, 20}, {-1, 0}},
+                                 {{1, 20}, {4, 20}, {-1, 0}},
+                                 {{2, 10}, {9, -10}, {-1, 0}}}};
+constexpr Tweaks kDefensive = {0,
+                               {{{2, 20}, {8, -20}, {9, -20}},
+                                {{0, 10}, {1, 20}, {-1, 0}},
+                                {{0, -10}, {7, 30}, {-1, 0}},
+                                {{1, 20}, {4, 10}, {-1, 0}},
+                                {{2, 20}, {3, -10}, {9, -40}}}};
+constexpr Tweaks kBalanced = {0,
+                              {{{2, 10}, {8, -10}, {9, -20}},
+                               {{0, 10}, {1, 30}, {3, 10}},
+                               {{0, -10}, {7, 20}, {-1, 0}},
+                               {{1, 20}, {4, 20}, {-1, 0}},
+                               {{2, 10}, {9, -20}, {-1, 0}}}};
+
+void Apply(AI_MOVE& move, const Change (&changes)[3]) {
+  for (const Change& c : changes) {
+    if (c.index >= 0) move.factor[c.index] = static_cast<int16_t>(move.factor[c.index] + c.amount);
+  }
+}
+
+void Adjust(AI_MOVE& move, const Tweaks& t) {
+  if (him.score + 2 < me.score || me.top + me.bottom < him.top + him.bottom + t.bound) {
+    Apply(move, t.changes[0]);
+  } else if (me.score + 2 < him.score) {
+    Apply(move, t.changes[1]);
+  }
+  if (me.score + me.top + me.bottom < me.endzone) Apply(move, t.changes[2]);
+  if (him.bottom > 0) {
+    Apply(move, t.changes[3]);
+  } else if (him.score + him.top + him.bottom < him.endzone) {
+    Apply(move, t.changes[4]);
+  }
+}
+
+// Whether a position lies in the half next to the rated side's home.
+bool NearHalf(int player, int row) { return player == 0 ? row <= halfRow : row >= halfRow; }
+
+}  // namespace
+
+void InitMoveData(AI_MOVE& move, int player, PERSONALITIES ai_type) {
+  move.value = -100;
+  move.ai = ai_type;
+  move.player = static_cast<int16_t>(player);
+  move.srow = move.scol = move.drow = move.dcol = move.die = -1;
+  const int column = ai_type == AI_AGGRESSIVE ? 0 : ai_type == AI_DEFENSIVE ? 1 : 2;
+  std::memcpy(move.factor, kWeights[column], sizeof move.factor);
+}
+
+void TweakAggressive(AI_MOVE& move) { Adjust(move, kAggressive); }
+void TweakDefensive(AI_MOVE& move) { Adjust(move, kDefensive); }
+void TweakBalanced(AI_MOVE& move) { Adjust(move, kBalanced); }
+
+void TweakFactors(AI_MOVE& move) {
+  me.top = me.bottom = him.top = him.bottom = 0;
+  me.player = move.player == 0 ? 0 : 1;
+  him.player = me.player == 0 ? 1 : 0;
+  me.home = HomeRow(me.player);
+  him.home = HomeRow(him.player);
+  me.score = save.score[me.player];
+  him.score = save.score[him.player];
+  me.endzone = static_cast<int16_t>(StonesOnSquare(0, me.home, me.player));
+  him.endzone = static_cast<int16_t>(StonesOnSquare(0, him.home, him.player));
+  for (int16_t row = 1; row <= 13; ++row) {
+    for (int16_t col = 0; col < kLanes; ++col) {
+      const int mine = StonesOnSquare(col, row, me.player);
+      const int his = StonesOnSquare(col, row, him.player);
+      if (NearHalf(me.player, row)) {
+        me.bottom = static_cast<int16_t>(me.bottom + mine);
+        him.bottom = static_cast<int16_t>(him.bottom + his);
+      } else {
+        me.top = static_cast<int16_t>(me.top + mine);
+        him.top = static_cast<int16_t>(him.top + his);
+      }
+    }
+  }
+  if (move.ai == AI_AGGRESSIVE) TweakAggressive(move);
+  else if (move.ai == AI_DEFENSIVE) TweakDefensive(move);
+  else TweakBalanced(move);
+}
+
+void GetMoveValue(AI_MOVE& move, int row, int col) {
+  const int16_t p = move.player;
+  const int16_t* f = move.factor;
+  const int src = StonesOnSquare(static_cast<int16_t>(col), static_cast<int16_t>(row), p);
+  if (src <= 0) return;
+  if ((row == 0 || row == 14) && col != 0) return;
+
+  MakeMoves(static_cast<int16_t>(col), static_cast<int16_t>(row), p);
+  for (int i = 0; i < save.moveCount; ++i) {
+    const int dr = save.Moves[i].row;
+    const int dc = save.Moves[i].col;
+    const int mine = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), me.player);
+    const int his = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), him.player);
+    int v = 0;
+    bool end = false, cap = false, dbl = false;
+    if (dr == 0 || dr == 14) {
+      v += f[0];
+      end = true;
+    }
+    if (his == 1) {
+      v += f[1];
+      cap = true;
+    }
+    if (mine == 1) {
+      v += f[2];
+      dbl = true;
+    }
+    if (src == 2) v += f[8];
+    if (mine == 0) v += f[9];
+    if (NearHalf(p, dr)) {
+      v += f[4];
+      if (cap) v += f[1];
+      if (dbl && (p == 0 ? dr < 3 : dr > 11)) v -= f[2];
+    } else {
+      v += f[3];
+      const int d = p == 0 ? 14 - dr : dr;
+      if (d > 0 && d < 3 && mine == 0) v += f[10] / d;
+      if (d > 0 && d < 5 && his == 1) v -= f[1];
+    }
+    if (p == 0) v += row <= halfRow ? f[7] : f[6];
+    else v += row < halfRow ? f[6] : f[7];
+
+    bool take = v > move.value;
+    if (v == move.value) {
+      const bool further = p == 0 ? move.drow < dr : move.drow > dr;
+      if (cap) {
+        take = p == 0 ? move.drow > dr : move.drow < dr;
+      } else if (dbl || end) {
+        take = further;
+      } else {
+        take = further && (move.ai == AI_AGGRESSIVE || save.Moves[i].die <= move.die);
+        if (!take) {
+          int r = Random(100);
+          if (dc == 1 && move.dcol != 1) r /= 2;
+          take = Random(100) >= r;
+        }
+      }
+    }
+    if (take) {
+      move.value = static_cast<int16_t>(v);
+      move.srow = static_cast<int16_t>(row);
+      move.scol = static_cast<int16_t>(col);
+      move.drow = static_cast<int16_t>(dr);
+      move.dcol = static_cast<int16_t>(dc);
+      move.die = save.Moves[i].die;
+    }
+  }
+}

@@ -1,0 +1,173 @@
+#include "cli/simulate.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "game/board.h"
+#include "game/services.h"
+#include "game/turns.h"
+
+namespace {
+
+constexpr int kTurnLimit = 5000;
+
+struct Tally {
+  long games = 0;
+  long wins[2] = {0, 0};
+  long played[3] = {0, 0, 0};  // sides played by personality
+  long won[3] = {0, 0, 0};
+  long turns = 0;
+  long loserLeft = 0;
+  long errors = 0;
+  char firstError[160] = "";
+
+  void Add(const Tally& t) {
+    games += t.games;
+    for (int i = 0; i < 2; ++i) wins[i] += t.wins[i];
+    for (int i = 0; i < 3; ++i) {
+      played[i] += t.played[i];
+      won[i] += t.won[i];
+    }
+    turns += t.turns;
+    loserLeft += t.loserLeft;
+    if (errors == 0 && t.errors > 0) std::memcpy(firstError, t.firstError, sizeof firstError);
+    errors += t.errors;
+  }
+};
+
+bool StonesBalance() {
+  for (int p = 0; p < 2; ++p) {
+    int stones = save.score[p] + StonesOnSquare(0, HomeRow(static_cast<int16_t>(p)), static_cast<int16_t>(p));
+    for (int16_t c = 0; c < kLanes; ++c) {
+      for (int16_t r = 1; r <= 13; ++r) stones += StonesOnSquare(c, r, static_cast<int16_t>(p));
+    }
+    if (stones != kStonesPerSide) return false;
+  }
+  return true;
+}
+
+// Silent, but checks the stones at the last repaint of every move, the one made after the
+// stone has landed and is no longer held.
+class CheckingServices : public SilentServices {
+ public:
+  void PaintSquare(HWND, int16_t, int16_t) override {
+    if (save.HoldX == -1 && !StonesBalance()) unbalanced = true;
+  }
+  bool unbalanced = false;
+};
+
+bool NeverCancelled(HWND) { return false; }
+
+uint32_t GameSeed(uint32_t seed, long game) {
+  uint64_t z = (static_cast<uint64_t>(seed) << 32) + static_cast<uint64_t>(game) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>(z ^ (z >> 31));
+}
+
+void PlayGame(const SimulateOptions& o, long game, Tally& t) {
+  CheckingServices services;
+  SetServices(&services);
+  SeedRandom(GameSeed(o.seed, game));
+  std::memset(&save, 0, sizeof save);
+  InitGame(nullptr, 1);
+  save.ptype[0] = save.ptype[1] = PTYPE_COMPUTER;
+  for (int p = 0; p < 2; ++p) {
+    if (o.personality[p] >= 0) save.personality[p] = static_cast<PERSONALITIES>(o.personality[p]);
+  }
+  const PERSONALITIES personality[2] = {save.personality[0], save.personality[1]};
+
+  int ended = 0;
+  while (ended == 0 && save.turn <= kTurnLimit && !services.unbalanced) ended = PlayComputerTurn(nullptr, NeverCancelled);
+  SetServices(nullptr);
+
+  if (ended == 0) {
+    if (t.errors++ == 0) {
+      std::snprintf(t.firstError, sizeof t.firstError, "game %ld: %s", game,
+                    services.unbalanced ? "the stones of a side no longer add up to twelve"
+                                        : "no end within 5000 turns");
+    }
+    return;
+  }
+  const int winner = save.score[0] > 11 ? 0 : 1;
+  ++t.games;
+  ++t.wins[winner];
+  for (int p = 0; p < 2; ++p) ++t.played[personality[p]];
+  ++t.won[personality[winner]];
+  t.turns += save.turn;
+  t.loserLeft += kStonesPerSide - save.score[1 - winner];
+}
+
+void PlayShare(const SimulateOptions& o, int job, Tally& t) {
+  for (long i = job; i < o.games; i += o.jobs) PlayGame(o, i, t);
+}
+
+void Print(const SimulateOptions& o, const Tally& t, double seconds) {
+  const double n = t.games > 0 ? static_cast<double>(t.games) : 1.0;
+  const double rate = seconds > 0 ? static_cast<double>(t.games + t.errors) / seconds : 0.0;
+  static const char* const kNames[3] = {"aggressive", "defensive", "balanced"};
+  if (o.json) {
+    std::printf("{\"games\": %ld, \"wins\": [%ld, %ld], \"personality\": {", t.games, t.wins[0], t.wins[1]);
+    for (int i = 0; i < 3; ++i) {
+      std::printf("%s\"%s\": {\"played\": %ld, \"won\": %ld}", i ? ", " : "", kNames[i], t.played[i], t.won[i]);
+    }
+    std::printf("}, \"mean_turns\": %.2f, \"mean_loser_left\": %.2f, \"games_per_second\": %.1f, \"errors\": %ld}\n",
+                static_cast<double>(t.turns) / n, static_cast<double>(t.loserLeft) / n, rate, t.errors);
+  } else {
+    std::printf("games %ld\nwins %ld %ld\n", t.games, t.wins[0], t.wins[1]);
+    for (int i = 0; i < 3; ++i) std::printf("personality %s %ld %ld\n", kNames[i], t.played[i], t.won[i]);
+    std::printf("mean_turns %.2f\nmean_loser_left %.2f\ngames_per_second %.1f\n", static_cast<double>(t.turns) / n,
+                static_cast<double>(t.loserLeft) / n, rate);
+  }
+  if (t.errors > 0) std::fprintf(stderr, "%ld games failed; first: %s\n", t.errors, t.firstError);
+}
+
+}  // namespace
+
+int Simulate(const SimulateOptions& o) {
+  const auto start = std::chrono::steady_clock::now();
+  Tally total;
+  if (o.jobs <= 1) {
+    PlayShare(o, 0, total);
+  } else {
+    // The game record is one global, so each job is a process of its own.
+    std::vector<std::pair<pid_t, int>> children;
+    for (int job = 0; job < o.jobs; ++job) {
+      int fds[2];
+      if (::pipe(fds) != 0) return 1;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(fds[0]);
+        Tally t;
+        PlayShare(o, job, t);
+        const ssize_t w = ::write(fds[1], &t, sizeof t);
+        ::_exit(w == static_cast<ssize_t>(sizeof t) ? 0 : 1);
+      }
+      ::close(fds[1]);
+      if (pid < 0) return 1;
+      children.emplace_back(pid, fds[0]);
+    }
+    for (auto [pid, fd] : children) {
+      Tally t;
+      const ssize_t got = ::read(fd, &t, sizeof t);
+      ::close(fd);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      if (got != static_cast<ssize_t>(sizeof t) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fputs("a simulation job failed\n", stderr);
+        return 1;
+      }
+      total.Add(t);
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Print(o, total, seconds);
+  return total.errors > 0 ? 1 : 0;
+}

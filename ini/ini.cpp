@@ -1,0 +1,208 @@
+#include "ini/ini.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ini/profile.h"
+
+char StartupPath[kPathSize];
+int16_t BoardID;
+int16_t MusicOn;
+int16_t SoundOn;
+HIGH_SCORES HighScores[3];
+POINT16 MainWindowPos;
+
+namespace {
+
+char INIPath[kPathSize];
+constexpr const char* kIniName = "WOPPLE.INI";
+
+class NoHost : public SettingsHost {
+ public:
+  void CheckMenuItem(uint16_t, bool) override {}
+  bool MainWindowTopLeft(int16_t&, int16_t&) override { return false; }
+  bool LowResOnly() override { return false; }
+};
+NoHost noHost;
+SettingsHost* host = &noHost;
+
+// An installed copy's folder is not the user's to write: its settings live in the user's
+// configuration folder instead.
+std::string UserConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/wopple/";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/wopple/";
+  return {};
+}
+
+void ChooseIniPath() {
+  std::string folder = StartupPath;
+  const std::string probe = folder.empty() ? "." : folder;
+  if (::access(probe.c_str(), W_OK) != 0) {
+    const std::string user = UserConfigFolder();
+    if (!user.empty()) folder = user;
+  }
+  std::snprintf(INIPath, sizeof INIPath, "%s%s", folder.c_str(), kIniName);
+}
+
+void Read(const char* section, const char* key, const char* def, char* buf, size_t size) {
+  GetPrivateProfileString(section, key, def, buf, size, INIPath);
+}
+
+void Write(const char* section, const char* key, const char* value) {
+  WritePrivateProfileString(section, key, value, INIPath);
+}
+
+void CheckBoardItems() {
+  for (int id = 1; id <= 6; ++id) host->CheckMenuItem(static_cast<uint16_t>(IDM_BOARD0 + id), id == BoardID);
+}
+
+int16_t ReadSwitch(const char* key, uint16_t item) {
+  char text[10];
+  Read("Game", key, "NO", text, sizeof text);
+  const int16_t on = strcasecmp(text, "YES") == 0 ? 1 : 0;
+  host->CheckMenuItem(item, on == 1);
+  return on;
+}
+
+void WriteSwitch(const char* key, uint16_t item, int state) {
+  Write("Game", key, state == 1 ? "YES" : "NO");
+  host->CheckMenuItem(item, state == 1);
+}
+
+}  // namespace
+
+void SetSettingsHost(SettingsHost* h) { host = h != nullptr ? h : &noHost; }
+
+int16_t ini::atoi(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  bool negative = false;
+  if (*s == '-' || *s == '+') negative = *s++ == '-';
+  uint32_t value = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*s)); ++s) value = value * 10u + static_cast<uint32_t>(*s - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+void GetStartupPathFrom(const char* exePath) {
+  if (exePath != nullptr) {
+    const char* slash = std::strrchr(exePath, '/');
+    if (slash != nullptr && slash != exePath) {
+      std::snprintf(StartupPath, sizeof StartupPath, "%.*s/", static_cast<int>(slash - exePath), exePath);
+    } else {
+      std::snprintf(StartupPath, sizeof StartupPath, "./");
+    }
+  }
+  ChooseIniPath();
+}
+
+void GetStartupPath() {
+  char exe[kPathSize];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) {
+    GetStartupPathFrom(nullptr);
+    return;
+  }
+  exe[n] = '\0';
+  GetStartupPathFrom(exe);
+}
+
+const char* SettingsFilePath() { return INIPath; }
+
+void GetBoard() {
+  char text[10];
+  Read("Game", "Board", "1", text, sizeof text);
+  BoardID = ini::atoi(text);
+  if (host->LowResOnly() || BoardID < 0 || BoardID > 6) BoardID = 0;
+  CheckBoardItems();
+}
+
+void SetBoard(int id) {
+  BoardID = static_cast<int16_t>(id);
+  char text[12];
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(static_cast<uint16_t>(BoardID)));
+  Write("Game", "Board", text);
+  CheckBoardItems();
+}
+
+void GetMusic() { MusicOn = ReadSwitch("Music", IDM_MUSIC); }
+void GetSound() { SoundOn = ReadSwitch("Sound", IDM_SOUNDFX); }
+
+void SetMusic(int state) {
+  MusicOn = static_cast<int16_t>(state);
+  WriteSwitch("Music", IDM_MUSIC, state);
+}
+
+void SetSound(int state) {
+  SoundOn = static_cast<int16_t>(state);
+  WriteSwitch("Sound", IDM_SOUNDFX, state);
+}
+
+void GetScores() {
+  for (int i = 0; i < 3; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "PLAYER%d", i + 1);
+    Read("Scores", key, "Nemo", HighScores[i].name, sizeof HighScores[i].name);
+    char text[20];
+    std::snprintf(key, sizeof key, "SCORE%d", i + 1);
+    Read("Scores", key, "000100", text, sizeof text);
+    HighScores[i].score = static_cast<int32_t>(std::strtol(text, nullptr, 10));
+  }
+}
+
+void SaveScores() {
+  for (int i = 0; i < 3; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "PLAYER%d", i + 1);
+    Write("Scores", key, HighScores[i].name);
+    char text[24];
+    std::snprintf(key, sizeof key, "SCORE%d", i + 1);
+    std::snprintf(text, sizeof text, "%06ld", static_cast<long>(HighScores[i].score));
+    Write("Scores", key, text);
+  }
+}
+
+void GetMainWindow() {
+  char text[10];
+  Read("MainWindow", "WindowX", "0", text, sizeof text);
+  MainWindowPos.x = ini::atoi(text);
+  Read("MainWindow", "WindowY", "0", text, sizeof text);
+  MainWindowPos.y = ini::atoi(text);
+}
+
+void SetMainWindow() {
+  int16_t x, y;
+  if (host->MainWindowTopLeft(x, y)) {
+    MainWindowPos.x = x;
+    MainWindowPos.y = y;
+  }
+  char text[12];
+  std::snprintf(text, sizeof text, "%d", MainWindowPos.x);
+  Write("MainWindow", "WindowX", text);
+  std::snprintf(text, sizeof text, "%d", MainWindowPos.y);
+  Write("MainWindow", "WindowY", text);
+}
+
+void InitINI() {
+  GetStartupPath();
+  GetBoard();
+  GetMusic();
+  GetSound();
+  GetScores();
+  GetMainWindow();
+}
+
+void SaveINI() {
+  SetMainWindow();
+  SaveScores();
+  SetMusic(MusicOn);
+  SetSound(SoundOn);
+  SetBoard(BoardID);
+}

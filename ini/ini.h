@@ -1,0 +1,61 @@
+// The settings file and the high-score table.
+#pragma once
+
+#include <cstdint>
+
+#include "game/services.h"
+
+// What the settings need from the window side of the program: the menu's check marks,
+// the main window's position and whether the display is low-colour.
+class SettingsHost {
+ public:
+  virtual ~SettingsHost() = default;
+  virtual void CheckMenuItem(uint16_t id, bool checked) = 0;
+  // False when there is no main window.
+  virtual bool MainWindowTopLeft(int16_t& x, int16_t& y) = 0;
+  virtual bool LowResOnly() = 0;
+};
+// nullptr: no menu, no window, a full-colour display.
+void SetSettingsHost(SettingsHost* host);
+
+struct POINT16 {
+  int16_t x;
+  int16_t y;
+};
+
+constexpr size_t kPathSize = 4096;
+
+extern char StartupPath[kPathSize];  // the program's folder, ending in a separator
+extern int16_t BoardID;
+extern int16_t MusicOn;
+extern int16_t SoundOn;
+extern HIGH_SCORES HighScores[3];
+extern POINT16 MainWindowPos;
+
+void InitINI();
+void SaveINI();
+void GetStartupPath();
+// As GetStartupPath, for an executable at exePath (nullptr: it could not be found).
+void GetStartupPathFrom(const char* exePath);
+const char* SettingsFilePath();
+
+void GetBoard();
+void SetBoard(int id);
+void GetMusic();
+void SetMusic(int state);
+void GetSound();
+void SetSound(int state);
+void GetScores();
+void SaveScores();
+void GetMainWindow();
+void SetMainWindow();
+
+// Menu items with check marks.
+constexpr uint16_t IDM_SOUNDFX = 120;
+constexpr uint16_t IDM_MUSIC = 121;
+constexpr uint16_t IDM_BOARD0 = 130;
+
+namespace ini {
+// Leading blanks, an optional sign and digits, computed in 32 bits and cut to 16.
+int16_t atoi(const char* s);
+}  // namespace ini

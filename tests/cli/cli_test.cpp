@@ -1,0 +1,180 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/savefile.h"
+#include "tests/game/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    dir = fs::temp_directory_path() / ("wopple-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    GameTest::TearDown();
+  }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+  std::string SaveAs(const char* name) const {
+    EXPECT_EQ(WriteSaveGameFile(Path(name).c_str()), 1);
+    return Path(name);
+  }
+  Result Cli(const std::string& args) const {
+    const std::string cmd = std::string(WOPPLE_CLI) + " " + args + " >" + Path("out") + " 2>" + Path("err");
+    const int status = std::system(cmd.c_str());
+    return {WEXITSTATUS(status), Read(Path("out")), Read(Path("err"))};
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir;
+};
+
+TEST_F(CliTest, MovesListsTheOfferedEntries) {
+  SetBoard({}, 1, 2);
+  const std::string file = SaveAs("a.sav");
+  EXPECT_EQ(Cli("moves " + file + " 2 0").out, "1 0 0\n2 0 1\n1 1 0\n3 0 2\n2 1 1\n1 2 0\n3 1 2\n2 2 1\n3 2 2\n");
+  SetBoard({{2, 13, 0, 1}}, 2, 0);
+  EXPECT_EQ(Cli("moves " + SaveAs("b.sav") + " 2 13").out, "");
+}
+
+TEST_F(CliTest, CanMovePrintsTheVerdict) {
+  SetBoard({{0, 12, 0, 1}}, 2, 5);
+  save.squares[0][0].stones[0] = 0;
+  save.score[0] = 11;
+  EXPECT_EQ(Cli("canmove " + SaveAs("a.sav")).out, "1\n");
+  save.Dice[0] = 5;
+  save.Dice[1] = 0;
+  EXPECT_EQ(Cli("canmove " + SaveAs("b.sav")).out, "0\n");
+}
+
+TEST_F(CliTest, ApplyPlaysStepsAndWritesTheGame) {
+  SetBoard({{1, 7, 1, 1}}, 3, 4);
+  const std::string in = SaveAs("in.sav");
+  const Result run = Cli("apply " + in + " " + Path("out.sav") + " 2,0:1,3 1,3:1,7 undo 1,3:2,6");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "put 0\nput 1\nundo\nput 0\n");
+  ASSERT_EQ(ReadSaveGameFile(Path("out.sav").c_str()), 1);
+  EXPECT_EQ(StonesOnSquare(1, 3, 0), 0);
+  EXPECT_EQ(StonesOnSquare(2, 6, 0), 1);
+  EXPECT_EQ(StonesOnSquare(1, 7, 1), 1) << "the undone capture is back on its square";
+  EXPECT_EQ(StonesOnSquare(0, 14, 1), 11);
+  EXPECT_EQ(save.Dice[0], 0);
+  EXPECT_EQ(save.Dice[1], 0);
+  EXPECT_EQ(save.LastX, 2);
+  EXPECT_EQ(save.LastY, 6);
+  EXPECT_EQ(save.HoldX, -1);
+}
+
+TEST_F(CliTest, NextPassesTheTurnAndUndoTakesItBack) {
+  SetBoard({}, 3, 4);
+  save.turn = 4;
+  const Result run = Cli("apply " + SaveAs("in.sav") + " " + Path("out.sav") + " 0,0:1,3 next");
+  EXPECT_EQ(run.out, "put 0\nnext\n");
+  ASSERT_EQ(ReadSaveGameFile(Path("out.sav").c_str()), 1);
+  EXPECT_EQ(save.player, 1);
+  EXPECT_EQ(save.turn, 5);
+  EXPECT_EQ(save.Dice[1], 0);
+  EXPECT_EQ(Cli("apply " + Path("in.sav") + " " + Path("back.sav") + " 0,0:1,3 next undo").out, "put 0\nnext\nundo\n");
+  ASSERT_EQ(ReadSaveGameFile(Path("back.sav").c_str()), 1);
+  EXPECT_EQ(save.player, 0);
+  EXPECT_EQ(save.turn, 4);
+  EXPECT_EQ(save.Dice[0], 3) << "the pass left the 4 unused; undo gives both back";
+  EXPECT_EQ(save.Dice[1], 4);
+  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+}
+
+TEST_F(CliTest, ApplyRefusesAnIllegalStepAndWritesNothing) {
+  SetBoard({}, 3, 4);
+  const std::string in = SaveAs("in.sav");
+  for (const char* step : {"1,5:1,8", "0,0:2,2", "1,0:1,14"}) {
+    const Result run = Cli("apply " + in + " " + Path("out.sav") + " " + step);
+    EXPECT_EQ(run.status, 2) << step;
+    EXPECT_EQ(run.err, std::string("illegal ") + step + "\n");
+    EXPECT_FALSE(fs::exists(Path("out.sav")));
+  }
+}
+
+TEST_F(CliTest, RatePrintsTheDecision) {
+  // Side 0, dice 3 and 4, one stone on the track and the rest at home.
+  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  save.personality[0] = AI_DEFENSIVE;
+  const Result run = Cli("rate " + SaveAs("a.sav") + " 7 --seed 3");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string word;
+  int value;
+  lines >> word >> value;
+  EXPECT_EQ(word, "personality");
+  EXPECT_EQ(value, AI_DEFENSIVE);
+  for (int i = 0; i < 3; ++i) {
+    int index, fields[6];
+    lines >> word >> index;
+    for (int& f : fields) lines >> f;
+    EXPECT_EQ(word, "candidate");
+    EXPECT_EQ(index, i);
+    EXPECT_GT(fields[0], -100) << "every record finds a move here";
+    EXPECT_GE(fields[1], 0);
+  }
+  lines >> word;
+  EXPECT_EQ(word, "choice");
+  EXPECT_EQ(Cli("rate " + Path("a.sav") + " 7 --seed 3").out, run.out) << "the seed fixes the draws";
+
+  SetBoard({}, 0, 0);  // nothing to play
+  EXPECT_EQ(Cli("rate " + SaveAs("b.sav") + " 8").out,
+            "personality 0\ncandidate 0 -100 -1 -1 -1 -1 -1\ncandidate 1 -100 -1 -1 -1 -1 -1\n"
+            "candidate 2 -100 -1 -1 -1 -1 -1\nchoice none\n");
+}
+
+TEST_F(CliTest, SimulatedGamesDoNotDependOnTheJobs) {
+  const Result one = Cli("simulate --games 12 --seed 9");
+  const Result two = Cli("simulate --games 12 --seed 9 --jobs 3");
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(two.status, 0) << two.err;
+  auto withoutRate = [](const std::string& text) { return text.substr(0, text.find("games_per_second")); };
+  EXPECT_EQ(withoutRate(one.out), withoutRate(two.out));
+  EXPECT_EQ(one.out.rfind("games 12\n", 0), 0u) << one.out;
+  const Result fixed = Cli("simulate --games 4 --personality 2,2 --json");
+  EXPECT_NE(fixed.out.find("\"balanced\": {\"played\": 8"), std::string::npos) << fixed.out;
+}
+
+TEST_F(CliTest, RefusedFilesAndBadArguments) {
+  std::ofstream(Path("junk.sav")) << "not a game";
+  for (const char* cmd : {"show", "canmove"}) {
+    const Result run = Cli(std::string(cmd) + " " + Path("junk.sav"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error loading game!\n");
+  }
+  SetBoard({});
+  const std::string file = SaveAs("a.sav");
+  for (const std::string& args : std::vector<std::string>{"", "moves " + file + " 3 0", "moves " + file + " x 0", "fly " + file,
+                                 "apply " + file + " out 1,2:3", "canmove", "rate " + file,
+                                 "rate " + file + " 15", "simulate --games 0", "simulate --personality 3,0", "simulate -x"}) {
+    const Result run = Cli(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.err.find("usage"), std::string::npos) << args;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include <cstring>
+#include <vector>
+
+#include "game/board.h"
+#include "game/moves.h"
+#include "game/turns.h"
+#include "game/undo.h"
+#include "tests/game/fixture.h"
+#include "tests/game/recording_services.h"
+
+namespace {
+
+// Dice in the order they are rolled; each value v makes Random(6) + 1 give v.
+std::vector<uint32_t> script;
+size_t scriptPos = 0;
+uint32_t Scripted() { return scriptPos < script.size() ? script[scriptPos++] : 0; }
+
+class TurnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetServices(&rec);
+    SetRandomSource(nullptr);
+    SetBoard({});
+    doubles[0] = doubles[1] = 0;
+  }
+  void TearDown() override {
+    ClearMoves();
+    SetRandomSource(nullptr);
+    SetServices(nullptr);
+  }
+  static void Dice(std::initializer_list<int> faces) {
+    script.clear();
+    for (int f : faces) script.push_back(static_cast<uint32_t>(f - 1));
+    scriptPos = 0;
+    SetRandomSource(Scripted);
+  }
+  RecordingServices rec;
+  HWND hwnd = nullptr;
+};
+
+struct LimiterCase {
+  const char* name;
+  PLAYER_TYPES type;
+  int16_t counterBefore;
+  std::vector<int> faces;  // the dice drawn, two per roll
+  int16_t result, d0, d1, counterAfter;
+};
+void PrintTo(const LimiterCase& c, std::ostream* os) { *os << c.name; }
+
+class LimiterTest : public TurnTest, public ::testing::WithParamInterface<LimiterCase> {};
+
+TEST_P(LimiterTest, AcceptsOrRerollsDoubles) {
+  const LimiterCase& c = GetParam();
+  save.ptype[0] = c.type;
+  doubles[0] = c.counterBefore;
+  script.clear();
+  for (int f : c.faces) script.push_back(static_cast<uint32_t>(f - 1));
+  scriptPos = 0;
+  SetRandomSource(Scripted);
+  EXPECT_EQ(RollDice(hwnd), c.result);
+  EXPECT_EQ(save.Dice[0], c.d0);
+  EXPECT_EQ(save.Dice[1], c.d1);
+  EXPECT_EQ(doubles[0], c.counterAfter);
+  EXPECT_EQ(scriptPos, c.faces.size()) << "every roll drawn";
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"sound 1", "dice 1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doubles, LimiterTest,
+    ::testing::Values(LimiterCase{"PersonFirst", PTYPE_HUMAN, 0, {3, 3}, 1, 3, 3, 1},
+                      LimiterCase{"PersonSecond", PTYPE_HUMAN, 1, {5, 5}, 1, 5, 5, 2},
+                      LimiterCase{"PersonThirdRerolled", PTYPE_HUMAN, 2, {4, 4, 2, 6}, 0, 2, 6, -3},
+                      LimiterCase{"RerollAlsoDouble", PTYPE_HUMAN, 2, {4, 4, 1, 1, 2, 6}, 0, 2, 6, -2},
+                      LimiterCase{"ClimbsBackOncePerCall", PTYPE_HUMAN, -3, {6, 6, 6, 6, 1, 2}, 0, 1, 2, -2},
+                      LimiterCase{"AcceptedAgainAtZero", PTYPE_HUMAN, 0, {2, 2}, 1, 2, 2, 1},
+                      LimiterCase{"NoDoubleNoChange", PTYPE_HUMAN, -2, {1, 2}, 0, 1, 2, -2},
+                      LimiterCase{"CyborgLikePerson", PTYPE_CYBORG, 1, {5, 5}, 1, 5, 5, 2},
+                      LimiterCase{"ComputerFirst", PTYPE_COMPUTER, 0, {6, 6}, 1, 6, 6, 1},
+                      LimiterCase{"ComputerSecondRerolled", PTYPE_COMPUTER, 1, {6, 6, 3, 4}, 0, 3, 4, -4}),
+    CaseName());
+
+TEST_F(TurnTest, ADoubleLosesTheTurnWithTheMessage) {
+  Dice({2, 2});
+  EXPECT_EQ(RollAndCheck(hwnd), 0);
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"sound 1", "dice 1", "sound 2", "pausebox Ann is unable to move! 12",
+                                                 "post 1025 0 0"}));
+  EXPECT_EQ(save.player, 1);
+  EXPECT_EQ(save.turn, 1);
+  EXPECT_EQ(save.Dice[0], 0);
+}
+
+TEST_F(TurnTest, AnUnusableRollLosesTheTurnAUsableOneDoesNot) {
+  SetBoard({{0, 12, 0, 1}});
+  save.squares[0][0].stones[0] = 0;
+  save.score[0] = 11;
+  save.ptype[1] = PTYPE_HUMAN;
+  Dice({5, 6});  // nothing from row 12 of lane 0
+  EXPECT_EQ(RollAndCheck(hwnd), 0);
+  EXPECT_EQ(save.player, 1);
+
+  save.player = 0;
+  Dice({2, 5});
+  EXPECT_EQ(RollAndCheck(hwnd), 1) << "with 11 points one usable die is enough";
+  EXPECT_EQ(save.player, 0);
+}
+
+TEST_F(TurnTest, NextTurnPromptsPeopleNowAndThenAndPostsForTheOthers) {
+  save.ptype[1] = PTYPE_HUMAN;
+  Dice({95 + 1});  // Random(100) draws 95
+  NextTurn(hwnd);
+  EXPECT_EQ(rec.calls, std::vector<std::string>{"sound 0"});
+  rec.calls.clear();
+  Dice({94 + 1});
+  NextTurn(hwnd);
+  EXPECT_TRUE(rec.calls.empty());
+  save.ptype[1] = PTYPE_CYBORG;
+  save.player = 0;
+  NextTurn(hwnd);
+  EXPECT_EQ(rec.calls, std::vector<std::string>{"post 1026 0 0"});
+  EXPECT_EQ(save.HoldX, -1);
+  EXPECT_EQ(save.moveCount, 0);
+}
+
+struct StandingCase {
+  const char* name;
+  int16_t tournament, games0, games1, winner;
+};
+void PrintTo(const StandingCase& c, std::ostream* os) { *os << c.name; }
+
+class TourneyTest : public TurnTest, public ::testing::WithParamInterface<StandingCase> {};
+
+TEST_P(TourneyTest, EndsWhenTwoAheadAfterFour) {
+  save.tournament = GetParam().tournament;
+  save.games[0] = GetParam().games0;
+  save.games[1] = GetParam().games1;
+  EXPECT_EQ(CheckTourney(), GetParam().winner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Standings, TourneyTest,
+                         ::testing::Values(StandingCase{"ThreeNil", 1, 3, 0, -1}, StandingCase{"ThreeOne", 1, 3, 1, 0},
+                                           StandingCase{"OneThree", 1, 1, 3, 1}, StandingCase{"TwoTwo", 1, 2, 2, -1},
+                                           StandingCase{"ThreeTwo", 1, 3, 2, -1}, StandingCase{"FourTwo", 1, 4, 2, 0},
+                                           StandingCase{"NoTournament", 0, 5, 0, -1}),
+                         CaseName());
+
+struct ScoreCase {
+  const char* name;
+  int16_t turn, loserScore;
+  int32_t rows[3];
+  int32_t value;
+  int replaced;  // -1 for none
+};
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+
+class ScoreTest : public TurnTest, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(ScoreTest, EntersTheFirstRowItReaches) {
+  const ScoreCase& c = GetParam();
+  HIGH_SCORES* table = rec.HighScores();
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(table[i].name, "Nemo");
+    table[i].score = c.rows[i];
+  }
+  save.turn = c.turn;
+  save.score[1] = c.loserScore;
+  EXPECT_EQ(CheckScore(0), c.value);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(table[i].score, i == c.replaced ? c.value : c.rows[i]) << i;
+    EXPECT_STREQ(table[i].name, i == c.replaced ? "Ann" : "Nemo") << i;
+  }
+  EXPECT_EQ(rec.Called("save scores"), c.replaced >= 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HighScores, ScoreTest,
+    ::testing::Values(ScoreCase{"Example", 80, 5, {100, 100, 100}, 2000 * 175, 0},
+                      ScoreCase{"EqualReplacesNotShifts", 80, 5, {500000, 350000, 100}, 350000, 1},
+                      ScoreCase{"BelowAll", 80, 5, {900000, 800000, 700000}, 350000, -1},
+                      ScoreCase{"SlowGameScoresNothing", 2001, 0, {100, 0, 5}, 0, 1}),
+    CaseName());
+
+TEST_F(TurnTest, NextGameOfATournamentKeepsTheMatch) {
+  save.tournament = 1;
+  save.games[0] = 2;
+  save.games[1] = 1;
+  save.ptype[0] = PTYPE_COMPUTER;
+  std::memcpy(save.header + 24, "keep!!", 6);
+  const GAME_DATA before = save;
+  std::vector<PERSONALITIES> drawn;
+  Dice({1, 3});  // Random(3) draws 0 then 2
+  InitGame(hwnd, 0);
+  EXPECT_EQ(save.tournament, 1);
+  EXPECT_EQ(save.games[0], 2);
+  EXPECT_EQ(save.ptype[0], PTYPE_COMPUTER);
+  EXPECT_EQ(std::memcmp(save.names, before.names, sizeof save.names), 0);
+  EXPECT_EQ(std::memcmp(save.header, before.header, sizeof save.header), 0);
+  EXPECT_EQ(save.personality[0], AI_AGGRESSIVE);
+  EXPECT_EQ(save.personality[1], AI_BALANCED);
+  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(0, 14, 1), 12);
+  EXPECT_EQ(rec.calls.back(), "repaint");
+}
+
+TEST_F(TurnTest, ANewGameSetsUpAndStartsAComputerSideZero) {
+  std::memset(save.names, 0, sizeof save.names);
+  std::memcpy(save.header, "junk", 4);
+  save.tournament = 1;
+  save.games[1] = 3;
+  rec.music = true;
+  rec.board = 4;
+  rec.onNewGameBox = [] { save.ptype[0] = PTYPE_COMPUTER; };
+  NewGame(hwnd, nullptr, 0);
+  EXPECT_STREQ(save.names[0], "Player #1");
+  EXPECT_STREQ(save.names[1], "Player #2");
+  EXPECT_EQ(std::memcmp(save.header, "Wopple? Save Game File\x1A", 24), 0);
+  EXPECT_EQ(save.tournament, 0);
+  EXPECT_EQ(save.games[1], 0);
+  EXPECT_EQ(save.ptype[1], PTYPE_COMPUTER);
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"repaint", "newgame box", "music 4", "post 1025 0 0"}));
+}
+
+TEST_F(TurnTest, ANewGameAsksFirstWhenWarned) {
+  save.turn = 12;
+  rec.answer = 2;  // Cancel
+  NewGame(hwnd, nullptr, 1);
+  EXPECT_EQ(save.turn, 12);
+  EXPECT_EQ(rec.calls, std::vector<std::string>{"box Start New Game: Current game will be lost.  Proceed? 8225"});
+}
+
+struct EndCase {
+  const char* name;
+  PLAYER_TYPES winnerType;
+  int16_t board, tournament, games0;
+  std::vector<std::string> calls;
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class EndGameTest : public TurnTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndGameTest, ScoresCelebratesAndGoesOn) {
+  const EndCase& c = GetParam();
+  save.ptype[0] = c.winnerType;
+  save.ptype[1] = PTYPE_COMPUTER;
+  rec.board = c.board;
+  save.tournament = c.tournament;
+  save.games[0] = c.games0;
+  save.turn = 79;
+  save.score[1] = 5;
+  for (HIGH_SCORES& row : rec.scores) row.score = 900000;
+  EndGame(hwnd, 0);
+  EXPECT_EQ(rec.calls, c.calls);
+}
+
+const std::string kWon = "box Game Over: Ann wins the game!\nScore: 350000 8240";
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EndGameTest,
+    ::testing::Values(
+        EndCase{"PersonWins", PTYPE_HUMAN, 1, 0, 0, {"music off", "sound 9", "gameover1 0", kWon, "post 273 100 1"}},
+        EndCase{"PersonWinsOnSpaceBoard", PTYPE_HUMAN, 5, 0, 0,
+                {"music off", "sound 9", "gameover2 0", kWon, "post 273 100 1"}},
+        EndCase{"ComputerWins", PTYPE_COMPUTER, 3, 0, 0, {"music off", "sound 8", kWon, "post 273 100 1"}},
+        EndCase{"TournamentGoesOn", PTYPE_COMPUTER, 1, 1, 1,
+                {"music off", "sound 8", kWon, "repaint", "post 1025 0 0"}},
+        EndCase{"TournamentWon", PTYPE_HUMAN, 1, 1, 3,
+                {"music off", "sound 9", "gameover1 0", kWon, "sound 9",
+                 "box End Tournament: Ann wins the tournament! 8240", "post 273 100 1"}}),
+    CaseName());
+
+// Two sides that always play their first offered move, through the services alone.
+class ScriptedMatch : public TurnTest {
+ protected:
+  void PlayFirstMove() {
+    const int16_t p = save.player;
+    for (int16_t col = 0; col < kLanes; ++col) {
+      for (int16_t row = 0; row < kRows; ++row) {
+        if (row == GoalRow(p) || (row == HomeRow(p) && col > 0) || StonesOnSquare(col, row, p) == 0) continue;
+        save.HoldX = row == HomeRow(p) ? 0 : col;
+        save.HoldY = row;
+        TakeStone(col, row, p);
+        if (save.moveCount > 0) {
+          const MOVES m = save.Moves[save.moveCount - 1];
+          PutStone(m.col, m.row, p, 1);
+          save.HoldX = save.HoldY = -1;
+          return;
+        }
+        PutStone(col, row, p, 0);
+        save.HoldX = save.HoldY = -1;
+      }
+    }
+    FAIL() << "the side was said to be able to move, but nothing can";
+  }
+};
+
+TEST_F(ScriptedMatch, AWholeTournamentGameEndsAndTheNextBegins) {
+  SeedRandom(20261222);
+  save.ptype[0] = save.ptype[1] = PTYPE_HUMAN;
+  InitGame(hwnd, 0);
+  save.tournament = 1;
+  int moves = 0;
+  while (save.games[0] + save.games[1] == 0) {
+    ASSERT_LT(++moves, 5000) << "the game does not end";
+    if (save.Dice[0] == 0 && save.Dice[1] == 0) {
+      RollAndCheck(hwnd);
+      continue;
+    }
+    const int16_t p = save.player;
+    PlayFirstMove();
+    if (HasFatalFailure()) return;
+    if (save.score[p] > 11) EndGame(hwnd, p);
+    else if (CanMove(p) == 0) NextTurn(hwnd);
+  }
+  EXPECT_EQ(save.tournament, 1) << "the match goes on";
+  EXPECT_EQ(save.turn, 0);
+  EXPECT_EQ(save.score[0] + save.score[1], 0);
+  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+  EXPECT_TRUE(rec.Called("music off"));
+  EXPECT_EQ(stackCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "ini/ini.h"
+#include "ini/profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingHost : public SettingsHost {
+ public:
+  void CheckMenuItem(uint16_t id, bool checked) override { marks[id] = checked; }
+  bool MainWindowTopLeft(int16_t& x, int16_t& y) override {
+    x = 123;
+    y = -4;
+    return true;
+  }
+  bool LowResOnly() override { return lowRes; }
+  std::map<uint16_t, bool> marks;
+  bool lowRes = false;
+};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("wopple-ini-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    SetSettingsHost(&host);
+    InstallIn(dir);
+  }
+  void TearDown() override {
+    SetSettingsHost(nullptr);
+    fs::remove_all(dir);
+  }
+  // As if the program ran from folder/wopple.
+  static void InstallIn(const fs::path& folder) { GetStartupPathFrom((folder / "wopple").c_str()); }
+  void ReadAll() {
+    GetBoard();
+    GetMusic();
+    GetSound();
+    GetScores();
+    GetMainWindow();
+  }
+  void WriteIni(const std::string& text) const { std::ofstream(dir / "WOPPLE.INI") << text; }
+  std::string IniText() const {
+    std::ifstream in(dir / "WOPPLE.INI");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir;
+  RecordingHost host;
+};
+
+TEST_F(SettingsTest, FirstRunWithoutAFile) {
+  BoardID = 5;
+  MusicOn = SoundOn = 1;
+  ReadAll();
+  EXPECT_STREQ(SettingsFilePath(), (dir / "WOPPLE.INI").c_str());
+  EXPECT_EQ(BoardID, 1);
+  EXPECT_EQ(MusicOn, 0);
+  EXPECT_EQ(SoundOn, 0);
+  for (const HIGH_SCORES& row : HighScores) {
+    EXPECT_STREQ(row.name, "Nemo");
+    EXPECT_EQ(row.score, 100);
+  }
+  EXPECT_EQ(MainWindowPos.x, 0);
+  EXPECT_EQ(MainWindowPos.y, 0);
+  EXPECT_FALSE(host.marks.at(IDM_MUSIC));
+  EXPECT_FALSE(host.marks.at(IDM_SOUNDFX));
+  EXPECT_TRUE(host.marks.at(131));
+  EXPECT_FALSE(fs::exists(dir / "WOPPLE.INI")) << "reading creates nothing";
+}
+
+struct SwitchCase {
+  const char* text;
+  int16_t on;
+};
+
+TEST_F(SettingsTest, SwitchesAreOnOnlyForYesInAnyCase) {
+  for (const SwitchCase& c : {SwitchCase{"YES", 1}, {"yes", 1}, {"Yes", 1}, {"1", 0}, {"ON", 0}, {"YESS", 0}}) {
+    WriteIni(std::string("[Game]\nMusic=") + c.text + "\nSound=" + c.text + "\n");
+    GetMusic();
+    GetSound();
+    EXPECT_EQ(MusicOn, c.on) << c.text;
+    EXPECT_EQ(SoundOn, c.on) << c.text;
+    EXPECT_EQ(host.marks.at(IDM_MUSIC), c.on == 1) << c.text;
+  }
+}
+
+struct BoardCase {
+  const char* text;
+  bool lowRes;
+  int16_t board;
+};
+
+TEST_F(SettingsTest, BoardsOutsideTheSevenThemesBecomeTheFirst) {
+  for (const BoardCase& c : {BoardCase{"7", false, 0}, {"131", false, 0}, {"-1", false, 0}, {"abc", false, 0},
+                             {"3", false, 3}, {" 6", false, 6}, {"3", true, 0}, {"65539", false, 3}}) {
+    host.lowRes = c.lowRes;
+    WriteIni(std::string("[game]\nboard=") + c.text + "\n");
+    GetBoard();
+    EXPECT_EQ(BoardID, c.board) << c.text;
+    for (uint16_t id = 131; id <= 136; ++id) EXPECT_EQ(host.marks.at(id), id == 130 + BoardID) << c.text << " " << id;
+  }
+}
+
+TEST_F(SettingsTest, ScoresKeepElevenCharactersAndSixDigits) {
+  WriteIni("[Scores]\nPLAYER1=Abcdefghijklmno\nSCORE1=42\nplayer2=Bo\nscore2=123456789\n");
+  GetScores();
+  EXPECT_STREQ(HighScores[0].name, "Abcdefghijk");
+  EXPECT_EQ(HighScores[0].score, 42);
+  EXPECT_EQ(HighScores[1].score, 123456789);
+  EXPECT_STREQ(HighScores[2].name, "Nemo");
+  SaveScores();
+  const std::string text = IniText();
+  EXPECT_NE(text.find("SCORE1=000042"), std::string::npos) << text;
+  EXPECT_NE(text.find("score2=123456789"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, WhatTheProgramWritesReadsBackTheSame) {
+  BoardID = 4;
+  MusicOn = 1;
+  SoundOn = 0;
+  std::strcpy(HighScores[0].name, "Ann");
+  HighScores[0].score = 350000;
+  std::strcpy(HighScores[1].name, "Bob");
+  HighScores[1].score = 7;
+  std::strcpy(HighScores[2].name, "Kilroy");
+  HighScores[2].score = 100;
+  SaveINI();
+  const HIGH_SCORES written[3] = {HighScores[0], HighScores[1], HighScores[2]};
+  std::memset(HighScores, 0, sizeof HighScores);
+  BoardID = MusicOn = SoundOn = 9;
+  ReadAll();
+  EXPECT_EQ(BoardID, 4);
+  EXPECT_EQ(MusicOn, 1);
+  EXPECT_EQ(SoundOn, 0);
+  EXPECT_EQ(MainWindowPos.x, 123);
+  EXPECT_EQ(MainWindowPos.y, -4);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_STREQ(HighScores[i].name, written[i].name);
+    EXPECT_EQ(HighScores[i].score, written[i].score);
+  }
+}
+
+TEST_F(SettingsTest, AHandWrittenFileKeepsItsOtherContent) {
+  WriteIni("; my notes\n[GAME]\nBOARD=2\nColour=blue\n\n[Other]\n; keep me\nkey=value\n\n[mainwindow]\nwindowx=10\n");
+  GetBoard();
+  EXPECT_EQ(BoardID, 2);
+  SetBoard(3);
+  SetMusic(1);
+  SetMainWindow();
+  const std::string text = IniText();
+  for (const char* kept : {"; my notes", "[GAME]", "Colour=blue", "[Other]", "; keep me", "key=value", "[mainwindow]"}) {
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
+  }
+  EXPECT_NE(text.find("BOARD=3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("BOARD=2"), std::string::npos) << text;
+  EXPECT_NE(text.find("windowx=123"), std::string::npos) << text;
+  EXPECT_EQ(text.find("WindowX"), std::string::npos) << "one key, not two: " << text;
+}
+
+TEST_F(SettingsTest, AFailedWriteKeepsThePreviousFile) {
+  WriteIni("[Game]\nBoard=2\n");
+  fs::create_directory(dir / "WOPPLE.INI.tmp");
+  EXPECT_EQ(WritePrivateProfileString("Game", "Board", "5", SettingsFilePath()), 0);
+  EXPECT_EQ(IniText(), "[Game]\nBoard=2\n");
+}
+
+TEST_F(SettingsTest, DeepFoldersStillHoldTheSettings) {
+  const fs::path deep = dir / std::string(60, 'a') / std::string(60, 'b') / std::string(60, 'c');
+  fs::create_directories(deep);
+  InstallIn(deep);
+  EXPECT_EQ(std::string(StartupPath), deep.string() + "/");
+  SetSound(1);
+  GetSound();
+  EXPECT_EQ(SoundOn, 1);
+  EXPECT_TRUE(fs::exists(deep / "WOPPLE.INI"));
+}
+
+TEST_F(SettingsTest, AnUnwritableFolderKeepsSettingsInTheUserConfig) {
+  const fs::path config = dir / "config";
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  InstallIn(dir / "not-there");
+  EXPECT_STREQ(SettingsFilePath(), (config / "wopple" / "WOPPLE.INI").c_str());
+  SetMusic(1);
+  EXPECT_TRUE(fs::exists(config / "wopple" / "WOPPLE.INI"));
+  if (old != nullptr) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(SettingsTest, NoExecutablePathMeansTheCurrentFolder) {
+  StartupPath[0] = '\0';
+  GetStartupPathFrom(nullptr);
+  EXPECT_STREQ(StartupPath, "");
+  EXPECT_STREQ(SettingsFilePath(), "WOPPLE.INI");
+}
+
+TEST(SettingsAtoi, ReadsLikeTheClassicOne) {
+  const std::pair<const char*, int16_t> cases[] = {{"42", 42},    {"  -5", -5},   {"+7x", 7},       {"abc", 0},
+                                                   {"", 0},       {"70000", 4464}, {"-40000", 25536}, {"1 2", 1}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(ini::atoi(text), value) << text;
+}
+
+}  // namespace
