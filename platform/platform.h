@@ -2,6 +2,9 @@
 #pragma once
 
 #include "platform/cursor.h"
+#include "platform/dialog.h"
+#include "platform/icon.h"
+#include "platform/menu.h"
 #include "platform/dc.h"
 #include "platform/desktop.h"
 #include "platform/dibits.h"
