@@ -99,6 +99,7 @@ void PaintList(Control& c, const RECT& clip, bool focused) {
     const bool sel = i == c.sel;
     if (sel) gfx::Fill(w, row, gfx::kSelection, inner);
     int x = row.left + 2;
+    if (i < static_cast<int>(c.indents.size())) x += c.indents[i] * 8;
     if (!c.glyphs.empty() && i < static_cast<int>(c.glyphs.size())) {
       Glyph(w, c.glyphs[i], x, y + (h - 13) / 2, inner);
       x += 18;
@@ -652,6 +653,7 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_RESETCONTENT:
       c->items.clear();
       c->glyphs.clear();
+      c->indents.clear();
       c->sel = -1;
       c->top = 0;
       Redraw(*c);

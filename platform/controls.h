@@ -31,7 +31,8 @@ struct Control {
   // Lists: the entries, the selection, the first entry shown, and for a drop-down list
   // whether it is open and how tall it is open (field and list, pixels).
   std::vector<std::string> items;
-  std::vector<int> glyphs;  // per entry: 0 none, 1 folder, 2 open folder, 3 drive (file boxes)
+  std::vector<int> glyphs;   // per entry: 0 none, 1 folder, 2 open folder, 3 drive (file boxes)
+  std::vector<int> indents;  // per entry: steps of indentation, for a folder tree
   int sel = -1;
   int top = 0;
   bool dropped = false;

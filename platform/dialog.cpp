@@ -484,6 +484,8 @@ BOOL EndDialog(HWND dialog, int result) {
   if (d == nullptr) return FALSE;
   d->ended = true;
   d->result = result;
+  // Wakes the box's loop when it was called from outside a message of its own.
+  PostMessage(dialog, WM_NULL, 0, 0);
   return TRUE;
 }
 
