@@ -200,3 +200,17 @@ inline uint32_t ToPixel(COLORREF c) {
 inline bool Contains(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
+
+// text.cpp: text for the layer's own drawing, in framebuffer pixels.
+int TextWidth(HFONT font, const char* text, int count);
+int FontHeight(HFONT font);
+void TextOnFramebuffer(HWND w, HFONT font, int x, int y, const char* text, int count, COLORREF colour,
+                       const RECT& clip);
+
+// menu.cpp: the menu bar of a window with a menu, and the default handling of the mouse
+// and keys that work it (true when the message was the menu's).
+void PaintMenuBar(HWND w);
+bool DefMenuMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// icon.cpp: an icon at framebuffer (x, y), for the layer's own boxes.
+void DrawIconOn(HWND w, int x, int y, HICON icon, const RECT& clip);

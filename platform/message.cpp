@@ -156,6 +156,7 @@ void PostQuitMessage(int exitCode) {
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (DefMenuMessage(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_CLOSE:
       DestroyWindow(hwnd);

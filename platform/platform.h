@@ -2,10 +2,15 @@
 #pragma once
 
 #include "platform/cursor.h"
+#include "platform/dialog.h"
+#include "platform/filedlg.h"
+#include "platform/icon.h"
+#include "platform/menu.h"
 #include "platform/dc.h"
 #include "platform/desktop.h"
 #include "platform/dibits.h"
 #include "platform/message.h"
+#include "platform/msgbox.h"
 #include "platform/palette.h"
 #include "platform/shapes.h"
 #include "platform/sound.h"

@@ -195,3 +195,69 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   }
   return TRUE;
 }
+
+BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (dc == nullptr || size == nullptr || text == nullptr || count < 0) return FALSE;
+  auto* font = static_cast<FontObject*>(dc->font);
+  TTF_Font* ttf = font != nullptr ? Open(*font) : nullptr;
+  if (ttf == nullptr) return FALSE;
+  int width = 0;
+  if (count > 0) TTF_SizeUTF8(ttf, ToUtf8(text, static_cast<UINT>(count)).c_str(), &width, nullptr);
+  size->cx = width;
+  size->cy = TTF_FontHeight(ttf);
+  return TRUE;
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (dc == nullptr || tm == nullptr) return FALSE;
+  auto* font = static_cast<FontObject*>(dc->font);
+  TTF_Font* ttf = font != nullptr ? Open(*font) : nullptr;
+  if (ttf == nullptr) return FALSE;
+  *tm = TEXTMETRIC{};
+  tm->tmAscent = TTF_FontAscent(ttf);
+  tm->tmDescent = -TTF_FontDescent(ttf);
+  tm->tmHeight = TTF_FontHeight(ttf);
+  tm->tmExternalLeading = std::max(0, TTF_FontLineSkip(ttf) - tm->tmHeight);
+  int w = 0, maxw = 0;
+  TTF_SizeUTF8(ttf, "x", &w, nullptr);
+  tm->tmAveCharWidth = w;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    int cw = 0;
+    const char s[2] = {c, 0};
+    TTF_SizeUTF8(ttf, s, &cw, nullptr);
+    maxw = std::max(maxw, cw);
+  }
+  tm->tmMaxCharWidth = maxw;
+  return TRUE;
+}
+
+// The layer's own drawing of menus and boxes, in framebuffer pixels (the menu bar line
+// included), without a device context.
+int TextWidth(HFONT font, const char* text, int count) {
+  auto* f = static_cast<FontObject*>(font);
+  TTF_Font* ttf = f != nullptr && IsObject(font) ? Open(*f) : nullptr;
+  if (ttf == nullptr || text == nullptr || count <= 0) return 0;
+  int width = 0;
+  TTF_SizeUTF8(ttf, ToUtf8(text, static_cast<UINT>(count)).c_str(), &width, nullptr);
+  return width;
+}
+
+int FontHeight(HFONT font) {
+  auto* f = static_cast<FontObject*>(font);
+  TTF_Font* ttf = f != nullptr && IsObject(font) ? Open(*f) : nullptr;
+  return ttf != nullptr ? TTF_FontHeight(ttf) : 0;
+}
+
+void TextOnFramebuffer(HWND w, HFONT font, int x, int y, const char* text, int count, COLORREF colour,
+                       const RECT& clip) {
+  auto* f = static_cast<FontObject*>(font);
+  TTF_Font* ttf = f != nullptr && IsObject(font) ? Open(*f) : nullptr;
+  if (ttf == nullptr || LiveWindow(w) == nullptr || text == nullptr || count <= 0) return;
+  RECT c = clip;
+  if (!ClipRect(&c, RECT{0, 0, w->surfaceWidth, w->surfaceHeight})) return;
+  const int m = w->menuHeight;
+  DrawRun(w, ttf, ToUtf8(text, static_cast<UINT>(count)), x, y - m, colour,
+          RECT{c.left, c.top - m, c.right, c.bottom - m});
+}

@@ -38,3 +38,22 @@ int SetBkMode(HDC hdc, int mode);
 // with the background colour. dx (the advance of each character) may be null.
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
                 const int* dx);
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+
+struct TEXTMETRIC {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+};
+
+// The size of count characters in the font selected into hdc.
+BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);

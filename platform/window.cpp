@@ -55,6 +55,7 @@ void Layout(HWND w) {
   for (int y = 0; y < std::min(oldHeight, w->surfaceHeight); ++y)
     for (int x = 0; x < std::min(oldWidth, w->surfaceWidth); ++x)
       w->pixels[static_cast<size_t>(y) * w->surfaceWidth + x] = old[static_cast<size_t>(y) * oldWidth + x];
+  if (w->menu != nullptr) PaintMenuBar(w);
   w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
 }
 

@@ -1,5 +1,7 @@
 #include "resources/resources.h"
 
+#include <utility>
+
 #include "resources/table.h"
 
 namespace {
@@ -18,9 +20,12 @@ bool SameText(const char* a, const char* b) {
 
 const ResourceEntry* FindResource(const char* type, const char* name) {
   if (type == nullptr || name == nullptr) return nullptr;
-  for (size_t i = 0; i < kResourceTableSize; ++i) {
-    const ResourceEntry& e = kResourceTable[i];
-    if (SameText(e.type, type) && SameText(e.name, name)) return &e;
+  for (const auto& [table, size] : {std::pair<const ResourceEntry*, size_t>{kResourceTable, kResourceTableSize},
+                                    std::pair<const ResourceEntry*, size_t>{kTextResourceTable, kTextResourceTableSize}}) {
+    for (size_t i = 0; i < size; ++i) {
+      const ResourceEntry& e = table[i];
+      if (SameText(e.type, type) && SameText(e.name, name)) return &e;
+    }
   }
   return nullptr;
 }

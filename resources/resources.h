@@ -7,6 +7,7 @@
 //             significant bit leftmost). AND 1 leaves the screen (XOR 1 then inverts it);
 //             AND 0 paints black (XOR 0) or white (XOR 1).
 //   "ICON"    a packed 32 x 32 8-bit picture with its own colours; index 0 is transparent.
+//   "MENU", "DIALOG"  a block of the resource description (resources/boxes.rc), as text.
 #pragma once
 
 #include <cstddef>
