@@ -3,11 +3,14 @@
 //
 // SDL_mixer reports ends on the audio thread (and from inside a halt, on ours): the
 // callbacks only queue the end and push a wake event. FluidSynth says a song has finished
-// about two seconds after its last note, so a song's end is timed from its own length.
+// about two seconds after its last note, so a song's end is counted in mixed sound against
+// the length its file gives: on the audio stream's own clock, which a timer is not (a busy
+// machine or a slow device falls behind the wall clock).
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -23,15 +26,20 @@ namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kChannels = 16;
-constexpr Uint32 kSubsystems = SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
+constexpr Uint32 kSubsystems = SDL_INIT_AUDIO | SDL_INIT_EVENTS;
 
-// What the audio and timer threads read: which device and play each channel and the
+// What the audio thread reads: which device and play each channel and the
 // music stream belong to. 0 means none.
 std::atomic<int> channelDevice[kChannels];
 std::atomic<uint32_t> channelSerial[kChannels];
 std::atomic<int> songDevice{0};
 std::atomic<uint32_t> songSerial{0};
 std::atomic<bool> haltingMusic{false};
+// The frames of the song still to be mixed, counted down while it is neither paused nor done.
+std::atomic<int64_t> songFramesLeft{0};
+std::atomic<bool> songCounting{false};
+std::atomic<bool> songPaused{false};
+int bytesPerFrame = 4;
 std::atomic<uint32_t> wakeType{0};
 
 void Wake() {
@@ -57,10 +65,12 @@ void ReportSongEnd(uint32_t serial) {
   Wake();
 }
 
-// The song's own length is up.
-Uint32 SongTimer(Uint32, void* param) {
-  ReportSongEnd(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(param)));
-  return 0;
+// Runs after every mixed buffer, on the audio thread.
+void CountSong(void*, Uint8*, int bytes) {
+  if (!songCounting.load() || songPaused.load()) return;
+  const int64_t frames = bytes / bytesPerFrame;
+  if (songFramesLeft.fetch_sub(frames) - frames > 0) return;
+  if (songCounting.exchange(false)) ReportSongEnd(songSerial.load());
 }
 
 // Used only for a song whose length could not be read.
@@ -106,12 +116,13 @@ class SdlMixer : public MediaBackend {
     HaltMusic();
     songSerial = serial;
     songDevice = id;
+    songPaused = false;
+    songFramesLeft = static_cast<int64_t>(d.song->seconds * frequency_ + 0.5);
     if (Mix_PlayMusic(d.song->music, 0) != 0) {
       songDevice = 0;
       return MCIERR_CANNOT_PLAY;
     }
-    d.remainingMs = d.song->seconds > 0 ? static_cast<Uint32>(d.song->seconds * 1000.0 + 0.5) : 0;
-    StartTimer(d);
+    songCounting = d.song->seconds > 0;  // else the mixer's own end is used
     return 0;
   }
 
@@ -127,13 +138,8 @@ class SdlMixer : public MediaBackend {
       return 0;
     }
     if (songDevice != id) return 0;
+    songPaused = true;
     Mix_PauseMusic();
-    if (d.timer != 0) {
-      SDL_RemoveTimer(d.timer);
-      d.timer = 0;
-      const Uint64 ran = SDL_GetTicks64() - d.startedAt;
-      d.remainingMs = ran >= d.remainingMs ? 1 : d.remainingMs - static_cast<Uint32>(ran);
-    }
     return 0;
   }
 
@@ -145,7 +151,7 @@ class SdlMixer : public MediaBackend {
     }
     if (songDevice != id) return 0;
     Mix_ResumeMusic();
-    StartTimer(d);
+    songPaused = false;
     return 0;
   }
 
@@ -187,9 +193,6 @@ class SdlMixer : public MediaBackend {
     Song* song = nullptr;
     int channel = -1;
     uint32_t serial = 0;
-    SDL_TimerID timer = 0;
-    Uint64 startedAt = 0;
-    Uint32 remainingMs = 0;
   };
   enum class State { NotStarted, Ready, Failed, Closed };
 
@@ -205,8 +208,15 @@ class SdlMixer : public MediaBackend {
     } else if (::access(kSoundFont, R_OK) == 0) {
       haveFont_ = Mix_SetSoundFonts(kSoundFont) != 0;
     }
+    // FluidSynth at full volume is far louder than the effects; the song sits under them.
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 2);
     Mix_AllocateChannels(kChannels);
     for (int i = 0; i < kChannels; ++i) channelDevice[i] = 0;
+    int channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&frequency_, &format, &channels);
+    bytesPerFrame = std::max(1, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
+    Mix_SetPostMix(CountSong, nullptr);
     Mix_ChannelFinished(ChannelDone);
     Mix_HookMusicFinished(MusicDone);
     const Uint32 type = SDL_RegisterEvents(1);
@@ -234,12 +244,6 @@ class SdlMixer : public MediaBackend {
     return &(songs_[path] = song);
   }
 
-  void StartTimer(Device& d) {
-    if (d.remainingMs == 0) return;  // unknown length: the mixer's own end is used
-    d.startedAt = SDL_GetTicks64();
-    d.timer = SDL_AddTimer(d.remainingMs, SongTimer, reinterpret_cast<void*>(static_cast<uintptr_t>(d.serial)));
-  }
-
   void HaltMusic() {
     haltingMusic = true;
     Mix_HaltMusic();
@@ -253,11 +257,8 @@ class SdlMixer : public MediaBackend {
       d.channel = -1;
       return;
     }
-    if (d.timer != 0) {
-      SDL_RemoveTimer(d.timer);
-      d.timer = 0;
-    }
     if (songDevice == id) {
+      songCounting = false;
       songDevice = 0;
       HaltMusic();
     }
@@ -265,6 +266,7 @@ class SdlMixer : public MediaBackend {
 
   State state_ = State::NotStarted;
   bool haveFont_ = false;
+  int frequency_ = 44100;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, Song> songs_;
   std::map<int, Device> devices_;

@@ -85,10 +85,10 @@ const char* const kSong1Melody[] = {
 bool WriteSong0(const std::string& path) {
   const std::vector<std::string> bars = Words(kSong0Chords);
   Track lead, bass, keys, drums;
-  Setup(lead, 0, 80, 112, 64, 30);   // square lead
-  Setup(bass, 1, 38, 120, 64, 10);  // synth bass
-  Setup(keys, 2, 4, 96, 80, 40);    // electric piano
-  Setup(drums, kDrums, 0, 112, 64, 25);
+  Setup(lead, 0, 80, 92, 64, 30);   // square lead
+  Setup(bass, 1, 38, 100, 64, 10);  // synth bass
+  Setup(keys, 2, 4, 70, 80, 40);    // electric piano
+  Setup(drums, kDrums, 0, 90, 64, 25);
 
   for (size_t b = 0; b < bars.size(); ++b) {
     const uint32_t at = static_cast<uint32_t>(b) * kBar;
@@ -125,11 +125,11 @@ bool WriteSong0(const std::string& path) {
 bool WriteSong1(const std::string& path) {
   const std::vector<std::string> bars = Words(kSong1Chords);
   Track flute, vibes, strings, bass, drums;
-  Setup(flute, 0, 73, 124, 60, 50);
-  Setup(vibes, 1, 11, 100, 84, 60);
-  Setup(strings, 2, 48, 84, 44, 70);
-  Setup(bass, 3, 33, 124, 64, 20);
-  Setup(drums, kDrums, 0, 100, 64, 40);
+  Setup(flute, 0, 73, 110, 60, 50);
+  Setup(vibes, 1, 11, 80, 84, 60);
+  Setup(strings, 2, 48, 66, 44, 70);
+  Setup(bass, 3, 33, 106, 64, 20);
+  Setup(drums, kDrums, 0, 80, 64, 40);
 
   for (size_t b = 0; b < bars.size(); ++b) {
     const uint32_t at = static_cast<uint32_t>(b) * kBar;
