@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "fixture.h"
@@ -223,6 +224,20 @@ TEST(MidiLength, FollowsTheTempoMapToTheEndOfTheLongestTrack) {
   EXPECT_LT(MidiLengthSeconds(cut), 0) << "a track shorter than its length";
   EXPECT_LT(MidiLengthSeconds({'R', 'I', 'F', 'F'}), 0);
   EXPECT_LT(MidiLengthSeconds(Midi(96, {{0x00, 0x3C, 0x64}})), 0) << "running status with no status";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadBuilt(const std::string& name) {
+  std::ifstream in(std::string(WOPPLE_BIN_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(MidiLength, TheThemeSongsLastAboutAMinute) {
+  EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG0.MID")), 32 * 4 * 60.0 / 132, 1e-3) << "32 bars at 132";
+  EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG1.MID")), 24 * 4 * 60.0 / 96, 1e-3) << "24 bars at 96";
 }
 
 }  // namespace

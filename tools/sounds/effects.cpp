@@ -84,7 +84,7 @@ Sound Boo() {
   const int notes[] = {55, 54, 53, 52};
   for (int i = 0; i < 4; ++i) {
     const double dur = i < 3 ? 0.34 : 1.0;
-    Brass(s, starts[i], dur, Note(notes[i]), 0.5, 4.0, i < 3 ? 0.05 : 0.45, 1.0, i < 3 ? 0.0 : -0.6);
+    Brass(s, starts[i], dur, Note(notes[i]), 0.5, 5.0, i < 3 ? 0.05 : 0.45, 1.0, i < 3 ? 0.0 : -0.6);
   }
   return s;
 }
@@ -94,15 +94,15 @@ Sound Win(int which) {
   if (which == 0) {
     // Triplet call and a held major chord.
     const int call[] = {67, 67, 67};
-    for (int i = 0; i < 3; ++i) Brass(s, i * 0.11, 0.08, Note(call[i]), 0.45, 7.0, 0.0);
-    for (int n : {72, 76, 79}) Brass(s, 0.34, 1.2, Note(n), 0.35, 8.0, 0.12);
-    Bell(s, 0.34, Note(96), 0.12, 0.4, 3.5, 1.5);
+    for (int i = 0; i < 3; ++i) Brass(s, i * 0.11, 0.08, Note(call[i]), 0.45, 6.0, 0.0);
+    for (int n : {72, 76, 79}) Brass(s, 0.34, 1.2, Note(n), 0.35, 5.0, 0.12);
+    Bell(s, 0.34, Note(96), 0.1, 0.3, 2.0, 1.0);
   } else {
     // A rising arpeggio that lands on the octave, with a sparkle.
     const int run[] = {60, 64, 67, 72};
-    for (int i = 0; i < 4; ++i) Brass(s, i * 0.1, i < 3 ? 0.09 : 1.2, Note(run[i]), 0.45, 7.0, i < 3 ? 0.0 : 0.12);
-    for (int n : {64, 67}) Brass(s, 0.3, 1.2, Note(n), 0.25, 6.0, 0.1);
-    for (int i = 0; i < 3; ++i) Bell(s, 0.3 + i * 0.07, Note(91 + i * 5), 0.1, 0.35, 3.5, 1.2);
+    for (int i = 0; i < 4; ++i) Brass(s, i * 0.1, i < 3 ? 0.09 : 1.2, Note(run[i]), 0.45, 6.0, i < 3 ? 0.0 : 0.12);
+    for (int n : {64, 67}) Brass(s, 0.3, 1.2, Note(n), 0.25, 5.0, 0.1);
+    for (int i = 0; i < 3; ++i) Bell(s, 0.3 + i * 0.07, Note(91 + i * 5), 0.1, 0.3, 2.0, 1.0);
   }
   return s;
 }
@@ -146,7 +146,7 @@ Sound Capture(int theme) {
     StoneClack(s, rng, 0.065, 0.55, 0.9);
   }
   Mode(s, 0.002, 95, 0.5, 0.06);
-  NoiseBurst(s, rng, 0.09, 0.2, 0.12, 0.06, 1200, 0.6);
+  NoiseBurst(s, rng, 0.09, 0.2, 0.06, 0.05, 800, 1.5);
   return s;
 }
 
@@ -167,8 +167,8 @@ Sound Cancel(int theme) {
 Sound Score(int theme) {
   Sound s(0.95);
   if (theme == 0) {
-    Bell(s, 0.002, Note(88), 0.5, 0.3, 3.5, 2.0);
-    Bell(s, 0.09, Note(95), 0.5, 0.35, 3.5, 2.0);
+    Bell(s, 0.002, Note(88), 0.5, 0.3, 3.5, 1.5);
+    Bell(s, 0.09, Note(95), 0.5, 0.35, 3.5, 1.5);
   } else {
     // Glockenspiel-like: a quick major arpeggio.
     const int notes[] = {84, 88, 91, 96};

@@ -54,8 +54,10 @@ std::vector<uint8_t> Track::Encode(uint32_t endTick) const {
   std::vector<uint8_t> body;
   uint32_t now = 0;
   for (const Event& e : sorted) {
-    VarLen(body, e.tick - now);
-    now = e.tick;
+    // Notes left ringing over the end of the song stop there, so the song loops in time.
+    const uint32_t tick = std::min(e.tick, endTick);
+    VarLen(body, tick - now);
+    now = tick;
     body.insert(body.end(), e.bytes.begin(), e.bytes.end());
   }
   VarLen(body, endTick > now ? endTick - now : 0);

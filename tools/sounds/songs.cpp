@@ -1,5 +1,7 @@
 #include "songs.h"
 
+#include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -26,6 +28,12 @@ std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   for (std::string w; in >> w;) words.push_back(w);
   return words;
+}
+
+// A melody bar that does not fill its bar exactly would drift against the chords.
+bool BadBar(int song, size_t bar) {
+  std::fprintf(stderr, "song %d: bar %zu is not eight eighths long\n", song, bar + 1);
+  return false;
 }
 
 void Setup(Track& t, int ch, int program, int volume, int pan, int reverb) {
@@ -84,6 +92,7 @@ const char* const kSong1Melody[] = {
 
 bool WriteSong0(const std::string& path) {
   const std::vector<std::string> bars = Words(kSong0Chords);
+  if (bars.size() != std::size(kSong0Melody)) return BadBar(0, bars.size());
   Track lead, bass, keys, drums;
   Setup(lead, 0, 80, 92, 64, 30);   // square lead
   Setup(bass, 1, 38, 100, 64, 10);  // synth bass
@@ -92,7 +101,7 @@ bool WriteSong0(const std::string& path) {
 
   for (size_t b = 0; b < bars.size(); ++b) {
     const uint32_t at = static_cast<uint32_t>(b) * kBar;
-    Phrase(lead, 0, kSong0Melody[b], at, 88, 0.85);
+    if (Phrase(lead, 0, kSong0Melody[b], at, 88, 0.85) != at + kBar) return BadBar(0, b);
     const std::vector<std::string> half = Halves(bars[b]);
     for (int e = 0; e < 8; ++e) {
       const Chord c = ChordOf(half[e / 4]);
@@ -124,6 +133,7 @@ bool WriteSong0(const std::string& path) {
 
 bool WriteSong1(const std::string& path) {
   const std::vector<std::string> bars = Words(kSong1Chords);
+  if (bars.size() != std::size(kSong1Melody)) return BadBar(1, bars.size());
   Track flute, vibes, strings, bass, drums;
   Setup(flute, 0, 73, 110, 60, 50);
   Setup(vibes, 1, 11, 80, 84, 60);
@@ -133,7 +143,7 @@ bool WriteSong1(const std::string& path) {
 
   for (size_t b = 0; b < bars.size(); ++b) {
     const uint32_t at = static_cast<uint32_t>(b) * kBar;
-    Phrase(flute, 0, kSong1Melody[b], at, 84, 0.95);
+    if (Phrase(flute, 0, kSong1Melody[b], at, 84, 0.95) != at + kBar) return BadBar(1, b);
     const Chord c = ChordOf(bars[b]);
     const int root3 = 48 + c.root;  // around the middle of the keyboard
     // Vibraphone: the chord broken in eighths, left to ring.

@@ -82,7 +82,7 @@ void Brass(Sound& out, double t0, double dur, double f, double amp, double brigh
     const double t = static_cast<double>(i) / kRate;
     const double attack = std::min(1.0, t / 0.03);
     const double tail = t < dur ? 1.0 : std::max(0.0, 1.0 - (t - dur) / release);
-    double env = attack * tail * (0.85 + 0.15 * std::exp(-t / 0.1));
+    double env = attack * tail * (0.85 + 0.15 * std::exp(-t / 0.1)) * std::exp(-t / 3.0);
     // Vibrato grows in after the attack, as a player's does.
     const double vib = vibrato * std::min(1.0, t / 0.25) * std::sin(2 * kPi * 5.5 * t);
     const double slide = bend * std::min(1.0, t / std::max(dur, 0.001));
@@ -92,7 +92,7 @@ void Brass(Sound& out, double t0, double dur, double f, double amp, double brigh
     if (wah > 0) b *= 0.35 + 0.65 * (0.5 - 0.5 * std::cos(2 * kPi * wah * t / std::max(dur, 0.001)));
     double v = 0;
     for (int k = 1; k * freq < kRate / 2.5 && k <= 40; ++k)
-      v += std::sin(k * phase) * std::exp(-(k - 1) / std::max(b, 0.05)) / std::sqrt(static_cast<double>(k));
+      v += std::sin(k * phase) * std::exp(-(k - 1) / std::max(b, 0.05)) / k;
     out.s[begin + i] += static_cast<float>(amp * env * v);
   }
 }
