@@ -115,8 +115,8 @@ uint32_t Open(const std::string& name) {
   return 0;
 }
 
+// Also silences what may still ring after a play has ended (a song's last notes).
 uint32_t Stop(Device& d) {
-  if (!d.playing) return 0;
   if (const uint32_t code = Backend().Stop(d.id)) return code;
   d.playing = false;
   d.paused = false;
@@ -132,7 +132,11 @@ uint32_t Play(Device& d, bool notify, HWND callback) {
       if (&other != &d && other.kind == MediaKind::Song && other.playing) Stop(other);
   }
   const uint32_t serial = l.nextSerial++;
-  if (const uint32_t code = Backend().Play(d.id, serial)) return code;
+  if (const uint32_t code = Backend().Play(d.id, serial)) {
+    d.playing = false;  // the backend has already cut off the play before
+    SettleNotice(d, MCI_NOTIFY_ABORTED);
+    return code;
+  }
   SettleNotice(d, notify ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED);
   d.playing = true;
   d.paused = false;

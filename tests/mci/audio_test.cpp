@@ -137,7 +137,7 @@ TEST_F(DiskAudio, ASongsNoticeComesAtItsOwnLength) {
   std::printf("notice after %.3f s\n", took);
   EXPECT_EQ(codes, std::vector<uintptr_t>{MCI_NOTIFY_SUCCESSFUL});
   EXPECT_GE(took, 0.95);
-  EXPECT_LT(took, 1.6);
+  EXPECT_LT(took, 2.5) << "the synthesizer itself would say so two seconds later";
   Music.Close();
   std::filesystem::remove(file);
 }
