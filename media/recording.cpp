@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "media/length.h"
+
 RecordingMedia::RecordingMedia() { SetMediaBackend(this); }
 
 RecordingMedia::~RecordingMedia() { SetMediaBackend(nullptr); }
@@ -16,9 +18,12 @@ uint32_t RecordingMedia::Scripted(const std::string& verb) {
   return code;
 }
 
-uint32_t RecordingMedia::Open(int id, const std::string& device, const std::string& hostPath, MediaKind) {
+uint32_t RecordingMedia::Open(int id, const std::string& device, const std::string& hostPath, MediaKind kind) {
   if (const uint32_t code = Scripted("open")) return code;
-  devices_[id] = Device{device, hostPath};
+  Device d{device, hostPath};
+  const std::vector<uint8_t> bytes = ReadWholeFile(hostPath);
+  d.length = kind == MediaKind::Wave ? WaveLengthSeconds(bytes) : MidiLengthSeconds(bytes);
+  devices_[id] = d;
   return 0;
 }
 
@@ -28,6 +33,7 @@ uint32_t RecordingMedia::Play(int id, uint32_t serial) {
   d.playing = true;
   d.paused = false;
   d.serial = serial;
+  d.left = d.length;
   played.push_back(d.hostPath);
   return 0;
 }
@@ -64,6 +70,16 @@ bool RecordingMedia::End(const std::string& device, MediaEnd how) {
     return true;
   }
   return false;
+}
+
+void RecordingMedia::Advance(uint32_t ms) {
+  for (auto& [id, d] : devices_) {
+    if (!d.playing || d.paused || d.length < 0) continue;
+    d.left -= ms / 1000.0;
+    if (d.left > 1e-9) continue;
+    d.playing = false;
+    MediaPlayEnded(id, d.serial, MediaEnd::Finished);
+  }
 }
 
 bool RecordingMedia::EndPlay(const std::string& device) { return End(device, MediaEnd::Finished); }

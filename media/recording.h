@@ -33,6 +33,9 @@ class RecordingMedia : public MediaBackend {
   // playing. The notice goes out at the next MciDispatchNotices.
   bool EndPlay(const std::string& device);
   bool BreakPlay(const std::string& device);
+  // Virtual time passes: plays whose file's length (WAV header, MIDI tempo map) runs out end
+  // by themselves, as on a real device. Files of no known length play until told.
+  void Advance(uint32_t ms);
   // Names of the devices sounding now, and of those open.
   std::vector<std::string> Playing() const;
   std::vector<std::string> OpenDevices() const;
@@ -54,6 +57,8 @@ class RecordingMedia : public MediaBackend {
     bool playing = false;
     bool paused = false;
     uint32_t serial = 0;
+    double length = -1;  // seconds; negative: unknown
+    double left = 0;
   };
   uint32_t Scripted(const std::string& verb);
   bool End(const std::string& device, MediaEnd how);

@@ -13,14 +13,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "media/backend.h"
-#include "media/midilength.h"
+#include "media/length.h"
 
 namespace {
 
@@ -76,11 +74,6 @@ void CountSong(void*, Uint8*, int bytes) {
 // Used only for a song whose length could not be read.
 void MusicDone() {
   if (!haltingMusic.load()) ReportSongEnd(songSerial.load());
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class SdlMixer : public MediaBackend {
@@ -240,7 +233,7 @@ class SdlMixer : public MediaBackend {
     Song song;
     song.music = Mix_LoadMUS(path.c_str());
     if (song.music == nullptr) return nullptr;
-    song.seconds = MidiLengthSeconds(ReadFile(path));
+    song.seconds = MidiLengthSeconds(ReadWholeFile(path));
     return &(songs_[path] = song);
   }
 

@@ -6,7 +6,7 @@
 
 #include "fixture.h"
 #include "media/hostpath.h"
-#include "media/midilength.h"
+#include "media/length.h"
 
 namespace {
 
@@ -238,6 +238,46 @@ std::vector<uint8_t> ReadBuilt(const std::string& name) {
 TEST(MidiLength, TheThemeSongsLastAboutAMinute) {
   EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG0.MID")), 32 * 4 * 60.0 / 132, 1e-3) << "32 bars at 132";
   EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG1.MID")), 24 * 4 * 60.0 / 96, 1e-3) << "24 bars at 96";
+}
+
+}  // namespace
+
+namespace {
+
+using VirtualTime = MediaTest;
+using Texts = std::vector<std::string>;
+
+TEST_F(VirtualTime, PlaysEndWhenTheirFilesLengthHasPassed) {
+  const std::string put = std::string(WOPPLE_BIN_DIR) + "/PUTDOWN0.WAV";  // 0.25 s
+  const std::string song = std::string(WOPPLE_BIN_DIR) + "/SONG1.MID";    // 60 s
+  const std::string unknown = File("A.WAV");                              // not a real WAV
+  for (const std::string& f : {put, song, unknown}) ASSERT_EQ(Send("open " + f), 0u);
+  for (const std::string& f : {put, song, unknown}) ASSERT_EQ(Send("play " + f + " notify", FakeWindow(2)), 0u);
+  media.Advance(240);
+  MciDispatchNotices();
+  EXPECT_TRUE(posted.empty());
+  media.Advance(10);
+  MciDispatchNotices();
+  ASSERT_EQ(posted.size(), 1u) << "the put-down is over";
+  ASSERT_EQ(Send("pause " + song), 0u);
+  media.Advance(120000);
+  EXPECT_EQ(media.Playing(), Texts{unknown}) << "a paused song waits";
+  ASSERT_EQ(Send("resume " + song), 0u);
+  media.Advance(59740);
+  MciDispatchNotices();
+  EXPECT_EQ(posted.size(), 1u);
+  media.Advance(20);
+  MciDispatchNotices();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[1].code, MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_EQ(media.Playing(), Texts{unknown});
+}
+
+TEST(WaveLength, ReadsTheDataChunkAgainstTheByteRate) {
+  EXPECT_NEAR(WaveLengthSeconds(ReadBuilt("PUTDOWN0.WAV")), 0.25, 1e-4);
+  EXPECT_LT(WaveLengthSeconds(ReadBuilt("SONG0.MID")), 0);
+  std::vector<uint8_t> noFormat = {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+  EXPECT_LT(WaveLengthSeconds(noFormat), 0);
 }
 
 }  // namespace

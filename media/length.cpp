@@ -1,7 +1,10 @@
-#include "media/midilength.h"
+#include "media/length.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -132,4 +135,33 @@ double MidiLengthSeconds(const std::vector<uint8_t>& bytes) {
   }
   seconds += static_cast<double>(lastTick - tick) * usPerQuarter / (1e6 * division);
   return seconds;
+}
+
+double WaveLengthSeconds(const std::vector<uint8_t>& bytes) {
+  auto le = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | bytes[at + i];
+    return v;
+  };
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return -1;
+  uint32_t byteRate = 0;
+  for (size_t at = 12; bytes.size() - at >= 8;) {
+    const uint32_t len = le(at + 4, 4);
+    if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && len >= 16 && bytes.size() - at - 8 >= 16)
+      byteRate = le(at + 16, 4);
+    if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+      if (byteRate == 0) return -1;
+      const uint64_t avail = bytes.size() - at - 8;
+      return static_cast<double>(std::min<uint64_t>(len, avail)) / byteRate;
+    }
+    if (len > bytes.size() - at - 8) return -1;
+    at += 8 + len + (len & 1);
+  }
+  return -1;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
