@@ -2,7 +2,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench clean
+# Fuzz targets of the saved-game and settings readers, built with clang in build-fuzz/;
+# `make test` runs each for FUZZ_SECONDS, `make fuzz-run FUZZ_SECONDS=600` for longer.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+
+.PHONY: all deps configure build test bench fuzz fuzz-run sheet clean
 
 all: build
 
@@ -15,11 +20,24 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build fuzz
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
+
+fuzz: deps
+	@CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DWOPPLE_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz-run: fuzz
+	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 
 bench: build
 	@$(BUILD)/bin/wopple-bench
+	@$(BUILD)/bin/wopple-bench-dib
+
+sheet: build
+	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png
+	@echo "wrote $(BUILD)/sheet.png"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,48 @@
+// Any bytes as a settings file: every value read stays in the range the program relies on.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "ini/ini.h"
+
+namespace {
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string f = "/tmp/wopple-fuzz-ini-" + std::to_string(::getpid());
+    std::filesystem::create_directories(f);
+    GetStartupPathFrom((f + "/wopple").c_str());
+    return f;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string file = Folder() + "/WOPPLE.INI";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (f == nullptr) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  GetBoard();
+  GetMusic();
+  GetSound();
+  GetScores();
+  GetMainWindow();
+  if (BoardID < 0 || BoardID > 6 || (MusicOn != 0 && MusicOn != 1) || (SoundOn != 0 && SoundOn != 1)) std::abort();
+  for (const HIGH_SCORES& row : HighScores) {
+    if (std::memchr(row.name, 0, sizeof row.name) == nullptr) std::abort();
+  }
+  // A write keeps whatever else the file held readable.
+  SetSound(1);
+  GetSound();
+  if (SoundOn != 1) std::abort();
+  return 0;
+}

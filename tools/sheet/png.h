@@ -1,0 +1,8 @@
+// A minimal PNG writer: 8-bit RGB, no filtering, one compressed stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
