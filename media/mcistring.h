@@ -13,6 +13,8 @@
 //
 // Seams for the program (the window layer is not part of this library):
 //   SetMciNotifyPoster  - the program passes its PostMessage; without one notices are dropped.
+//                         The notice of a play that a command stops, closes or replaces is
+//                         posted at once, from inside that command (on the main thread).
 //   MciDispatchNotices  - the event pump calls it on the main thread whenever it wakes; it
 //                         posts the notices of plays that ended since. The audio side wakes
 //                         the pump by pushing an SDL user event of type MciWakeEventType().
