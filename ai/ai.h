@@ -55,3 +55,6 @@ int PickCandidate();
 // the pass. cancelled() tells whether a New Game or Exit arrived meanwhile, in which case
 // the turn does not pass. Returns 1 when the turn ended the game.
 int PlayComputerTurn(HWND hwnd, bool (*cancelled)(HWND));
+// The same turn once the dice are rolled: moves until no die can be used, then the end of
+// the game or the pass.
+int PlayComputerMoves(HWND hwnd, bool (*cancelled)(HWND));

@@ -118,6 +118,10 @@ int DoComputerMove(HWND hwnd) {
 
 int PlayComputerTurn(HWND hwnd, bool (*cancelled)(HWND)) {
   if (RollAndCheck(hwnd) != 1) return 0;
+  return PlayComputerMoves(hwnd, cancelled);
+}
+
+int PlayComputerMoves(HWND hwnd, bool (*cancelled)(HWND)) {
   const int16_t p = save.player;
   for (;;) {
     // With nothing worth playing the turn passes, so that no game waits for a move

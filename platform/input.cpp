@@ -103,7 +103,23 @@ void Key(const BackendEvent& e) {
 
 }  // namespace
 
+namespace {
+void (*pumpHooks[4])() = {};
+}  // namespace
+
+void AddEventPumpHook(void (*hook)()) {
+  for (auto& slot : pumpHooks) {
+    if (slot == nullptr || slot == hook) {
+      slot = hook;
+      return;
+    }
+  }
+}
+
 void PumpEvents() {
+  for (auto* hook : pumpHooks) {
+    if (hook != nullptr) hook();
+  }
   if (!HaveBackend()) return;
   Platform& p = P();
   Backend& b = CurrentBackend();

@@ -26,3 +26,7 @@ LRESULT DispatchMessage(const MSG* msg);
 // WM_QUIT with this code arrives once the queue holds no posted message any more.
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Calls hook on the program's thread each time the layer takes in the window system's
+// events, for work that other threads hand over (the end of a sound). At most four.
+void AddEventPumpHook(void (*hook)());

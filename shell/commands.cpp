@@ -1,0 +1,162 @@
+#include "shell/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ai/ai.h"
+#include "game/moves.h"
+#include "game/savefile.h"
+#include "game/services.h"
+#include "game/turns.h"
+#include "game/undo.h"
+#include "mci/mci.h"
+#include "paint/paint.h"
+#include "platform/platform.h"
+#include "shell/dialogs.h"
+#include "shell/globals.h"
+#include "shell/input.h"
+
+char gameFileName[kPathSize] = "*.sav";
+char gameFileTitle[256];
+const char gameFilters[] = "Wopple? File (*.sav)\0*.sav\0All Files (*.*)\0*.*\0";
+
+namespace {
+
+constexpr const char* kLostQuestion = "Current game will be lost.  Proceed?";
+
+bool ChooseFile(HWND hwnd, bool saving) {
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = hwnd;
+  ofn.lpstrFilter = gameFilters;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = gameFileName;
+  ofn.nMaxFile = sizeof gameFileName;
+  ofn.lpstrFileTitle = gameFileTitle;
+  ofn.nMaxFileTitle = sizeof gameFileTitle;
+  ofn.Flags = OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+  ofn.lpstrDefExt = "sav";
+  return (saving ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn)) != FALSE;
+}
+
+void Undo(HWND hwnd) {
+  if (save.HoldX >= 0 || save.HoldY >= 0) {
+    CancelMove(hwnd);
+    return;
+  }
+  PopMove();
+  while (stackCount > 0 && save.ptype[save.player] == PTYPE_COMPUTER) PopMove();
+  SyntheticMouseMove(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  StartComputerSideToMove(hwnd);
+}
+
+void MoveForMe(HWND hwnd) {
+  if (save.HoldX >= 0 && save.HoldY >= 0) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  DoComputerMove(hwnd);
+  const int16_t p = save.player;
+  if (save.score[p] > 11) {
+    EndGame(hwnd, p);
+  } else {
+    PaintDice(hwnd, 0);
+    if (CanMove(p) == 0) NextTurn(hwnd);
+  }
+  PaintScore(hwnd, 1);
+  PaintNames(hwnd);
+  SyntheticMouseMove(hwnd);
+}
+
+void ChangeTheme(HWND hwnd, int16_t theme) {
+  if (LowResOnly == 1) {
+    std::snprintf(tmpStr, sizeof tmpStr, "%s%s%s", "You must use Windows SETUP to switch your\n",
+                  "display driver to 256-color mode in order\n", "to use any other board.");
+    ErrorBox(tmpStr);
+    return;
+  }
+  if (ChangeBoard(hInstance, hwnd, theme) == 0) {
+    ErrorBox("Unable to load specified board!");
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (MusicOn == 1) PlayMusic(hwnd, BoardID);
+}
+
+}  // namespace
+
+int16_t SaveGame(HWND hwnd) {
+  if (!ChooseFile(hwnd, true)) return 0;
+  if (WriteSaveGameFile(gameFileName) != 1) {
+    ErrorBox("Error saving game!");
+    return 0;
+  }
+  return 1;
+}
+
+int16_t LoadGame(HWND hwnd) {
+  if (MessageBox(hwnd, kLostQuestion, "Load Game", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) return 0;
+  ClearMoves();
+  if (!ChooseFile(hwnd, false)) return 0;
+  if (ReadSaveGameFile(gameFileName) != 1) {
+    ErrorBox("Error loading game!");
+    return 0;
+  }
+  return 1;
+}
+
+void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (!HaveFocus) return;
+  const WORD id = LOWORD(wParam);
+  switch (id) {
+    case 100:
+      NewGame(hwnd, hInstance, lParam == 0 ? 1 : 0);
+      break;
+    case 105:
+      // The whole window is drawn again from the loaded record, and a computer side to
+      // move starts at once, as after a new game.
+      if (LoadGame(hwnd) == 1) {
+        InvalidateRect(hwnd, nullptr, FALSE);
+        StartComputerSideToMove(hwnd);
+      }
+      break;
+    case 106:
+      SaveGame(hwnd);
+      break;
+    case 107:
+      SendMessage(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case 108:
+      DoScoreDialog(hwnd, hInstance);
+      break;
+    case IDM_SOUNDFX:
+      SetSound(SoundOn == 0 ? 1 : 0);
+      if (SoundOn == 0) Sound.Close();
+      break;
+    case IDM_MUSIC:
+      SetMusic(MusicOn == 0 ? 1 : 0);
+      if (MusicOn == 1) PlayMusic(hwnd, BoardID);
+      else Music.Close();
+      break;
+    case IDM_UNDO:
+      Undo(hwnd);
+      break;
+    case IDM_MOVEFORME:
+      MoveForMe(hwnd);
+      break;
+    case 190:
+      WinHelp(hwnd, "WOPPLE.HLP", HELP_INDEX, 0);
+      break;
+    case 191:
+      DoAboutDialog(hwnd, hInstance);
+      break;
+    case 192:
+      PlaySound(hwnd, FX_WIN);
+      DoCreditsDialog(hwnd, hInstance);
+      break;
+    default:
+      if (id >= IDM_BOARD0 && id <= IDM_BOARD0 + 6) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));
+      break;
+  }
+}

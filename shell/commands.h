@@ -1,0 +1,16 @@
+// The menu commands, and the Load and Save commands with their file boxes.
+#pragma once
+
+#include <cstdint>
+
+#include "ini/ini.h"
+#include "platform/types.h"
+
+void wmCOMMAND(HWND hwnd, WPARAM id, LPARAM lParam);
+int16_t SaveGame(HWND hwnd);
+int16_t LoadGame(HWND hwnd);
+
+// The path chosen last in either file box, proposed by the next; sized for the host's paths.
+extern char gameFileName[kPathSize];
+extern char gameFileTitle[256];
+extern const char gameFilters[];

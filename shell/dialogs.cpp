@@ -1,0 +1,196 @@
+#include "shell/dialogs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/record.h"
+#include "game/services.h"
+#include "ini/ini.h"
+#include "platform/platform.h"
+#include "shell/globals.h"
+
+const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
+
+namespace {
+
+DWORD pauseTicks;
+uint16_t frames;
+int iconLeft, iconTop;
+HICON arrhicon[7];
+
+constexpr UINT_PTR kTimer = 1;
+
+void Open(HWND hwnd, HINSTANCE hinst, const char* name, DLGPROC procedure, const char* failure) {
+  FARPROC proc = MakeProcInstance(procedure, hinst);
+  if (proc == nullptr || DialogBox(hinst, name, hwnd, proc) == -1) ErrorBox(failure);
+  FreeProcInstance(proc);
+}
+
+}  // namespace
+
+void ErrorBox(const char* error_message) {
+  MessageBox(nullptr, error_message, nullptr, MB_ICONSTOP | MB_OK | MB_SYSTEMMODAL);
+}
+
+void PauseBox(HWND hwnd, HINSTANCE hinst, const char* message, DWORD period) {
+  pauseTicks = period;
+  if (message != tmpStr) std::snprintf(tmpStr, sizeof tmpStr, "%s", message);
+  Open(hwnd, hinst, "PauseBox", PAUSEDIALOGPROC, "PauseBox Failed!");
+}
+
+void DoAboutDialog(HWND hwnd, HINSTANCE hinst) { Open(hwnd, hinst, "AboutBox", ABOUTDIALOGPROC, "About Box Failed!"); }
+
+void DoCreditsDialog(HWND hwnd, HINSTANCE hinst) {
+  Open(hwnd, hinst, "CreditsBox", CREDITSDIALOGPROC, "Credits Box Failed!");
+}
+
+void DoNewGameDialog(HWND hwnd, HINSTANCE hinst) {
+  Open(hwnd, hinst, "NewGameBox", NEWGAMEDIALOGPROC, "NewGame Box Failed!");
+}
+
+void DoScoreDialog(HWND hwnd, HINSTANCE hinst) {
+  Open(hwnd, hinst, "HighScoreBox", SCOREDIALOGPROC, "Unable to display high scores.");
+}
+
+int PAUSEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      SetTimer(dlg, kTimer, 100, nullptr);
+      SetDlgItemText(dlg, 110, tmpStr);
+      return 1;
+    case WM_TIMER:
+      if (pauseTicks > 0) --pauseTicks;
+      else EndDialog(dlg, 1);
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE || wParam == VK_SPACE) pauseTicks = 0;
+      break;
+    case WM_COMMAND:
+      // The dialog manager turns Escape into the cancel command before the box sees the key.
+      if (LOWORD(wParam) == IDCANCEL) pauseTicks = 0;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      pauseTicks = 0;
+      break;
+    case WM_DESTROY:
+      KillTimer(dlg, kTimer);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int ABOUTDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      char name[8] = "anicon ";
+      for (int i = 0; i < 7; ++i) {
+        name[6] = static_cast<char>('0' + i);
+        arrhicon[i] = LoadIcon(hInstance, name);
+      }
+      frames = 0;
+      SetTimer(dlg, kTimer, 140, nullptr);
+      RECT client;
+      GetClientRect(dlg, &client);
+      iconLeft = (client.right - client.left) / 2 - 16;
+      iconTop = 10;
+      return 1;
+    }
+    case WM_TIMER: {
+      frames = static_cast<uint16_t>((frames + 1) % 7);
+      const RECT r{iconLeft, iconTop, iconLeft + 32, iconTop + 32};
+      InvalidateRect(dlg, &r, FALSE);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(dlg, &ps);
+      if (arrhicon[frames] != nullptr) DrawIcon(hdc, iconLeft, iconTop, arrhicon[frames]);
+      EndPaint(dlg, &ps);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        EndDialog(dlg, 1);
+        return 0;
+      }
+      return 1;
+    case WM_DESTROY:
+      KillTimer(dlg, kTimer);
+      for (HICON& icon : arrhicon) {
+        if (icon != nullptr) DestroyIcon(icon);
+        icon = nullptr;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int CREDITSDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return 1;
+  if (msg == WM_COMMAND) {
+    if (LOWORD(wParam) == IDOK) {
+      EndDialog(dlg, 1);
+      return 0;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    CheckDlgButton(dlg, 100, BST_UNCHECKED);
+    SetDlgItemText(dlg, 101, save.names[0]);
+    SetDlgItemText(dlg, 103, save.names[1]);
+    for (int list : {102, 104}) {
+      for (int type = PTYPE_HUMAN; type <= PTYPE_COMPUTER; ++type) {
+        SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PlayerTypes[type]));
+      }
+    }
+    SendDlgItemMessage(dlg, 102, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Human"));
+    SendDlgItemMessage(dlg, 104, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Computer"));
+    return 1;
+  }
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    if (IsDlgButtonChecked(dlg, 100) == BST_CHECKED) save.tournament = 1;
+    const int lists[2] = {102, 104};
+    const int edits[2] = {101, 103};
+    for (int p = 0; p < 2; ++p) {
+      const LRESULT sel = SendDlgItemMessage(dlg, lists[p], CB_GETCURSEL, 0, 0);
+      if (sel != CB_ERR) save.ptype[p] = static_cast<PLAYER_TYPES>(sel);
+      GetDlgItemText(dlg, edits[p], save.names[p], 11);  // at most 10 characters
+    }
+    EndDialog(dlg, 1);
+  }
+  return 0;
+}
+
+int SCOREDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    for (int i = 0; i < 3; ++i) {
+      SetDlgItemText(dlg, 200 + i, HighScores[i].name);
+      std::snprintf(tmpStr, sizeof tmpStr, "%06ld", static_cast<long>(HighScores[i].score));
+      SetDlgItemText(dlg, 210 + i, tmpStr);
+    }
+    return 1;
+  }
+  if (msg != WM_COMMAND) return 0;
+  if (LOWORD(wParam) == IDOK) {
+    EndDialog(dlg, 1);
+  } else if (LOWORD(wParam) == IDCANCEL) {
+    // Escape shares the Clear button's id; only the button itself clears the table.
+    if (lParam != 0) {
+      for (HIGH_SCORES& row : HighScores) {
+        std::snprintf(row.name, sizeof row.name, "Kilroy");
+        row.score = 100;
+      }
+      SaveScores();
+    }
+    EndDialog(dlg, 1);
+  }
+  return 0;
+}

@@ -1,0 +1,15 @@
+// The program's entry point and its main window.
+#pragma once
+
+#include "platform/types.h"
+
+extern HMENU hMainMenu;
+extern int WindowWidth;
+extern int WindowHeight;
+
+int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow);
+LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Fills the game's services table and the settings' window side with the program's own
+// drawing, sounds, boxes and menu, and joins the sound layer to the message queue.
+void InstallProgramServices();
