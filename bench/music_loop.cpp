@@ -28,6 +28,14 @@ double Position() {
   return ::stat(raw.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (kFrameRate * 4) : 0;
 }
 
+// Resident memory in megabytes.
+double ResidentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double Millis(Uint64 from) {
   return static_cast<double>(SDL_GetPerformanceCounter() - from) * 1000.0 / SDL_GetPerformanceFrequency();
 }
@@ -44,9 +52,15 @@ int main(int argc, char** argv) {
   SetMciNotifyPoster(Post);
   const HWND w = reinterpret_cast<HWND>(0x1);
 
+  // Start the audio device first, so that the song's own cost is what is measured.
+  const std::string effect = std::string(StartupPath) + "BOO.WAV";
+  mciSendString(("open " + effect).c_str(), nullptr, 0, nullptr);
+  mciSendString(("close " + effect).c_str(), nullptr, 0, nullptr);
+  const double before = ResidentMb();
   Uint64 t = SDL_GetPerformanceCounter();
   PlayMusic(w, song);
   const double firstOpen = Millis(t);
+  const double withSong = ResidentMb();
   t = SDL_GetPerformanceCounter();
   PlayMusic(w, song);
   const double againOpen = Millis(t);
@@ -98,7 +112,8 @@ int main(int argc, char** argv) {
     quietRun = rms < 0.00316 ? quietRun + 1 : 0;
     longest = std::max(longest, quietRun);
   }
-  std::printf("song %d: first open %.1f ms, open again %.1f ms\n", song, firstOpen, againOpen);
+  std::printf("song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms\n", song, firstOpen,
+              withSong - before, againOpen);
   std::printf("notice after %.3f s of sound; quietest 5 ms around the restart: %.1f dBFS; longest quiet: %d ms\n",
               restartAt - startedAt, 20 * std::log10(std::max(quietest, 1e-6)), longest * 5);
   return 0;

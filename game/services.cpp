@@ -1,6 +1,6 @@
 #include "game/services.h"
 
-char tmpStr[128];
+char tmpStr[4352];
 
 namespace {
 

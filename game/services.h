@@ -91,5 +91,6 @@ class SilentServices : public GameServices {
 GameServices& Services();
 void SetServices(GameServices* services);
 
-// The program's scratch text buffer; a text composed here is used at once.
-extern char tmpStr[128];
+// The program's scratch text buffer; a text composed here is used at once. Large enough
+// for a path of today's file systems, which the sound names are formed from.
+extern char tmpStr[4352];

@@ -37,6 +37,7 @@ std::atomic<bool> haltingMusic{false};
 std::atomic<int64_t> songFramesLeft{0};
 std::atomic<bool> songCounting{false};
 std::atomic<bool> songPaused{false};
+std::atomic<bool> songEndsByMixer{false};  // its length could not be read
 int bytesPerFrame = 4;
 std::atomic<uint32_t> wakeType{0};
 
@@ -73,7 +74,7 @@ void CountSong(void*, Uint8*, int bytes) {
 
 // Used only for a song whose length could not be read.
 void MusicDone() {
-  if (!haltingMusic.load()) ReportSongEnd(songSerial.load());
+  if (!haltingMusic.load() && songEndsByMixer.load()) ReportSongEnd(songSerial.load());
 }
 
 class SdlMixer : public MediaBackend {
@@ -111,6 +112,7 @@ class SdlMixer : public MediaBackend {
     songDevice = id;
     songPaused = false;
     songFramesLeft = static_cast<int64_t>(d.song->seconds * frequency_ + 0.5);
+    songEndsByMixer = d.song->seconds <= 0;
     if (Mix_PlayMusic(d.song->music, 0) != 0) {
       songDevice = 0;
       return MCIERR_CANNOT_PLAY;
