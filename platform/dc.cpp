@@ -36,6 +36,13 @@ DeviceContext* LiveDC(HDC hdc) {
   return nullptr;
 }
 
+void ForgetDeviceContexts() {
+  for (auto& c : Contexts())
+    for (HGDIOBJ o : {c->font, c->pen, c->brush})
+      if (o != nullptr) --o->selected;
+  Contexts().clear();
+}
+
 HGDIOBJ AdoptObject(std::unique_ptr<GdiObject> object) {
   Objects().push_back(std::move(object));
   return Objects().back().get();

@@ -17,7 +17,6 @@ bool StartDesktop(const char* program, HINSTANCE* instance, HINSTANCE* prevInsta
   ResetPlatform();
   SetBackend(sdl.get());
   InstallPaletteDisplay();
-  P().program = program;
   P().firstCopy = CurrentBackend().ClaimInstance(program);
   thisCopy.program = program;
   *instance = &thisCopy;

@@ -17,8 +17,7 @@ WPARAM KeyFlags() {
 }
 
 void Queue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  MSG m{hwnd, msg, wParam, lParam, GetTickCount(), {0, 0}};
-  GetCursorPos(&m.pt);
+  const MSG m{hwnd, msg, wParam, lParam, GetTickCount(), P().pointer};
   auto& q = P().queue;
   // Only the latest position of an unbroken run of moves matters.
   if (msg == WM_MOUSEMOVE && !q.empty() && q.back().message == WM_MOUSEMOVE && q.back().hwnd == hwnd) {
@@ -51,6 +50,9 @@ void Mouse(const BackendEvent& e) {
   const int s = Scale();
   const int x = FloorDiv(e.x, s);
   const int y = FloorDiv(e.y, s) - w->menuHeight;
+  int ox, oy;
+  ClientOriginOnScreen(w, &ox, &oy);
+  p.pointer = POINT{ox + x, oy + y};
 
   if (e.type == BackendEvent::Type::Wheel) {
     int ox, oy;
@@ -82,8 +84,6 @@ void Mouse(const BackendEvent& e) {
   }
   if (y < 0) {
     if (e.down && (e.button == 1 || e.button == 2)) {
-      int ox, oy;
-      ClientOriginOnScreen(w, &ox, &oy);
       Queue(w, e.button == 1 ? WM_NCLBUTTONDOWN : WM_NCRBUTTONDOWN, HTMENU, MAKELPARAM(ox + x, oy + y));
     }
     return;

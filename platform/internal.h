@@ -129,6 +129,7 @@ struct Platform {
   bool focusDirty = false;  // the window system's focus changed: tell the windows
   std::vector<MSG> pendingSends;  // WM_SIZE of a minimize, sent with the focus messages
   WPARAM buttons = 0;             // MK_ flags of the mouse buttons held
+  POINT pointer{0, 0};            // where the latest mouse event was, on the screen
   int scale = 0;
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimer = 1;
@@ -138,7 +139,6 @@ struct Platform {
   UINT systemPaletteUse = 1;
   bool keyDown[256]{};
   bool firstCopy = true;
-  std::string program = "program";
   std::vector<std::unique_ptr<WindowHandle>> remoteWindows;
 };
 
@@ -148,7 +148,6 @@ void ResetPlatform();
 
 // window.cpp
 HWND LiveWindow(HWND hwnd);  // hwnd when it is a window of this program, else null
-bool CanTakeInput(HWND hwnd);
 void UpdateActiveWindow();
 int Scale();
 int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfaceHeight);
@@ -171,6 +170,7 @@ void ScaleBlit(const uint32_t* src, int srcPitch, const RECT& rect, int scale, u
 
 // dc.cpp
 DeviceContext* LiveDC(HDC hdc);
+void ForgetDeviceContexts();
 HGDIOBJ AdoptObject(std::unique_ptr<GdiObject> object);
 bool IsObject(HGDIOBJ object);
 const PaletteObject& DefaultPalette();

@@ -11,10 +11,10 @@ bool InRange(UINT msg, UINT first, UINT last) {
   return (first == 0 && last == 0) || (msg >= first && msg <= last);
 }
 
+// The pointer as the latest mouse event left it: asking the window system each time
+// would cost a round trip per message.
 MSG Stamp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  MSG m{hwnd, msg, wParam, lParam, GetTickCount(), {0, 0}};
-  GetCursorPos(&m.pt);
-  return m;
+  return MSG{hwnd, msg, wParam, lParam, GetTickCount(), P().pointer};
 }
 
 // The window procedure is called with the window kept alive until the outermost handler

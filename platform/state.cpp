@@ -17,6 +17,7 @@ Platform& P() {
 }
 
 void ResetPlatform() {
+  ForgetDeviceContexts();
   delete state;
   state = new Platform;
 }

@@ -58,8 +58,7 @@ bool TakeDueTimer(HWND filter, MSG* msg, bool remove) {
     if (best == nullptr || Until(t.due, best->due) < 0) best = &t;
   }
   if (best == nullptr) return false;
-  *msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now, {0, 0}};
-  GetCursorPos(&msg->pt);
+  *msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now, P().pointer};
   // Late ticks are not made up: the next one is a whole interval away.
   if (remove) best->due = now + best->interval;
   return true;

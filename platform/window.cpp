@@ -127,8 +127,6 @@ HWND LiveWindow(HWND hwnd) {
   return nullptr;
 }
 
-bool CanTakeInput(HWND hwnd) { return LiveWindow(hwnd) != nullptr && hwnd->enabled; }
-
 void ClientOriginOnScreen(HWND w, int* x, int* y) {
   *x = w->x + w->clientLeft;
   *y = w->y + w->clientTop;
@@ -295,7 +293,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     default: {
       const bool activate = cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE;
       w->visible = true;
-      b.ShowNativeWindow(w, true, activate);
+      // Only while the program has the focus: a box of ours does not steal it from another program.
+      b.ShowNativeWindow(w, true, activate && P().appFocused);
       if (w->minimized) {
         w->minimized = false;
         b.MinimizeNativeWindow(w, false);

@@ -8,8 +8,10 @@
 //
 // The active window is the topmost visible, enabled top-level window while the program
 // has the window system's focus; it receives WM_SETFOCUS and WM_KILLFOCUS from the layer,
-// and the keyboard input. A disabled window refuses clicks with a beep, which is what an
-// owner gets while a box of its own is up.
+// and the keyboard input. A disabled window refuses clicks with a beep. So a modal box is:
+// create it owned by its owner, EnableWindow(owner, FALSE), show it, run a message loop
+// until it is done, EnableWindow(owner, TRUE), DestroyWindow(box) - and the owner has the
+// focus again, raised by the layer itself.
 #pragma once
 
 #include "platform/types.h"

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/backend/single_copy.h"
+#include "platform/backend/x11_nudge.h"
 #include "platform/internal.h"
 
 namespace {
 
-// While another copy may knock, an idle wait wakes this often to answer it.
-constexpr uint32_t kServeIntervalMs = 200;
+// Another copy wakes us through the X server; where it cannot, an idle wait still wakes
+// this often to answer it.
+constexpr uint32_t kServeIntervalMs = 2000;
 
 UINT VirtualKey(const SDL_Keysym& k) {
   const SDL_Keycode c = k.sym;
@@ -90,6 +92,8 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A terminating signal ends the program as usual, instead of becoming an event nobody asked for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   }
 
@@ -105,6 +109,7 @@ class SdlBackend final : public Backend {
                                        std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale),
                                        SDL_WINDOW_HIDDEN);
     if (win == nullptr) return false;
+    if (!program_.empty()) SetWindowClass(win, program_.c_str());
     windows_[w] = win;
     byId_[SDL_GetWindowID(win)] = w;
     w->native = win;
@@ -285,10 +290,14 @@ class SdlBackend final : public Backend {
     SDL_PauseAudioDevice(audio_, 0);
   }
 
-  bool ClaimInstance(const char* program) override { return copies_.Claim(program); }
+  bool ClaimInstance(const char* program) override {
+    // Every copy's windows carry the program's name as their class, where a later copy finds them.
+    program_ = program;
+    return copies_.Claim(program);
+  }
 
   bool AskFirstCopy(const char* className, const char* title, bool raise) override {
-    return copies_.Ask(className, title, raise);
+    return copies_.Ask(className, title, raise, [this] { NudgeWindowsOfClass(program_.c_str()); });
   }
 
  private:
@@ -414,6 +423,7 @@ class SdlBackend final : public Backend {
   bool audioFailed_ = false;
   int audioRate_ = 22050;
   SingleCopy copies_;
+  std::string program_;
 };
 
 }  // namespace

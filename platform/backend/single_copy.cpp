@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kAnswerTimeoutMs = 2000;
+constexpr int kAnswerTimeoutMs = 5000;
 
 socklen_t Address(const std::string& name, sockaddr_un* addr) {
   std::memset(addr, 0, sizeof *addr);
@@ -72,15 +72,17 @@ bool SingleCopy::Claim(const std::string& program) {
   return true;
 }
 
-bool SingleCopy::Ask(const std::string& className, const std::string& title, bool raise) const {
+bool SingleCopy::Ask(const std::string& className, const std::string& title, bool raise,
+                     const std::function<void()>& nudge) const {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   sockaddr_un addr;
   const socklen_t len = Address(name_, &addr);
   std::string answer;
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
-                  WriteAll(fd, std::string(raise ? "RAISE" : "FIND") + "\t" + className + "\t" + title + "\n") &&
-                  ReadLine(fd, &answer, kAnswerTimeoutMs) && answer == "1";
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+            WriteAll(fd, std::string(raise ? "RAISE" : "FIND") + "\t" + className + "\t" + title + "\n");
+  if (ok) nudge();
+  ok = ok && ReadLine(fd, &answer, kAnswerTimeoutMs) && answer == "1";
   close(fd);
   return ok;
 }

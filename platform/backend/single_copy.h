@@ -13,7 +13,8 @@ class SingleCopy {
   bool Claim(const std::string& program);
   bool First() const { return listener_ >= 0; }
   // Asks the first copy whether it has such a window (raise: and to bring it to the top).
-  bool Ask(const std::string& className, const std::string& title, bool raise) const;
+  // nudge wakes the first copy once the request is on its way.
+  bool Ask(const std::string& className, const std::string& title, bool raise, const std::function<void()>& nudge) const;
   // Answers the requests waiting on the socket; never waits for a new one.
   void Serve(const std::function<bool(const std::string& className, const std::string& title, bool raise)>& answer);
 

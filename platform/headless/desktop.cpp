@@ -3,6 +3,7 @@
 #include "platform/internal.h"
 #include "platform/message.h"
 #include "platform/palette.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -205,6 +206,16 @@ void HeadlessDesktop::press(UINT vk) {
   act(e);
 }
 
+void HeadlessDesktop::type(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    const bool upper = *c >= 'A' && *c <= 'Z';
+    const UINT vk = *c >= 'a' && *c <= 'z' ? static_cast<UINT>(*c - 'a' + 'A') : static_cast<UINT>(*c);
+    if (upper) keyDown(VK_SHIFT);
+    press(vk);
+    if (upper) keyUp(VK_SHIFT);
+  }
+}
+
 void HeadlessDesktop::pressAt(uint32_t delay, UINT vk) {
   BackendEvent e{};
   e.type = BackendEvent::Type::Key;
@@ -230,6 +241,9 @@ void HeadlessDesktop::closeBox(HWND w) {
 }
 
 HWND HeadlessDesktop::find(const char* title) { return FindLocalWindow(nullptr, title); }
+
+HWND HeadlessDesktop::active() { return GetActiveWindow(); }
+HCURSOR HeadlessDesktop::cursor() { return P().cursor; }
 
 std::vector<HWND> HeadlessDesktop::windows() {
   std::vector<HWND> all;

@@ -46,6 +46,8 @@ class HeadlessDesktop {
   void moveTo(HWND w, int x, int y);
   void click(HWND w, int x, int y, int button = 1);
   void press(UINT vk);
+  // Letters, digits and spaces, with the shift key for capitals.
+  void type(const char* text);
   void keyDown(UINT vk);
   void keyUp(UINT vk);
   void setAppFocus(bool focused);
@@ -58,6 +60,8 @@ class HeadlessDesktop {
 
   // Looking at the windows.
   HWND find(const char* title);
+  HWND active();                 // the window that has the user's attention
+  HCURSOR cursor();              // the cursor the program last set
   std::vector<HWND> windows();
   std::string caption(HWND w);
   COLORREF pixel(HWND w, int x, int y);       // client pixel as drawn

@@ -118,6 +118,16 @@ TEST_F(Input, KeysArriveAsVirtualKeysAndTranslateToCharacters) {
   EXPECT_EQ(Count(w, WM_KEYUP), 6);
 }
 
+TEST_F(Input, TypedTextArrivesAsCharacters) {
+  HWND w = Make("main");
+  desk.type("Ann 2");
+  std::string typed;
+  for (const Seen& s : seen)
+    if (s.hwnd == w && s.msg == WM_CHAR) typed += static_cast<char>(s.wParam);
+  EXPECT_EQ(typed, "Ann 2");
+  EXPECT_EQ(desk.active(), w);
+}
+
 TEST_F(Input, AltKeysAreSystemKeysAndAltF4Closes) {
   HWND w = Make("main");
   desk.keyDown(VK_MENU);

@@ -14,6 +14,33 @@ Log* logged = nullptr;
 
 constexpr UINT kOpenBox = WM_USER + 1;
 constexpr UINT kLongWork = WM_USER + 2;
+constexpr UINT kWaitForUser = WM_USER + 3;
+constexpr UINT kAnimate = WM_USER + 4;
+
+// Waits for the user's next key or click on hwnd, taking and dropping what comes meanwhile.
+void WaitForUser(HWND hwnd) {
+  MSG msg;
+  for (;;) {
+    while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE))
+      if (msg.message == WM_KEYDOWN || msg.message == WM_LBUTTONDOWN) return;
+    WaitMessage();
+  }
+}
+
+// An animation that compares the tick count and polls the queue between frames.
+int Animate(HWND hwnd) {
+  int frames = 0;
+  DWORD last = GetTickCount();
+  for (;;) {
+    if (GetTickCount() - last > 20) {
+      last = GetTickCount();
+      ++frames;
+    }
+    MSG msg;
+    while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE))
+      if (msg.message == WM_KEYDOWN) return frames;
+  }
+}
 
 LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
@@ -45,6 +72,8 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: logged->clicksDuringBox += logged->boxOpen; return 0;
     case kOpenBox: RunBox(hwnd); return 0;
     case kLongWork: PAUSE(2000); return 0;
+    case kWaitForUser: WaitForUser(hwnd); return 0;
+    case kAnimate: logged->ticks = -Animate(hwnd); return 0;
     case WM_DESTROY: PostQuitMessage(3); return 0;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
@@ -128,6 +157,33 @@ TEST_F(Programs, InputDuringALongPauseWaitsForTheHandler) {
   EXPECT_TRUE(desk.idle());
   EXPECT_EQ(std::count(log.messages.begin(), log.messages.end(), WM_LBUTTONDOWN), 1);
   EXPECT_EQ(log.ticks, 6) << "one tick before the pause, none made up after it, then 100 ms apart";
+}
+
+TEST_F(Programs, AWaitForTheUserSleepsAndDropsWhatEndsIt) {
+  desk.start(Program);
+  HWND main = desk.find("Main");
+  PostMessage(main, kWaitForUser, 0, 0);
+  desk.runUntilIdle();
+  EXPECT_TRUE(desk.idle()) << "waiting for input is idle, not busy";
+  desk.advance(1000);
+  EXPECT_EQ(log.ticks, 0) << "timer messages are taken and dropped meanwhile";
+  const size_t before = log.messages.size();
+  desk.click(main, 50, 50);
+  ASSERT_EQ(log.messages.size(), before + 1) << "the click ended the wait and only its release arrived";
+  EXPECT_EQ(log.messages.back(), static_cast<UINT>(WM_LBUTTONUP));
+}
+
+TEST_F(Programs, APollingAnimationRunsOnVirtualTimeUntilAKey) {
+  desk.start(Program);
+  HWND main = desk.find("Main");
+  PostMessage(main, kAnimate, 0, 0);
+  desk.advance(1000);
+  EXPECT_FALSE(desk.idle());
+  desk.press(VK_SPACE);
+  EXPECT_TRUE(desk.idle());
+  // More than 20 ms between frames: about one frame every 21 ms of the second that passed.
+  EXPECT_GE(-log.ticks, 45);
+  EXPECT_LE(-log.ticks, 48);
 }
 
 TEST_F(Programs, ASecondCopyFindsAndRaisesTheFirstOnesWindow) {
