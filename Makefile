@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test bench sheet shots fuzz fuzz-run clean
+.PHONY: all deps configure build test bench fuzz fuzz-run sheet shots clean
 
 all: build
 
@@ -39,8 +39,9 @@ sheet: build
 	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png
 	@echo "wrote $(BUILD)/sheet.png"
 
+# Screenshots for review: every screenshot program of the build writes into build/shots.
 shots: build
-	@bash scripts/shots.sh $(BUILD)
+	@bash scripts/shots.sh $(BUILD)/bin $(BUILD)/shots
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -23,7 +23,6 @@ constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_MOUSEWHEEL = 0x020A;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -54,6 +54,14 @@ void Mouse(const BackendEvent& e) {
   ClientOriginOnScreen(w, &ox, &oy);
   p.pointer = POINT{ox + x, oy + y};
 
+  if (e.type == BackendEvent::Type::Wheel) {
+    int ox, oy;
+    ClientOriginOnScreen(w, &ox, &oy);
+    if (w->enabled)
+      Queue(w, WM_MOUSEWHEEL, KeyFlags() | static_cast<WPARAM>(static_cast<uint16_t>(e.wheel * 120)) << 16,
+            MAKELPARAM(ox + x, oy + y));
+    return;
+  }
   if (e.type == BackendEvent::Type::MouseMove) {
     if (w->enabled && y >= 0) Queue(w, WM_MOUSEMOVE, KeyFlags(), MAKELPARAM(x, y));
     else if (w->enabled) Queue(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(w->x + w->clientLeft + x, w->y + w->clientTop + y));
@@ -129,6 +137,7 @@ void PumpEvents() {
     switch (e.type) {
       case BackendEvent::Type::MouseMove:
       case BackendEvent::Type::MouseButton:
+      case BackendEvent::Type::Wheel:
         Mouse(e);
         break;
       case BackendEvent::Type::Key:

@@ -4,6 +4,7 @@
 #include "platform/cursor.h"
 #include "platform/dialog.h"
 #include "platform/filedlg.h"
+#include "platform/help.h"
 #include "platform/icon.h"
 #include "platform/menu.h"
 #include "platform/dc.h"

@@ -21,6 +21,7 @@ struct BackendEvent {
     Moved,        // x, y: the native window's new device position
     Exposed,      // the native window must be shown again
     Raise,        // another copy asked for this window
+    Wheel,        // wheel: notches turned, away from the user positive; x, y the pointer
   };
   Type type;
   HWND window = nullptr;
@@ -31,6 +32,7 @@ struct BackendEvent {
   UINT vk = 0;
   bool repeat = false;
   bool focused = false;
+  int wheel = 0;
 };
 
 // How a monochrome cursor looks, at its final size (the layer scales it).

@@ -343,6 +343,13 @@ class SdlBackend final : public Backend {
                     : ev.button.button == SDL_BUTTON_RIGHT ? 2
                                                            : 3;
         return e->window != nullptr;
+      case SDL_MOUSEWHEEL: {
+        e->type = BackendEvent::Type::Wheel;
+        e->window = ById(ev.wheel.windowID);
+        SDL_GetMouseState(&e->x, &e->y);
+        e->wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        return e->window != nullptr && e->wheel != 0;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         e->type = BackendEvent::Type::Key;

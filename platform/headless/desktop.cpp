@@ -279,3 +279,12 @@ bool HeadlessDesktop::shown(HWND w) {
   const HeadlessBackend::Native* n = backend_.NativeOf(w);
   return n != nullptr && n->shown && !n->minimized;
 }
+
+void HeadlessDesktop::wheel(HWND w, int x, int y, int notches) {
+  BackendEvent e = MouseEvent(w, x, y);
+  e.type = BackendEvent::Type::MouseMove;
+  backend_.Push(e);
+  e.type = BackendEvent::Type::Wheel;
+  e.wheel = notches;
+  act(e);
+}

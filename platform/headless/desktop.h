@@ -52,6 +52,8 @@ class HeadlessDesktop {
   void keyUp(UINT vk);
   void setAppFocus(bool focused);
   void closeBox(HWND w);  // the window manager's close button
+  // Turns the wheel by notches (away from the user positive) with the pointer at (x, y) of w.
+  void wheel(HWND w, int x, int y, int notches);
   // A click at a virtual time from now, for input that arrives while the program is busy.
   void clickAt(uint32_t delay, HWND w, int x, int y, int button = 1);
   void pressAt(uint32_t delay, UINT vk);
