@@ -55,8 +55,6 @@ void Mouse(const BackendEvent& e) {
   p.pointer = POINT{ox + x, oy + y};
 
   if (e.type == BackendEvent::Type::Wheel) {
-    int ox, oy;
-    ClientOriginOnScreen(w, &ox, &oy);
     if (w->enabled)
       Queue(w, WM_MOUSEWHEEL, KeyFlags() | static_cast<WPARAM>(static_cast<uint16_t>(e.wheel * 120)) << 16,
             MAKELPARAM(ox + x, oy + y));

@@ -124,7 +124,6 @@ constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 constexpr UINT WM_PALETTECHANGED = 0x0311;
-constexpr UINT MM_MCINOTIFY = 0x03B9;
 constexpr UINT WM_USER = 0x0400;
 
 // Key and button state in wParam of mouse messages.

@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 
 #include "game/record.h"

@@ -1,6 +1,7 @@
 #include "shell/main.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 #include <ctime>
 
