@@ -21,6 +21,7 @@ POINT16 MainWindowPos;
 namespace {
 
 char INIPath[kPathSize];
+std::string programFolder;
 constexpr const char* kIniName = "WOPPLE.INI";
 
 class NoHost : public SettingsHost {
@@ -103,7 +104,13 @@ void GetStartupPathFrom(const char* exePath) {
   ChooseIniPath();
 }
 
+void UseProgramFolder(const char* folder) { programFolder = folder != nullptr ? folder : ""; }
+
 void GetStartupPath() {
+  if (!programFolder.empty()) {
+    GetStartupPathFrom((programFolder + "wopple").c_str());
+    return;
+  }
   char exe[kPathSize];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) {

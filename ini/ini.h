@@ -38,6 +38,9 @@ void GetStartupPath();
 // As GetStartupPath, for an executable at exePath (nullptr: it could not be found).
 void GetStartupPathFrom(const char* exePath);
 const char* SettingsFilePath();
+// From now on the program's folder is taken to be folder (ending in '/') rather than the
+// executable's: for tests that run the whole program against files of their own.
+void UseProgramFolder(const char* folder);
 
 void GetBoard();
 void SetBoard(int id);

@@ -1,0 +1,38 @@
+// The whole program on the headless desktop, with a player at the mouse and keyboard.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "media/recording.h"
+#include "platform/headless/desktop.h"
+#include "platform/platform.h"
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  PlayerTest();
+  ~PlayerTest() override;
+
+  // Starts the program; it runs until it waits for the player (the About box).
+  void Start();
+  // Start, OK on the About box, and the New Game box with these choices.
+  void StartGame(bool computerSecond = true);
+
+  HWND Main();
+  HWND Box() { return desk.active(); }
+  std::string BoxCaption() { return desk.caption(desk.active()); }
+  // Client pixel of a square's centre (lane col, row).
+  static int X(int row) { return row * 32 + 16; }
+  static int Y(int col) { return 32 + col * 64 + 32; }
+  void ClickSquare(int col, int row) { desk.click(Main(), X(row), Y(col)); }
+  // Choose a menu command as the menu bar would.
+  void Command(UINT id);
+  // What the media layer was asked to play since the start, by file name.
+  bool Played(const std::string& name) const;
+
+  std::filesystem::path folder;  // the program's folder: sounds, songs, settings
+  RecordingMedia media;
+  HeadlessDesktop desk{1280, 1024, 1};
+};

@@ -1,0 +1,69 @@
+#include <algorithm>
+#include <cstring>
+
+#include "game/board.h"
+#include "game/record.h"
+#include "game/undo.h"
+#include "paint/paint.h"
+#include "ini/ini.h"
+#include "shell/globals.h"
+#include "tests/shell/fixture.h"
+
+namespace {
+
+TEST_F(PlayerTest, FirstGameBeginsAfterTheTwoBoxes) {
+  Start();
+  EXPECT_EQ(BoxCaption(), "Wopple?") << "the About box, at every start";
+  EXPECT_NE(Box(), Main());
+  desk.press(VK_RETURN);
+  EXPECT_EQ(BoxCaption(), "New Game");
+  desk.press(VK_RETURN);
+  EXPECT_EQ(Box(), Main());
+  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(0, 14, 1), 12);
+  EXPECT_STREQ(save.names[0], "Player #1");
+  EXPECT_EQ(save.ptype[1], PTYPE_COMPUTER);
+  EXPECT_EQ(desk.caption(Main()), "Wopple?");
+  RECT client;
+  GetClientRect(Main(), &client);
+  EXPECT_EQ(client.right - client.left, 480);
+  EXPECT_EQ(client.bottom - client.top, 256);
+}
+
+TEST_F(PlayerTest, APersonRollsMovesAndTheComputerAnswers) {
+  StartGame();
+  Command(120);  // Sound FX on: a first run starts with it off
+  ASSERT_EQ(SoundOn, 1);
+  ASSERT_EQ(save.player, 0);
+  desk.moveTo(Main(), X(5), Y(1));
+  EXPECT_EQ(CurCursor, CUR_DIE);
+  // Roll until the side may move (a double or an unusable roll passes the turn).
+  for (int tries = 0; tries < 20 && (save.player != 0 || save.Dice[0] == 0); ++tries) {
+    desk.click(Main(), X(5), Y(1));
+    desk.advance(2000);  // the information box of a lost roll closes by itself
+    while (save.player != 0) desk.advance(2000);  // the computer plays its turn
+    desk.moveTo(Main(), X(5), Y(1));
+  }
+  ASSERT_GT(save.Dice[0] + save.Dice[1], 0);
+  EXPECT_TRUE(Played("DICEROLL.WAV"));
+
+  const int16_t recorded = stackCount;
+  desk.moveTo(Main(), X(0), Y(1));
+  EXPECT_EQ(CurCursor, CUR_POINT);
+  desk.click(Main(), X(0), Y(1));
+  EXPECT_EQ(save.HoldY, 0);
+  EXPECT_EQ(StonesOnSquare(0, 0, 0), 11);
+  ASSERT_GT(save.moveCount, 0);
+  const MOVES to = save.Moves[0];
+  desk.moveTo(Main(), X(to.row), Y(to.col));
+  EXPECT_EQ(CurCursor, CUR_MOVE);
+  desk.click(Main(), X(to.row), Y(to.col));
+  EXPECT_EQ(save.HoldX, -1);
+  EXPECT_EQ(StonesOnSquare(to.col, to.row, 0), 1);
+  EXPECT_EQ(stackCount, std::min(recorded + 1, 6));
+  desk.advance(1000);  // the pause after the put-down
+  EXPECT_TRUE(Played("PICKUP1.WAV"));
+  EXPECT_TRUE(Played("PUTDOWN1.WAV"));
+}
+
+}  // namespace
