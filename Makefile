@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build test bench fuzz fuzz-run sheet shots clean
+.PHONY: all deps configure build run test bench fuzz fuzz-run sheet shots clean
 
 all: build
 
@@ -19,6 +19,10 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the game from the build; its settings file is build/bin/WOPPLE.INI.
+run: build
+	@$(BUILD)/bin/wopple
 
 test: build fuzz
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
