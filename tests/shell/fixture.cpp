@@ -18,10 +18,14 @@ PlayerTest::PlayerTest() {
     if (ext == ".WAV" || ext == ".MID" || ext == ".HLP") fs::copy_file(entry.path(), folder / entry.path().filename());
   }
   UseProgramFolder((folder.string() + "/").c_str());
+  // The file boxes start in the current folder.
+  previousFolder = fs::current_path();
+  fs::current_path(folder);
 }
 
 PlayerTest::~PlayerTest() {
   UseProgramFolder(nullptr);
+  fs::current_path(previousFolder);
   fs::remove_all(folder);
 }
 

@@ -33,6 +33,7 @@ class PlayerTest : public ::testing::Test {
   bool Played(const std::string& name) const;
 
   std::filesystem::path folder;  // the program's folder: sounds, songs, settings
+  std::filesystem::path previousFolder;
   RecordingMedia media;
   HeadlessDesktop desk{1280, 1024, 1};
 };

@@ -1,0 +1,226 @@
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "game/board.h"
+#include "game/moves.h"
+#include "game/savefile.h"
+#include "game/turns.h"
+#include "game/undo.h"
+#include "ini/ini.h"
+#include "shell/globals.h"
+#include "tests/shell/fixture.h"
+
+namespace {
+
+class PlayTest : public PlayerTest {
+ protected:
+  // The person rolls until the dice let them move (lost rolls pass the turn, and the
+  // computer's turns play themselves meanwhile).
+  void RollUntilMoving() {
+    for (int tries = 0; tries < 30; ++tries) {
+      while (save.player != 0 || BoxCaption() != "Wopple?" || Box() != Main()) {
+        desk.advance(1000);
+        if (save.player == 0 && Box() == Main()) break;
+      }
+      if (save.Dice[0] + save.Dice[1] > 0) return;
+      desk.moveTo(Main(), X(5), Y(1));
+      desk.click(Main(), X(5), Y(1));
+      if (save.player == 0 && save.Dice[0] + save.Dice[1] > 0) return;
+      desk.advance(2000);
+    }
+    FAIL() << "the dice never let the person move";
+  }
+  // Lifts a stone from home and puts it on its first offered destination.
+  void MoveFromHome() {
+    desk.moveTo(Main(), X(0), Y(0));
+    desk.click(Main(), X(0), Y(0));
+    ASSERT_GT(save.moveCount, 0);
+    const MOVES to = save.Moves[0];
+    desk.moveTo(Main(), X(to.row), Y(to.col));
+    desk.click(Main(), X(to.row), Y(to.col));
+    desk.advance(1000);
+  }
+  // Types a file name (of the program's folder, the current one) into the open or save
+  // box and confirms it.
+  void ChooseFile(const std::string& path) {
+    desk.type(path.c_str());
+    desk.press(VK_RETURN);
+  }
+};
+
+TEST_F(PlayTest, EscapeAndTheRightButtonPutACarriedStoneBack) {
+  StartGame();
+  Command(120);
+  RollUntilMoving();
+  if (HasFatalFailure()) return;
+  for (bool rightButton : {false, true}) {
+    desk.moveTo(Main(), X(0), Y(2));
+    desk.click(Main(), X(0), Y(2));
+    ASSERT_EQ(save.HoldY, 0);
+    desk.moveTo(Main(), X(3), Y(1));
+    if (rightButton) desk.click(Main(), X(3), Y(1), 2);
+    else desk.press(VK_ESCAPE);
+    EXPECT_EQ(save.HoldX, -1);
+    EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+    EXPECT_EQ(save.moveCount, 0);
+  }
+  EXPECT_TRUE(Played("CANCEL1.WAV"));
+  const size_t beeps = desk.beeps().size();
+  desk.press(VK_ESCAPE);  // nothing carried
+  EXPECT_EQ(desk.beeps().size(), beeps + 1);
+}
+
+TEST_F(PlayTest, PersonalityKeysChangeTheSecondSideAndSaySo) {
+  StartGame();
+  const std::pair<UINT, PERSONALITIES> keys[] = {{VK_F6, AI_AGGRESSIVE}, {VK_F7, AI_DEFENSIVE}, {VK_F8, AI_BALANCED}};
+  for (const auto& [key, ai] : keys) {
+    desk.press(key);
+    EXPECT_EQ(BoxCaption(), "Information");
+    EXPECT_EQ(save.personality[1], ai);
+    desk.advance(1200);  // period 10: 1.1 s
+    EXPECT_EQ(Box(), Main()) << "the box closes by itself";
+  }
+}
+
+TEST_F(PlayTest, UndoTakesBackTheComputersMovesWithThePersonsLast) {
+  StartGame();
+  RollUntilMoving();
+  if (HasFatalFailure()) return;
+  const int16_t dice[2] = {save.Dice[0], save.Dice[1]};
+  const GAME_DATA before = save;
+  MoveFromHome();
+  if (HasFatalFailure()) return;
+  // Play on until it is the person's turn again after the computer has moved.
+  while (save.player == 0 && save.Dice[0] + save.Dice[1] > 0 && CanMove(0)) MoveFromHome();
+  while (save.player != 0 || Box() != Main()) desk.advance(1000);
+  ASSERT_GT(stackCount, 1);
+  for (int undos = 0; undos < 6 && save.ptype[save.player] == PTYPE_HUMAN && stackCount > 0; ++undos) {
+    Command(122);
+    if (std::memcmp(save.squares, before.squares, sizeof save.squares) == 0) break;
+  }
+  EXPECT_EQ(save.player, 0);
+  EXPECT_EQ(save.Dice[0], dice[0]);
+  EXPECT_EQ(save.Dice[1], dice[1]);
+  EXPECT_EQ(std::memcmp(save.squares, before.squares, sizeof save.squares), 0);
+  EXPECT_EQ(save.turn, before.turn);
+}
+
+TEST_F(PlayTest, MoveForMePlaysOneMoveForThePerson) {
+  StartGame();
+  RollUntilMoving();
+  if (HasFatalFailure()) return;
+  const int16_t recorded = stackCount;
+  const int atHome = StonesOnSquare(0, 0, 0);
+  Command(123);
+  desk.advance(1500);
+  EXPECT_EQ(stackCount, std::min(recorded + 1, 6));
+  EXPECT_LT(StonesOnSquare(0, 0, 0), atHome + 1);
+}
+
+TEST_F(PlayTest, SaveNewGameLoadRestoresEveryField) {
+  StartGame();
+  RollUntilMoving();
+  if (HasFatalFailure()) return;
+  desk.moveTo(Main(), X(0), Y(1));
+  desk.click(Main(), X(0), Y(1));  // a lifted stone, saved as such
+  ASSERT_GE(save.HoldY, 0);
+  const GAME_DATA kept = save;
+  const std::string file = (folder / "afternoon").string();  // typed as "afternoon"
+
+  Command(106);
+  EXPECT_EQ(BoxCaption(), "Save As");
+  ChooseFile("afternoon");
+  if (Box() != Main()) desk.press(VK_RETURN);  // create it? yes
+  ASSERT_TRUE(std::filesystem::exists(file + ".sav")) << "the default extension is added";
+
+  PostMessage(Main(), WM_COMMAND, 100, 1);  // a new game without the question
+  desk.runUntilIdle();
+  desk.press(VK_RETURN);
+  ASSERT_EQ(StonesOnSquare(0, 0, 0), 12);
+
+  Command(105);
+  EXPECT_EQ(BoxCaption(), "Load Game");
+  desk.press(VK_RETURN);  // OK: the current game may be lost
+  EXPECT_EQ(BoxCaption(), "Open");
+  ChooseFile("afternoon");
+  EXPECT_EQ(Box(), Main());
+  EXPECT_EQ(std::memcmp(&save, &kept, sizeof save), 0);
+  EXPECT_EQ(stackCount, 0);
+}
+
+TEST_F(PlayTest, ADamagedFileIsRefusedAndTheGameStays) {
+  StartGame();
+  const std::string file = (folder / "damaged.sav").string();
+  std::ofstream(file) << "Wopple? Save Game File, but short";
+  const GAME_DATA kept = save;
+  Command(105);
+  desk.press(VK_RETURN);
+  ChooseFile("damaged");
+  EXPECT_NE(Box(), Main());
+  EXPECT_EQ(BoxCaption(), "Error");
+  desk.press(VK_RETURN);
+  EXPECT_EQ(std::memcmp(&save, &kept, sizeof save), 0);
+}
+
+TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
+  desk.backend().bitsPerPixel = 4;
+  Start();
+  EXPECT_EQ(BoxCaption(), "Error") << "the colour warning comes first";
+  desk.press(VK_RETURN);
+  EXPECT_EQ(LowResOnly, 1);
+  EXPECT_EQ(BoardID, 0);
+  desk.press(VK_RETURN);  // About
+  desk.press(VK_RETURN);  // New Game
+  Command(131);
+  EXPECT_EQ(BoxCaption(), "Error") << "every theme command is refused";
+  desk.press(VK_RETURN);
+  EXPECT_EQ(BoardID, 0);
+}
+
+TEST_F(PlayTest, HighScoresShowAndClear) {
+  StartGame();
+  Command(108);
+  EXPECT_EQ(BoxCaption(), "High Scores");
+  desk.press(VK_ESCAPE);  // closes without clearing
+  EXPECT_EQ(Box(), Main());
+  HighScores[0].score = 7;
+  Command(108);
+  desk.press(VK_RETURN);
+  EXPECT_EQ(HighScores[0].score, 7);
+}
+
+TEST_F(PlayTest, ATournamentOfTwoComputersPlaysToItsEnd) {
+  Start();
+  desk.press(VK_RETURN);  // About
+  // New Game: tick Tournament, both sides Computer.
+  desk.press(VK_SPACE);
+  for (int i = 0; i < 2; ++i) desk.press(VK_TAB);
+  desk.press(VK_DOWN);
+  desk.press(VK_RETURN);
+  ASSERT_EQ(save.tournament, 1);
+  ASSERT_EQ(save.ptype[0], PTYPE_COMPUTER);
+  int games = 0;
+  bool ended = false;
+  std::pair<int, int> standing;
+  for (int step = 0; step < 200000 && !ended && games < 60; ++step) {
+    desk.advance(1000);
+    if (Box() == Main()) continue;
+    const std::string caption = BoxCaption();
+    if (caption == "Information") continue;  // a lost roll: the box closes by itself
+    if (caption == "Game Over") ++games;
+    ended = caption == "End Tournament";
+    if (ended) standing = {save.games[0], save.games[1]};
+    ASSERT_NE(caption, "New Game") << "the tournament ended without its box";
+    desk.press(VK_RETURN);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(standing.first + standing.second, games);
+  EXPECT_GE(games, 4);
+  EXPECT_GE(std::abs(standing.first - standing.second), 2);
+  EXPECT_EQ(BoxCaption(), "New Game") << "then a new game, without the question";
+  EXPECT_NE(HighScores[0].score, 100) << "the winners' scores were entered";
+}
+
+}  // namespace
