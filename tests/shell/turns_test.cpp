@@ -1,0 +1,77 @@
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "game/board.h"
+#include "game/turns.h"
+#include "game/undo.h"
+#include "shell/globals.h"
+#include "tests/shell/fixture.h"
+
+namespace {
+
+TEST_F(PlayerTest, AComputerTurnWithoutTheFocusIsPlayedWhenItReturns) {
+  StartGame();
+  save.player = 1;  // as if the person's turn had just passed
+  const int16_t turn = save.turn;
+  desk.setAppFocus(false);
+  PostMessage(Main(), WM_COMPUTERTURN, 0, 0);
+  desk.advance(5000);
+  EXPECT_EQ(save.turn, turn) << "nothing is played without the focus";
+  desk.setAppFocus(true);
+  for (int i = 0; i < 30 && save.player == 1; ++i) desk.advance(1000);
+  EXPECT_GT(save.turn, turn);
+  EXPECT_EQ(save.player, 0);
+}
+
+// The same seed and the same player give the same game, byte for byte: a recorded
+// afternoon pins the rules, the computer and the shell together.
+TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
+  Start();
+  SeedRandom(20261222);
+  desk.press(VK_RETURN);  // About
+  desk.press(VK_RETURN);  // New Game
+  for (int turns = 0; turns < 12; ++turns) {
+    while (save.player != 0 || desk.active() != Main()) desk.advance(500);
+    desk.moveTo(Main(), X(7), Y(1));
+    desk.click(Main(), X(7), Y(1));  // roll
+    desk.advance(2000);
+    // Lift the first stone that can go somewhere and drop it on its first destination.
+    for (int16_t row = 0; row < 14 && save.player == 0 && save.Dice[0] + save.Dice[1] > 0; ++row) {
+      for (int16_t col = 0; col < 3 && save.player == 0 && save.Dice[0] + save.Dice[1] > 0; ++col) {
+        if (StonesOnSquare(col, row, 0) == 0 || (row == 0 && col > 0)) continue;
+        desk.moveTo(Main(), X(row), Y(col));
+        desk.click(Main(), X(row), Y(col));
+        if (save.moveCount == 0) {
+          desk.press(VK_ESCAPE);
+          continue;
+        }
+        desk.moveTo(Main(), X(save.Moves[0].row), Y(save.Moves[0].col));
+        desk.click(Main(), X(save.Moves[0].row), Y(save.Moves[0].col));
+        desk.advance(1000);
+        row = -1;  // look again from home
+        break;
+      }
+    }
+  }
+  while (save.player != 0 || desk.active() != Main()) desk.advance(500);
+  PostMessage(Main(), WM_COMMAND, 106, 0);
+  desk.runUntilIdle();
+  desk.type("replay");
+  desk.press(VK_RETURN);
+  if (desk.active() != Main()) desk.press(VK_RETURN);  // create it
+
+  std::ifstream in(folder / "replay.sav", std::ios::binary);
+  const std::vector<char> played{std::istreambuf_iterator<char>(in), {}};
+  const std::filesystem::path reference = std::filesystem::path(WOPPLE_TESTS) / "replay.sav";
+  if (std::getenv("WOPPLE_UPDATE_REPLAY") != nullptr) std::ofstream(reference, std::ios::binary).write(played.data(), 324);
+  std::ifstream ref(reference, std::ios::binary);
+  const std::vector<char> expected{std::istreambuf_iterator<char>(ref), {}};
+  ASSERT_EQ(played.size(), 324u);
+  EXPECT_EQ(played, expected) << "the recorded game went differently";
+  EXPECT_GT(save.turn, 12);
+}
+
+}  // namespace
