@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "game/turns.h"
 #include "ini/ini.h"
 #include "shell/globals.h"
 #include "shell/main.h"
@@ -31,6 +32,8 @@ PlayerTest::~PlayerTest() {
 
 void PlayerTest::Start() {
   desk.start([](HINSTANCE instance, HINSTANCE previous) { return WINMAIN(instance, previous, "", SW_SHOWNORMAL); });
+  // The program seeded itself from the clock; every test plays the same dice instead.
+  SeedRandom(seed);
 }
 
 void PlayerTest::StartGame(bool computerSecond) {

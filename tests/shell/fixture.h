@@ -32,6 +32,7 @@ class PlayerTest : public ::testing::Test {
   // What the media layer was asked to play since the start, by file name.
   bool Played(const std::string& name) const;
 
+  uint32_t seed = 7;
   std::filesystem::path folder;  // the program's folder: sounds, songs, settings
   std::filesystem::path previousFolder;
   RecordingMedia media;

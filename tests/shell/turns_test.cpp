@@ -29,8 +29,8 @@ TEST_F(PlayerTest, AComputerTurnWithoutTheFocusIsPlayedWhenItReturns) {
 // The same seed and the same player give the same game, byte for byte: a recorded
 // afternoon pins the rules, the computer and the shell together.
 TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
+  seed = 20261222;
   Start();
-  SeedRandom(20261222);
   desk.press(VK_RETURN);  // About
   desk.press(VK_RETURN);  // New Game
   for (int turns = 0; turns < 12; ++turns) {
