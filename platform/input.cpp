@@ -55,8 +55,6 @@ void Mouse(const BackendEvent& e) {
   p.pointer = POINT{ox + x, oy + y};
 
   if (e.type == BackendEvent::Type::Wheel) {
-    int ox, oy;
-    ClientOriginOnScreen(w, &ox, &oy);
     if (w->enabled)
       Queue(w, WM_MOUSEWHEEL, KeyFlags() | static_cast<WPARAM>(static_cast<uint16_t>(e.wheel * 120)) << 16,
             MAKELPARAM(ox + x, oy + y));
@@ -64,7 +62,7 @@ void Mouse(const BackendEvent& e) {
   }
   if (e.type == BackendEvent::Type::MouseMove) {
     if (w->enabled && y >= 0) Queue(w, WM_MOUSEMOVE, KeyFlags(), MAKELPARAM(x, y));
-    else if (w->enabled) Queue(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(w->x + w->clientLeft + x, w->y + w->clientTop + y));
+    else if (w->enabled) Queue(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(ox + x, oy + y));
     return;
   }
   if (!w->enabled) {

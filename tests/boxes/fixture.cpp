@@ -10,9 +10,11 @@ BoxTest* current = nullptr;
 std::function<void(HWND)> pendingJob;
 bool* jobDoneFlag = nullptr;
 std::vector<UINT>* mainLog = nullptr;
+std::vector<std::pair<WPARAM, LPARAM>>* commandLog = nullptr;
 
 LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (mainLog != nullptr) mainLog->push_back(msg);
+  if (commandLog != nullptr && msg == WM_COMMAND) commandLog->push_back({wParam, lParam});
   switch (msg) {
     case kRunJob: {
       auto job = std::move(pendingJob);
@@ -51,6 +53,7 @@ BoxTest::BoxTest() : desk(1280, 1024, 1) {
   onMessage = nullptr;
   jobDoneFlag = &jobDone_;
   mainLog = &mainMessages;
+  commandLog = &mainCommands;
   desk.start([this](HINSTANCE instance, HINSTANCE) {
     WNDCLASS wc{};
     wc.lpfnWndProc = MainProc;
@@ -76,6 +79,7 @@ BoxTest::BoxTest() : desk(1280, 1024, 1) {
 BoxTest::~BoxTest() {
   onMessage = nullptr;
   mainLog = nullptr;
+  commandLog = nullptr;
   current = nullptr;
 }
 

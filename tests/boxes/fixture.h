@@ -20,7 +20,7 @@ struct DialogEvent {
 };
 
 class BoxTest : public ::testing::Test {
- protected:
+ public:
   BoxTest();
   ~BoxTest() override;
 
@@ -42,6 +42,7 @@ class BoxTest : public ::testing::Test {
   HeadlessDesktop desk;
   HWND main = nullptr;
   std::vector<UINT> mainMessages;
+  std::vector<std::pair<WPARAM, LPARAM>> mainCommands;  // WM_COMMAND of the main window
 
   // The recording procedure: every message is logged; onMessage may answer first.
   static std::vector<DialogEvent> events;
