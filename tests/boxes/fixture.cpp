@@ -111,7 +111,12 @@ void BoxTest::Type(const std::string& text) {
   for (char c : text) {
     const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
     if (upper) desk.keyDown(VK_SHIFT);
-    desk.press(c == ' ' ? VK_SPACE : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
+    UINT vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == ' ') vk = VK_SPACE;
+    if (c == '/') vk = VK_OEM_2;
+    if (c == '.') vk = VK_OEM_PERIOD;
+    if (c == '-') vk = VK_OEM_MINUS;
+    desk.press(vk);
     if (upper) desk.keyUp(VK_SHIFT);
   }
 }

@@ -32,6 +32,7 @@ class BoxTest : public ::testing::Test {
   bool done() const { return jobDone_; }
 
   HWND Box() { return GetActiveWindow(); }
+  // Letters, digits, spaces and the characters of paths (/ . -).
   // A control's rectangle in its box's client pixels.
   RECT ControlRect(HWND dialog, int id);
   void ClickControl(HWND dialog, int id);
