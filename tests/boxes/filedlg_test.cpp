@@ -206,3 +206,21 @@ TEST_F(FileBoxes, ABufferTooSmallForThePathIsReportedNotCut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileBoxes, AltAndTheMarkedLetterOfALabelFocusTheControlAfterIt) {
+  BOOL chosen = -1;
+  Show(false, &chosen);
+  HWND box = Box();
+  for (const auto& [letter, id] : {std::pair{'F', kFolders}, std::pair{'T', kTypes}, std::pair{'N', kName}}) {
+    desk.keyDown(VK_MENU);
+    desk.press(static_cast<UINT>(letter));
+    desk.keyUp(VK_MENU);
+    EXPECT_EQ(GetFocus(), GetDlgItem(box, id)) << letter;
+  }
+  desk.press(VK_ESCAPE);
+  EXPECT_EQ(chosen, FALSE);
+}
+
+}  // namespace
