@@ -307,3 +307,25 @@ TEST_F(BoxTest, TextsOfStaticsAndButtonsCanBeReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoxTest, AltF4InABoxIsCancelWhicheverControlHasTheFocus) {
+  int result = 0;
+  onMessage = [](HWND d, UINT msg, WPARAM wParam, LPARAM) -> std::optional<int> {
+    if (msg == WM_COMMAND && wParam == IDCANCEL) EndDialog(d, IDCANCEL);
+    return std::nullopt;
+  };
+  Open("NewGameBox", &result);
+  desk.press(VK_TAB);
+  HWND edit = GetFocus();
+  desk.keyDown(VK_MENU);
+  desk.press(VK_F4);
+  desk.keyUp(VK_MENU);
+  EXPECT_TRUE(done());
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_TRUE(IsWindow(main)) << "the box closed, not the program";
+}
+
+}  // namespace
