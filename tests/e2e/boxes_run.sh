@@ -64,9 +64,11 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 mx=$X my=$Y
 
 # The New Game box: a window of its own, with the keyboard.
+started=$(date +%s%N)
 xdotool key F2
 said '^box open' || fail "F2 opened no box"
 box=$(xdotool search --sync --name '^New Game$' | head -1)
+echo "the New Game box was a window $((($(date +%s%N) - started) / 1000000)) ms after F2"
 [ -n "$box" ] && [ "$box" != "$main" ] || fail "the box is not a window of its own"
 focus_is "$box" || fail "the box did not take the keyboard"
 said '^focus 0' || fail "the main window was not told it lost the focus"
