@@ -38,6 +38,7 @@ fuzz-run: fuzz
 bench: build
 	@$(BUILD)/bin/wopple-bench
 	@$(BUILD)/bin/wopple-bench-dib
+	@$(BUILD)/bin/wopple-bench-boxes
 
 sheet: build
 	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png

@@ -759,6 +759,13 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
       ControlWheel(*c, static_cast<int16_t>(HIWORD(wParam)));
       return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      // Alt+F4 and the like are the box's, not the control's.
+      return SendMessage(c->dialog, msg, wParam, lParam);
+    case WM_CLOSE:
+      return 0;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }

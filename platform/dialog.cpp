@@ -389,6 +389,14 @@ int RunDialog(const DialogTemplate& t, HWND ownerIn, DLGPROC proc, LPARAM param,
   d->hwnd = w;
   Dialog* dp = d.get();
   Dialogs()[w] = dp;
+  // However the box ends (a test may stop the program inside it), the layer forgets it.
+  struct Forget {
+    Dialog* d;
+    ~Forget() {
+      for (auto& c : d->controls) ForgetControl(c.get());
+      Dialogs().erase(d->hwnd);
+    }
+  } forget{dp};
 
   for (const ControlTemplate& ct : t.controls) {
     auto c = std::make_unique<Control>();

@@ -62,7 +62,7 @@ void Mouse(const BackendEvent& e) {
   }
   if (e.type == BackendEvent::Type::MouseMove) {
     if (w->enabled && y >= 0) Queue(w, WM_MOUSEMOVE, KeyFlags(), MAKELPARAM(x, y));
-    else if (w->enabled) Queue(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(w->x + w->clientLeft + x, w->y + w->clientTop + y));
+    else if (w->enabled) Queue(w, WM_NCMOUSEMOVE, HTMENU, MAKELPARAM(ox + x, oy + y));
     return;
   }
   if (!w->enabled) {

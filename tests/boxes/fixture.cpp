@@ -10,9 +10,11 @@ BoxTest* current = nullptr;
 std::function<void(HWND)> pendingJob;
 bool* jobDoneFlag = nullptr;
 std::vector<UINT>* mainLog = nullptr;
+std::vector<std::pair<WPARAM, LPARAM>>* commandLog = nullptr;
 
 LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (mainLog != nullptr) mainLog->push_back(msg);
+  if (commandLog != nullptr && msg == WM_COMMAND) commandLog->push_back({wParam, lParam});
   switch (msg) {
     case kRunJob: {
       auto job = std::move(pendingJob);
@@ -51,6 +53,7 @@ BoxTest::BoxTest() : desk(1280, 1024, 1) {
   onMessage = nullptr;
   jobDoneFlag = &jobDone_;
   mainLog = &mainMessages;
+  commandLog = &mainCommands;
   desk.start([this](HINSTANCE instance, HINSTANCE) {
     WNDCLASS wc{};
     wc.lpfnWndProc = MainProc;
@@ -76,6 +79,7 @@ BoxTest::BoxTest() : desk(1280, 1024, 1) {
 BoxTest::~BoxTest() {
   onMessage = nullptr;
   mainLog = nullptr;
+  commandLog = nullptr;
   current = nullptr;
 }
 
@@ -107,7 +111,12 @@ void BoxTest::Type(const std::string& text) {
   for (char c : text) {
     const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
     if (upper) desk.keyDown(VK_SHIFT);
-    desk.press(c == ' ' ? VK_SPACE : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
+    UINT vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == ' ') vk = VK_SPACE;
+    if (c == '/') vk = VK_OEM_2;
+    if (c == '.') vk = VK_OEM_PERIOD;
+    if (c == '-') vk = VK_OEM_MINUS;
+    desk.press(vk);
     if (upper) desk.keyUp(VK_SHIFT);
   }
 }

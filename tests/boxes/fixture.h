@@ -20,7 +20,7 @@ struct DialogEvent {
 };
 
 class BoxTest : public ::testing::Test {
- protected:
+ public:
   BoxTest();
   ~BoxTest() override;
 
@@ -32,6 +32,7 @@ class BoxTest : public ::testing::Test {
   bool done() const { return jobDone_; }
 
   HWND Box() { return GetActiveWindow(); }
+  // Letters, digits, spaces and the characters of paths (/ . -).
   // A control's rectangle in its box's client pixels.
   RECT ControlRect(HWND dialog, int id);
   void ClickControl(HWND dialog, int id);
@@ -42,6 +43,7 @@ class BoxTest : public ::testing::Test {
   HeadlessDesktop desk;
   HWND main = nullptr;
   std::vector<UINT> mainMessages;
+  std::vector<std::pair<WPARAM, LPARAM>> mainCommands;  // WM_COMMAND of the main window
 
   // The recording procedure: every message is logged; onMessage may answer first.
   static std::vector<DialogEvent> events;

@@ -1,0 +1,202 @@
+// The main window's menu: the resource as the game expects it, the states the game sets,
+// and choosing items with the keyboard and the mouse.
+#include <algorithm>
+
+#include "tests/boxes/fixture.h"
+
+namespace {
+
+struct Item {
+  const char* popup;  // the top pop-up
+  const char* text;
+  UINT id;
+  UINT state;  // MF_CHECKED, MF_GRAYED
+};
+
+const Item kItems[] = {
+    {"&Game", "&New Game", 100, 0},        {"&Game", "&Load Game", 105, 0},
+    {"&Game", "&Save Game", 106, 0},       {"&Game", "&Undo Move", 122, 0},
+    {"&Game", "&Move for me", 123, 0},     {"&Game", "&High Scores", 108, 0},
+    {"&Game", "&Exit", 107, 0},            {"&Options", "&Sound FX", 120, MF_CHECKED},
+    {"&Options", "&Music", 121, MF_CHECKED}, {"&Options", "&Wopple", 131, MF_CHECKED},
+    {"&Options", "&Marble", 132, MF_GRAYED}, {"&Options", "&Planes", 133, MF_GRAYED},
+    {"&Options", "&Trains", 134, MF_GRAYED}, {"&Options", "&Space", 135, MF_GRAYED},
+    {"&Options", "&Arthur", 136, MF_GRAYED}, {"&Help", "&Credits", 192, 0},
+    {"&Help", "&About Wopple", 191, 0},    {"&Help", "&Rules", 190, 0},
+};
+
+std::string Str(HMENU m, UINT item, UINT flags) {
+  char buffer[64];
+  GetMenuString(m, item, buffer, sizeof buffer, flags);
+  return buffer;
+}
+
+TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
+  HMENU menu = GetMenu(main);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(GetMenuItemCount(menu), 3);
+  EXPECT_EQ(Str(menu, 0, MF_BYPOSITION), "&Game");
+  EXPECT_EQ(Str(menu, 1, MF_BYPOSITION), "&Options");
+  EXPECT_EQ(Str(menu, 2, MF_BYPOSITION), "&Help");
+  for (const Item& it : kItems) {
+    SCOPED_TRACE(it.text);
+    EXPECT_EQ(Str(menu, it.id, MF_BYCOMMAND), it.text);
+    EXPECT_EQ(GetMenuState(menu, it.id, MF_BYCOMMAND), it.state);
+  }
+  // The layout of the pop-ups, separators and the theme sub-menu included.
+  HMENU game = GetSubMenu(menu, 0), options = GetSubMenu(menu, 1), help = GetSubMenu(menu, 2);
+  EXPECT_EQ(GetMenuItemCount(game), 9);
+  EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
+  EXPECT_EQ(GetMenuState(game, 6, MF_BYPOSITION), MF_SEPARATOR);
+  EXPECT_EQ(GetMenuItemCount(options), 4);
+  EXPECT_EQ(Str(options, 3, MF_BYPOSITION), "&Board Theme");
+  EXPECT_EQ(GetMenuState(options, 3, MF_BYPOSITION) & MF_POPUP, MF_POPUP);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(options, 3)), 6);
+  EXPECT_EQ(GetMenuItemCount(help), 4);
+  EXPECT_EQ(GetMenuState(menu, 130, MF_BYCOMMAND), 0xFFFFFFFF) << "theme 0 has no item";
+  EXPECT_EQ(LoadMenu(nullptr, "NoSuchMenu"), nullptr);
+  EXPECT_NE(LoadMenu(nullptr, "mainmenu"), nullptr) << "names in any case";
+}
+
+TEST_F(BoxTest, EnablingAndCheckingAnswerThePreviousState) {
+  HMENU menu = GetMenu(main);
+  EXPECT_EQ(EnableMenuItem(menu, 122, MF_GRAYED), MF_ENABLED);
+  EXPECT_EQ(EnableMenuItem(menu, 122, MF_ENABLED), MF_GRAYED);
+  EXPECT_EQ(CheckMenuItem(menu, 120, MF_UNCHECKED), MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(menu, 131, MF_UNCHECKED), MF_CHECKED) << "found in the sub-menu by command";
+  EXPECT_EQ(CheckMenuItem(menu, 132, MF_CHECKED), MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(menu, 132, MF_BYCOMMAND), MF_CHECKED | MF_GRAYED);
+  EXPECT_EQ(EnableMenuItem(menu, 999, MF_GRAYED), 0xFFFFFFFF);
+  EXPECT_EQ(CheckMenuItem(menu, 130, MF_CHECKED), 0xFFFFFFFF);
+}
+
+TEST_F(BoxTest, TheBarTakesItsOwnLineAndTheClientAreaKeepsItsSize) {
+  RECT client;
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, 480);
+  EXPECT_EQ(client.bottom, 256);
+  RECT outer;
+  GetWindowRect(main, &outer);
+  EXPECT_EQ(outer.bottom - outer.top, 256 + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
+                                          2 * GetSystemMetrics(SM_CYBORDER));
+  // The bar shows the pop-ups' names: dark ink on the bar's grey, shown on the screen.
+  const int bar = GetSystemMetrics(SM_CYMENU);
+  int ink = 0;
+  const auto* shown = desk.backend().NativeOf(main);
+  ASSERT_NE(shown, nullptr);
+  for (int y = 0; y < bar; ++y)
+    for (int x = 0; x < 150; ++x) ink += shown->shownPixels[static_cast<size_t>(y) * 480 + x] == 0;
+  EXPECT_GT(ink, 30);
+}
+
+struct Choice {
+  const char* name;
+  std::vector<UINT> keys;  // after Alt+letter
+  char letter;
+  UINT command;  // 0: none
+};
+
+class MenuKeys : public BoxTest, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(MenuKeys, ChooseTheirItem) {
+  const Choice& c = GetParam();
+  EnableMenuItem(GetMenu(main), 123, MF_GRAYED);
+  desk.keyDown(VK_MENU);
+  if (c.letter != 0) desk.press(static_cast<UINT>(c.letter));
+  desk.keyUp(VK_MENU);
+  for (UINT k : c.keys) desk.press(k);
+  if (c.command == 0) {
+    EXPECT_TRUE(mainCommands.empty());
+  } else {
+    ASSERT_EQ(mainCommands.size(), 1u);
+    EXPECT_EQ(mainCommands[0].first, c.command);
+    EXPECT_EQ(mainCommands[0].second, 0) << "lParam 0: a menu choice";
+  }
+  EXPECT_EQ(GetFocus(), main) << "the menu is left";
+  desk.press(VK_DOWN);
+  EXPECT_EQ(mainMessages.back(), static_cast<UINT>(WM_KEYUP)) << "keys go to the window again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, MenuKeys,
+    ::testing::Values(Choice{"AltLetterOpensWithTheFirstItem", {VK_RETURN}, 'G', 100},
+                      Choice{"DownMovesPastSeparators", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 'G', 122},
+                      Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', 107},
+                      Choice{"ALetterChoosesItsItem", {'H'}, 'G', 108},
+                      Choice{"GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
+                      Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', 131},
+                      Choice{"GrayedThemesCannotBeChosen", {'B', 'M', VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}, 'O', 0},
+                      Choice{"LeftLeavesTheSubMenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 'O', 121},
+                      Choice{"RightMovesAlongTheBar", {VK_RIGHT, 'R'}, 'O', 190},
+                      Choice{"AltAloneThenArrowsAndEnter", {VK_LEFT, VK_DOWN, VK_RETURN}, 0, 192},
+                      Choice{"AltAloneThenALetter", {'G', 'E'}, 0, 107},
+                      Choice{"EscapeLeavesTheMenu", {VK_ESCAPE, VK_ESCAPE}, 'H', 0},
+                      Choice{"AnUnknownLetterBeepsAndStays", {'Z', 'A'}, 'H', 191}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+constexpr int kItem = 21;  // a pop-up line: the font's height and three pixels above and below
+
+int ItemY(int index) { return 3 + index * kItem + kItem / 2; }
+
+TEST_F(BoxTest, TheMouseOpensAPopUpAndChoosesAnItem) {
+  const COLORREF before = desk.pixel(main, 30, ItemY(1));
+  desk.click(main, 12, -10);  // "Game" on the bar
+  EXPECT_NE(desk.pixel(main, 30, ItemY(1)), before) << "the pop-up lies over the client area";
+  EXPECT_EQ(desk.pixel(main, 5, ItemY(1)), RGB(192, 192, 192));
+  desk.click(main, 30, ItemY(1));
+  ASSERT_EQ(mainCommands.size(), 1u);
+  EXPECT_EQ(mainCommands[0].first, 105u) << "&Load Game";
+  EXPECT_EQ(mainCommands[0].second, 0);
+  EXPECT_EQ(desk.pixel(main, 30, ItemY(1)), before) << "what lay under the pop-up is back";
+}
+
+TEST_F(BoxTest, GrayedItemsIgnoreTheMouseAndAClickElsewhereLeavesTheMenu) {
+  EnableMenuItem(GetMenu(main), 122, MF_GRAYED);
+  desk.click(main, 12, -10);
+  desk.click(main, 30, ItemY(3) + 8);  // "&Undo Move", below the first separator
+  EXPECT_TRUE(mainCommands.empty());
+  EXPECT_NE(desk.pixel(main, 5, ItemY(1)), RGB(255, 255, 255)) << "still open";
+  mainMessages.clear();
+  desk.click(main, 400, 200);
+  EXPECT_TRUE(mainCommands.empty());
+  EXPECT_EQ(std::count(mainMessages.begin(), mainMessages.end(), WM_LBUTTONDOWN), 0)
+      << "the click that closed the menu does nothing else";
+  EXPECT_EQ(desk.pixel(main, 5, ItemY(1)), RGB(255, 255, 255)) << "closed";
+  desk.click(main, 400, 200);
+  EXPECT_EQ(std::count(mainMessages.begin(), mainMessages.end(), WM_LBUTTONDOWN), 1);
+}
+
+TEST_F(BoxTest, TheSubMenuOpensWhenThePointerRestsOnItsItem) {
+  desk.click(main, 70, -10);  // "Options"
+  const int theme = 3 + 2 * kItem + 8 + kItem / 2;
+  desk.moveTo(main, 100, theme);
+  desk.moveTo(main, 220, theme);  // "&Wopple", first of the sub-menu, beside its parent line
+  desk.click(main, 220, theme);
+  ASSERT_EQ(mainCommands.size(), 1u);
+  EXPECT_EQ(mainCommands[0].first, 131u);
+}
+
+TEST_F(BoxTest, TheProgramKeepsDrawingUnderAnOpenMenu) {
+  desk.keyDown(VK_MENU);
+  desk.press('G');
+  desk.keyUp(VK_MENU);
+  Run([](HWND w) {
+    HDC dc = GetDC(w);
+    SetBkColor(dc, RGB(255, 0, 0));
+    RECT all{0, 0, 480, 256};
+    ExtTextOut(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    ReleaseDC(w, dc);
+  });
+  EXPECT_TRUE(done()) << "the program's messages are handled while the menu is open";
+  EXPECT_EQ(desk.pixel(main, 300, 100), RGB(255, 0, 0));
+  EXPECT_EQ(desk.pixel(main, 5, ItemY(1)), RGB(192, 192, 192)) << "the pop-up stays on top";
+  desk.press(VK_ESCAPE);
+  desk.press(VK_ESCAPE);
+  EXPECT_EQ(desk.pixel(main, 5, ItemY(1)), RGB(255, 0, 0)) << "and the program's drawing is what remains";
+}
+
+}  // namespace
