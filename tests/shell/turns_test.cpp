@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,31 @@ TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
   ASSERT_EQ(played.size(), 324u);
   EXPECT_EQ(played, expected) << "the recorded game went differently";
   EXPECT_GT(save.turn, 12);
+}
+
+}  // namespace
+
+namespace {
+
+size_t Plays(const RecordingMedia& media, const std::string& name) {
+  return static_cast<size_t>(std::count_if(media.played.begin(), media.played.end(), [&](const std::string& file) {
+    return std::filesystem::path(file).filename() == name;
+  }));
+}
+
+TEST_F(PlayerTest, TheThemeSongLoopsOnlyAfterARunToItsEnd) {
+  StartGame();
+  Command(121);  // Music on: the theme's song starts
+  ASSERT_EQ(Plays(media, "SONG1.MID"), 1u);
+  const std::vector<std::string> playing = media.Playing();
+  ASSERT_EQ(playing.size(), 1u);
+  ASSERT_TRUE(media.EndPlay(playing[0]));
+  desk.advance(10);  // the notice reaches the window through the queue
+  EXPECT_EQ(Plays(media, "SONG1.MID"), 2u) << "a song that ran to its end starts again";
+  Command(121);  // Music off
+  EXPECT_TRUE(media.Playing().empty());
+  desk.advance(10);
+  EXPECT_EQ(Plays(media, "SONG1.MID"), 2u) << "a stopped song stays stopped";
 }
 
 }  // namespace
