@@ -224,3 +224,37 @@ TEST_F(PlayTest, ATournamentOfTwoComputersPlaysToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayTest, ACarriedStoneLeavesTheBoardAndComesBack) {
+  StartGame();
+  RollUntilMoving();
+  if (HasFatalFailure()) return;
+  desk.moveTo(Main(), X(0), Y(1));
+  desk.click(Main(), X(0), Y(1));
+  ASSERT_EQ(save.HoldY, 0);
+  desk.moveTo(Main(), 240, 10);  // the top band is off the board
+  EXPECT_EQ(CurCursor, CUR_NO);
+  EXPECT_EQ(outBounds, 1) << "the image is gone";
+  EXPECT_EQ(save.HoldY, 0) << "the stone stays lifted";
+  desk.moveTo(Main(), X(3), Y(1));
+  EXPECT_EQ(outBounds, 0) << "and follows the mouse again";
+  const size_t beeps = desk.beeps().size();
+  desk.click(Main(), 240, 240);  // a click outside the board only beeps
+  EXPECT_EQ(desk.beeps().size(), beeps + 1);
+}
+
+TEST_F(PlayTest, TheLogoEndsOnAKeyThatDoesNothingElse) {
+  StartGame();
+  const COLORREF board = desk.pixel(Main(), 200, 100);
+  desk.press(VK_HOME);
+  desk.advance(300);
+  EXPECT_NE(desk.pixel(Main(), 200, 100), board) << "the logo is shown";
+  desk.press(VK_ESCAPE);  // ends the show; no carried stone, yet no beep either
+  desk.advance(300);
+  EXPECT_EQ(desk.pixel(Main(), 200, 100), board) << "the board is back";
+  EXPECT_TRUE(desk.beeps().empty());
+}
+
+}  // namespace

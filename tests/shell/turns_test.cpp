@@ -101,3 +101,30 @@ TEST_F(PlayerTest, TheThemeSongLoopsOnlyAfterARunToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Side 0 played by the computer: its turn starts as soon as the New Game box closes. Keys
+// pressed meanwhile wait for the end of the turn: the menu's New Game then runs (with its
+// question) and the finished turn does not pass.
+TEST_F(PlayerTest, ANewGameChosenDuringAComputerTurnStopsItFromPassing) {
+  Start();
+  desk.press(VK_RETURN);  // About
+  desk.press(VK_TAB);     // to the first name
+  desk.press(VK_TAB);     // to the first type
+  desk.press(VK_DOWN);    // Computer
+  desk.pressAt(300, VK_F10);
+  desk.pressAt(310, VK_DOWN);
+  desk.pressAt(320, 'N');
+  desk.press(VK_RETURN);  // New Game: OK; the computer's turn runs now
+  for (int i = 0; i < 20 && BoxCaption() != "Start New Game"; ++i) desk.advance(500);
+  EXPECT_EQ(BoxCaption(), "Start New Game");
+  EXPECT_EQ(save.ptype[0], PTYPE_COMPUTER);
+  EXPECT_GT(stackCount, 0) << "the computer played its turn first";
+  EXPECT_EQ(save.player, 0) << "the turn has not passed";
+  EXPECT_EQ(save.turn, 0);
+  desk.press(VK_RETURN);  // OK: the game may be lost
+  EXPECT_EQ(BoxCaption(), "New Game");
+}
+
+}  // namespace
