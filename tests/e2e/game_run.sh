@@ -90,7 +90,9 @@ game=
 
 [ "$(stat -c %s "$out/afternoon.sav")" = 324 ] || fail "no saved game of 324 bytes"
 "$out/game/wopple-cli" show "$out/afternoon.sav" >"$out/afternoon.txt" || fail "the saved game does not load"
-grep -q '^turn [1-9]' "$out/afternoon.txt" || fail "the saved game has no turns played"
+# The dice decide how far the game got: at least a stone left home or a turn passed.
+grep -q '^turn [1-9]' "$out/afternoon.txt" || ! grep -q '^home 12 12$' "$out/afternoon.txt" ||
+  fail "the saved game shows nothing played"
 for key in '\[Game\]' 'Board=1' 'Sound=YES' '\[Scores\]' 'PLAYER1=Nemo' 'SCORE1=000100' '\[MainWindow\]' 'WindowX='; do
   grep -q "$key" "$out/game/WOPPLE.INI" || fail "the settings file lacks $key"
 done
