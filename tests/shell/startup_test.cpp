@@ -7,6 +7,7 @@
 #include "paint/paint.h"
 #include "ini/ini.h"
 #include "shell/globals.h"
+#include "tests/paint/fixture.h"
 #include "tests/shell/fixture.h"
 
 namespace {
@@ -24,6 +25,13 @@ TEST_F(PlayerTest, FirstGameBeginsAfterTheTwoBoxes) {
   EXPECT_STREQ(save.names[0], "Player #1");
   EXPECT_EQ(save.ptype[1], PTYPE_COMPUTER);
   EXPECT_EQ(desk.caption(Main()), "Wopple?");
+  // The panels: both scores (12 stones each) and only the name of the side to move.
+  auto written = [&](const RECT& r) { return Differing(desk, Main(), r.left, r.top, r.right, r.bottom) > 0; };
+  EXPECT_TRUE(written(score[0]));
+  EXPECT_TRUE(written(score[1]));
+  EXPECT_TRUE(written(names[0]));
+  EXPECT_FALSE(written(names[1]));
+  EXPECT_FALSE(written(games[0])) << "game counts only in a tournament";
   RECT client;
   GetClientRect(Main(), &client);
   EXPECT_EQ(client.right - client.left, 480);
