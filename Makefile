@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run test bench fuzz fuzz-run sheet shots clean
+.PHONY: all deps configure build run install test bench fuzz fuzz-run sheet shots clean
 
 all: build
 
@@ -23,6 +23,14 @@ build: configure
 # Starts the game from the build; its settings file is build/bin/WOPPLE.INI.
 run: build
 	@$(BUILD)/bin/wopple
+
+# Installs into PREFIX (default /usr/local; PREFIX=~/.local for one user), through sudo
+# when the prefix is not writable.
+PREFIX ?= /usr/local
+install: build
+	@if [ -w "$(PREFIX)" ] || { [ ! -e "$(PREFIX)" ] && mkdir -p "$(PREFIX)" 2>/dev/null; }; then \
+	  cmake --install $(BUILD) --prefix "$(PREFIX)"; \
+	else sudo cmake --install $(BUILD) --prefix "$(PREFIX)"; fi
 
 test: build fuzz
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

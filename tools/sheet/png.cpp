@@ -22,12 +22,18 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 }  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  return WritePngChannels(path, width, height, rgb, 3);
+}
+
+bool WritePngChannels(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                      int channels) {
+  const size_t stride = size_t(width) * size_t(channels);
   std::vector<uint8_t> raw;
-  raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
+  raw.reserve(size_t(height) * (stride + 1));
   for (int y = 0; y < height; ++y) {
     raw.push_back(0);  // no filter
-    const uint8_t* row = rgb.data() + size_t(y) * size_t(width) * 3;
-    raw.insert(raw.end(), row, row + size_t(width) * 3);
+    const uint8_t* row = pixels.data() + size_t(y) * stride;
+    raw.insert(raw.end(), row, row + stride);
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::vector<uint8_t> packed(packedSize);
@@ -38,7 +44,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   std::vector<uint8_t> header;
   Put32(header, uint32_t(width));
   Put32(header, uint32_t(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, no filter set, no interlace
+  // 8-bit RGB or RGBA, deflate, no filter set, no interlace.
+  header.insert(header.end(), {8, uint8_t(channels == 4 ? 6 : 2), 0, 0, 0});
   Chunk(png, "IHDR", header);
   Chunk(png, "IDAT", packed);
   Chunk(png, "IEND", {});

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# An installed copy: `cmake --install` into a fresh prefix lays out the program, its files,
+# the launchers, the menu entry and the icons; the launcher on the path starts the game,
+# which finds its own files and writes its settings beside the real executable.
+# Usage: install_run.sh BUILDDIR OUTDIR
+set -u
+build=$1
+out=$(realpath -m "$2")
+rm -rf "$out"
+mkdir -p "$out"
+prefix=$out/prefix
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$out/install.log" 2>&1 || fail "install failed"
+for f in bin/wopple bin/wopple-cli lib/wopple/wopple lib/wopple/wopple-cli lib/wopple/SONG0.MID \
+         lib/wopple/DICEROLL.WAV lib/wopple/WOPPLE.HLP share/applications/wopple.desktop \
+         share/icons/hicolor/32x32/apps/wopple.png share/icons/hicolor/128x128/apps/wopple.png; do
+  [ -e "$prefix/$f" ] || fail "$f was not installed"
+done
+[ -L "$prefix/bin/wopple" ] || fail "the launcher is not a link"
+desktop-file-validate "$prefix/share/applications/wopple.desktop" || fail "the menu entry is not valid"
+"$prefix/bin/wopple-cli" simulate --games 3 >"$out/simulate.txt" || fail "the installed engine does not play"
+
+display=
+for n in $(seq 90 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || fail "no free display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+game=
+trap '[ -n "$game" ] && kill "$game" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
+export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
+for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+(cd / && PATH=$prefix/bin:$PATH exec wopple) &
+game=$!
+timeout 20 xdotool search --sync --name '^Wopple\?$' >/dev/null || fail "the installed game shows no window"
+sleep 1
+xdotool key Return   # About
+sleep 0.3
+xdotool key Return   # New Game
+sleep 0.3
+/usr/bin/import -window root "$out/installed.png"
+xdotool key alt+g e  # Exit
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "the installed game did not end on Exit"
+wait "$game" || fail "the installed game did not end with 0"
+game=
+[ -f "$prefix/lib/wopple/WOPPLE.INI" ] || fail "no settings beside the real executable"
+echo "PASS: installed into $prefix and played"
