@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run install test bench fuzz fuzz-run sheet shots clean
+.PHONY: all deps configure build run install lint test bench fuzz fuzz-run sheet shots clean
 
 all: build
 
@@ -23,6 +23,9 @@ build: configure
 # Starts the game from the build; its settings file is build/bin/WOPPLE.INI.
 run: build
 	@$(BUILD)/bin/wopple
+
+lint: build
+	@bash scripts/lint.sh $(BUILD)
 
 # Installs into PREFIX (default /usr/local; PREFIX=~/.local for one user), through sudo
 # when the prefix is not writable.

@@ -6,6 +6,7 @@
 // about two seconds after its last note, so a song's end is counted in mixed sound against
 // the length its file gives: on the audio stream's own clock, which a timer is not (a busy
 // machine or a slow device falls behind the wall clock).
+#include <cmath>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -111,7 +112,7 @@ class SdlMixer : public MediaBackend {
     songSerial = serial;
     songDevice = id;
     songPaused = false;
-    songFramesLeft = static_cast<int64_t>(d.song->seconds * frequency_ + 0.5);
+    songFramesLeft = std::llround(d.song->seconds * frequency_);
     songEndsByMixer = d.song->seconds <= 0;
     if (Mix_PlayMusic(d.song->music, 0) != 0) {
       songDevice = 0;

@@ -168,7 +168,9 @@ std::vector<std::string> Wrap(HFONT font, std::string_view text, int width) {
       size_t sp = para.find(' ', i);
       if (sp == std::string_view::npos) sp = para.size();
       const std::string word(para.substr(i, sp - i));
-      const std::string tryLine = line.empty() ? word : line + " " + word;
+      std::string tryLine = line;
+      if (!tryLine.empty()) tryLine += ' ';
+      tryLine += word;
       if (!line.empty() && Width(font, tryLine) > width) {
         lines.push_back(line);
         line = word;

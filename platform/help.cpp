@@ -202,7 +202,7 @@ std::string Locate(const char* file) {
   if (p.has_parent_path()) return InFolder(p.parent_path(), p.filename().string());
   for (const std::string& folder : {ProgramFolder(), std::string(".")}) {
     if (folder.empty()) continue;
-    const std::string found = InFolder(folder, name);
+    std::string found = InFolder(folder, name);
     if (!found.empty()) return found;
   }
   return {};

@@ -26,8 +26,7 @@ const WindowClass* FindClass(const char* name) {
 // Where the client area lies inside the outer rectangle, for a style and a menu.
 void Frame(DWORD style, bool menu, int* left, int* top, int* right, int* bottom, int* menuHeight) {
   int b = 0;
-  if (style & WS_THICKFRAME) b = kDialogFrame;
-  else if ((style & WS_CAPTION) == WS_DLGFRAME) b = kDialogFrame;
+  if ((style & WS_THICKFRAME) || (style & WS_CAPTION) == WS_DLGFRAME) b = kDialogFrame;
   else if (style & WS_BORDER) b = kBorder;
   const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaption : 0;
   *menuHeight = menu ? kMenu : 0;

@@ -73,7 +73,7 @@ void HeadlessDesktop::start(std::function<int(HINSTANCE, HINSTANCE)> program) {
     std::unique_lock lock(mutex_);
     programTurn_ = true;
   }
-  thread_ = std::thread([this, program, prev] {
+  thread_ = std::thread([this, program = std::move(program), prev] {
     {
       std::unique_lock lock(mutex_);
       cv_.wait(lock, [this] { return programTurn_; });
