@@ -20,24 +20,17 @@ cp "$bin/wopple" "$bin/wopple-cli" "$out/game/"
 cp "$bin"/*.WAV "$bin"/*.MID "$bin"/WOPPLE.HLP "$out/game/"
 printf '[Game]\nSound=YES\nMusic=YES\n' >"$out/game/WOPPLE.INI"
 
-display=
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || fail "no free display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  xvfb_stop
   wait 2>/dev/null
 }
 trap cleanup EXIT
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
+xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 

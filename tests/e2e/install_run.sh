@@ -21,17 +21,11 @@ done
 desktop-file-validate "$prefix/share/applications/wopple.desktop" || fail "the menu entry is not valid"
 "$prefix/bin/wopple-cli" simulate --games 3 >"$out/simulate.txt" || fail "the installed engine does not play"
 
-display=
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || fail "no free display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
-trap '[ -n "$game" ] && kill "$game" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+trap '[ -n "$game" ] && kill "$game" 2>/dev/null; xvfb_stop; wait 2>/dev/null' EXIT
+xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
 (cd / && PATH=$prefix/bin:$PATH exec wopple) &
 game=$!

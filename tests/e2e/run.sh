@@ -14,31 +14,20 @@ fail() {
   exit 1
 }
 
-# A display nobody uses.
-display=
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    display=:$n
-    break
-  fi
-done
-[ -n "$display" ] || fail "no free display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 demo_pid=
 other_pid=
 cleanup() {
   for p in $demo_pid $other_pid; do kill "$p" 2>/dev/null; done
-  kill "$xvfb" 2>/dev/null
+  xvfb_stop
   wait 2>/dev/null
 }
 trap cleanup EXIT
 
 # The disk audio driver writes what would be heard to a file: proof that a beep sounded.
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"
 
 # Waits until the demo has said something matching $1, $2 times (default once).
 said() {
