@@ -50,6 +50,7 @@ bench: build
 	@$(BUILD)/bin/wopple-bench
 	@$(BUILD)/bin/wopple-bench-dib
 	@$(BUILD)/bin/wopple-bench-boxes
+	@$(BUILD)/bin/wopple-bench-step
 
 sheet: build
 	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png

@@ -1,23 +1,35 @@
 // The plainest SDL window that shows the same picture as the demo: the yardstick the
-// measurement script compares our layer with.
+// measurement scripts compare our layer and the game with.
+// Usage: e2e_bare_window [SCALE [audio]] — a 480 x 256 picture enlarged SCALE times (2 when
+// not given); with "audio", also the audio device the game opens, through SDL_mixer.
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
-int main() {
+int main(int argc, char** argv) {
+  const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+  const bool audio = argc > 2 && std::strcmp(argv[2], "audio") == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* win = SDL_CreateWindow("Bare SDL", 42, 62, 960, 512, 0);
+  SDL_Window* win = SDL_CreateWindow("Bare SDL", 42, 62, 480 * scale, 256 * scale, 0);
   SDL_Surface* s = SDL_GetWindowSurface(win);
   const Uint32 colours[3] = {SDL_MapRGB(s->format, 255, 0, 0), SDL_MapRGB(s->format, 0, 255, 0),
                              SDL_MapRGB(s->format, 0, 0, 255)};
   for (int band = 0; band < 3; ++band) {
-    SDL_Rect r{band * 320, 0, 320, 256};
+    SDL_Rect r{band * 160 * scale, 0, 160 * scale, 128 * scale};
     SDL_FillRect(s, &r, colours[band]);
   }
-  SDL_Rect rest{0, 256, 960, 256};
+  SDL_Rect rest{0, 128 * scale, 480 * scale, 128 * scale};
   SDL_FillRect(s, &rest, SDL_MapRGB(s->format, 40, 40, 40));
+  // The same device as the game's sounds: 44.1 kHz, 16-bit stereo, 1024-frame buffers.
+  const bool opened =
+      audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+  if (audio && !opened) std::fprintf(stderr, "bare: no audio: %s\n", SDL_GetError());
   SDL_UpdateWindowSurface(win);
   timespec t;
   clock_gettime(CLOCK_REALTIME, &t);
@@ -26,6 +38,7 @@ int main() {
   SDL_Event e;
   while (SDL_WaitEvent(&e))
     if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_q)) break;
+  if (opened) Mix_CloseAudio();
   SDL_DestroyWindow(win);
   SDL_Quit();
   return 0;

@@ -89,6 +89,26 @@ TEST_F(Drawing, TheColourTableMapsPixelValuesToPaletteIndices) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(desk.pixel(main, 10 + x, 10), Colour(255 - x));
 }
 
+// The palette changed in place (a fade, a new theme) or the picture's colour table edited:
+// the next transfer shows the new colours, not those of the transfer before.
+TEST_F(Drawing, ATransferAfterAPaletteOrTableChangeShowsTheNewColours) {
+  SelectPalette(dc, Palette(), FALSE);
+  PDIB d = Picture(4, 1, [](int x, int) { return static_cast<uint8_t>(x); });
+  const auto* bits = reinterpret_cast<const uint8_t*>(d) + kDibPixelsOffset;
+  StretchDIBits(dc, 10, 10, 4, 1, 0, 0, 4, 1, bits, d, DIB_PAL_COLORS, SRCCOPY);
+  ASSERT_EQ(desk.pixel(main, 12, 10), Colour(2));
+
+  palette->palPalEntry[2] = {1, 2, 3, 0};
+  StretchDIBits(dc, 10, 10, 4, 1, 0, 0, 4, 1, bits, d, DIB_PAL_COLORS, SRCCOPY);
+  EXPECT_EQ(desk.pixel(main, 12, 10), RGB(1, 2, 3)) << "the same palette, one entry changed";
+  EXPECT_EQ(desk.pixel(main, 11, 10), Colour(1));
+
+  reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(d) + kDibColorsOffset)[1] = 200;
+  StretchDIBits(dc, 10, 10, 4, 1, 0, 0, 4, 1, bits, d, DIB_PAL_COLORS, SRCCOPY);
+  EXPECT_EQ(desk.pixel(main, 11, 10), Colour(200)) << "the picture's table, one entry changed";
+  EXPECT_EQ(desk.pixel(main, 12, 10), RGB(1, 2, 3));
+}
+
 TEST_F(Drawing, RefusesWhatItDoesNotDo) {
   PDIB d = Picture(8, 8, Ramp);
   const auto* bits = reinterpret_cast<const uint8_t*>(d) + kDibPixelsOffset;
