@@ -14,10 +14,6 @@ uint8_t& Count(int16_t col, int16_t row, int16_t player) {
 
 }  // namespace
 
-uint16_t StonesOnSquare(int16_t col, int16_t row, int16_t player) {
-  return Count(col, row, player);
-}
-
 void TakeStone(int16_t col, int16_t row, int16_t player) {
   --Count(col, row, player);
   MakeMoves(col, row, player);

@@ -3,8 +3,11 @@
 
 #include "game/record.h"
 
-// Stones of a side on a square; rows 0 and 14 are one pool kept in lane 0.
-uint16_t StonesOnSquare(int16_t col, int16_t row, int16_t player);
+// Stones of a side on a square; rows 0 and 14 are one pool kept in lane 0. Inline: the
+// computer player asks it for every square of every candidate move.
+inline uint16_t StonesOnSquare(int16_t col, int16_t row, int16_t player) {
+  return save.squares[row == 0 || row == kRows - 1 ? 0 : col][row].stones[player];
+}
 
 // Lifts one stone and lists its destinations. The caller sets HoldX/HoldY itself.
 void TakeStone(int16_t col, int16_t row, int16_t player);

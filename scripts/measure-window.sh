@@ -12,15 +12,10 @@ ours=$build/bin/e2e_window_demo
 bare=$build/bin/e2e_bare_window
 [ -x "$ours" ] && [ -x "$bare" ] || { echo "build first: make build" >&2; exit 1; }
 
-display=
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
-export DISPLAY=$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+source "$(dirname "$0")/xvfb.sh"
+trap 'xvfb_stop; wait 2>/dev/null' EXIT
+xvfb_start /dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
 log=$(mktemp)
 # Nanoseconds every thread of a process has spent on a processor.
