@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@ std::vector<Entry> Offered() {
 
 std::string Show(const std::vector<Entry>& v) {
   std::string s;
-  for (const Entry& e : v) s += "(" + std::to_string(e.row) + "," + std::to_string(e.col) + "," + std::to_string(e.die) + ")";
+  for (const Entry& e : v) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "(%d,%d,%d)", e.row, e.col, e.die);
+    s += entry;
+  }
   return s;
 }
 
