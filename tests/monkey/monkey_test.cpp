@@ -1,0 +1,275 @@
+// A monkey at the mouse and keyboard: random clicks, keys, menu commands, box answers, focus
+// changes and waits, across games against the computer. After every action each side's
+// twelve stones must still add up and the program must be alive and waiting for input.
+//
+// WOPPLE_MONKEY_SEED and WOPPLE_MONKEY_ACTIONS choose the run; a failure names the seed and
+// the action, and the same seed plays the same actions again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "game/board.h"
+#include "game/turns.h"
+#include "ini/ini.h"
+#include "media/recording.h"
+#include "platform/headless/desktop.h"
+#include "platform/platform.h"
+#include "shell/globals.h"
+#include "shell/main.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint64_t EnvNumber(const char* name, uint64_t def) {
+  const char* text = std::getenv(name);
+  return text != nullptr && text[0] != '\0' ? std::strtoull(text, nullptr, 10) : def;
+}
+
+// What a side owns: home, track, the stone in hand (only the side to move holds one), score.
+int StonesOf(int16_t p) {
+  int n = StonesOnSquare(0, HomeRow(p), p) + save.score[p];
+  for (int16_t row = 1; row < kRows - 1; ++row) {
+    for (int16_t col = 0; col < kLanes; ++col) n += StonesOnSquare(col, row, p);
+  }
+  if (save.HoldX != -1 && save.player == p) ++n;
+  return n;
+}
+
+// An action that never returns is a hang: the test cannot get control back to say so.
+class Watchdog {
+ public:
+  explicit Watchdog(uint64_t seed) : seed_(seed), thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    done_ = true;
+    thread_.join();
+  }
+  void Begin(uint64_t action, const char* what) {
+    what_ = what;
+    action_ = action;
+    started_ = Now();
+  }
+
+ private:
+  static int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void Watch() {
+    while (!done_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (Now() - started_ > 30000) {
+        std::fprintf(stderr, "monkey: hang: seed %llu, action %llu (%s) did not return in 30 s\n",
+                     static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(action_.load()),
+                     what_.load());
+        std::_Exit(3);
+      }
+    }
+  }
+  uint64_t seed_;
+  std::atomic<bool> done_{false};
+  std::atomic<uint64_t> action_{0};
+  std::atomic<const char*> what_{""};
+  std::atomic<int64_t> started_{Now()};
+  std::thread thread_;
+};
+
+class Monkey {
+ public:
+  explicit Monkey(uint64_t seed) : seed_(seed), rng_(static_cast<uint32_t>(seed)) {
+    folder_ = fs::temp_directory_path() / ("wopple-monkey-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    for (const auto& entry : fs::directory_iterator(WOPPLE_BIN)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".WAV" || ext == ".MID" || ext == ".HLP") fs::copy_file(entry.path(), folder_ / entry.path().filename());
+    }
+    UseProgramFolder((folder_.string() + "/").c_str());
+    previous_ = fs::current_path();
+    fs::current_path(folder_);  // where the file boxes save
+    Start();
+  }
+  ~Monkey() {
+    desk_.reset();
+    UseProgramFolder(nullptr);
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  std::string Top() { HWND t = desk_->active(); return t == nullptr ? "none" : desk_->caption(t); }
+  int restarts = 0;
+  int games = 0;  // games begun
+  int busy = 0;  // actions in a row after which the program was still busy
+
+  // One random action; returns its kind for the failure message.
+  const char* Act() {
+    HWND top = desk_->active();
+    if (top == nullptr || !IsWindow(top)) top = hwndMain;
+    const bool boxUp = top != hwndMain;
+    const uint32_t k = Pick(100);
+    if (k < 25 && !boxUp) return Play();
+      if (k < 30) {
+        Click(top, 1);
+        return boxUp ? "click in a box" : "click on the board";
+      }
+      if (k < 32) {
+        Click(top, 2);
+        return "right click";
+      }
+      if (k < 50) {
+        RECT r{};
+        GetClientRect(top, &r);
+        desk_->moveTo(top, Pick(r.right + 8) - 4, Pick(r.bottom + 8) - 4);
+        return "mouse move";
+      }
+      if (k < 70) {
+        static constexpr UINT kKeys[] = {VK_RETURN, VK_RETURN, VK_ESCAPE, VK_ESCAPE, VK_TAB, VK_SPACE,
+                                         VK_F6,     VK_F7,     VK_F8,     VK_HOME,   VK_UP,  VK_DOWN,
+                                         VK_LEFT,   VK_RIGHT,  VK_BACK,   VK_DELETE};
+        if (Pick(4) == 0) {
+          desk_->press('A' + Pick(26));
+          return "letter";
+        }
+        desk_->press(kKeys[Pick(std::size(kKeys))]);
+        return "key";
+      }
+      if (k < 80) {
+        // The menu bar offers commands only while no box is up. Exit and the themes
+        // without pictures would end the program.
+        static constexpr UINT kCommands[] = {100, 100, 105, 106, 108, 120, 121, 122, 122,
+                                             123, 123, 123, 130, 131, 190, 191, 192};
+        if (boxUp) {
+          desk_->press(Pick(2) == 0 ? VK_RETURN : VK_ESCAPE);
+          return "box answer";
+        }
+        PostMessage(hwndMain, WM_COMMAND, kCommands[Pick(std::size(kCommands))], 0);
+        desk_->runUntilIdle();
+        return "menu command";
+      }
+      if (k < 84) {
+        if (boxUp && Pick(3) == 0) {
+          desk_->closeBox(top);
+          return "close a box";
+        }
+        desk_->setAppFocus(false);
+        desk_->advance(Pick(500));
+        desk_->setAppFocus(true);
+        return "focus away and back";
+      }
+      if (k < 86) {
+        desk_->setAppFocus(Pick(3) != 0);
+        return "focus change";
+      }
+      {
+        const uint32_t ms = Pick(4) == 0 ? Pick(20000) : Pick(1500);
+        media_.Advance(ms);
+        desk_->advance(ms);
+        return "time passes";
+      }
+  }
+
+  // After each action: the program lives (restarted if it ended), waits for input, and
+  // each side still has its twelve stones.
+  std::string Check() {
+    if (save.header[0] != '\0' && save.turn < lastTurn_) ++games;
+    lastTurn_ = save.turn;
+    if (desk_->finished()) {
+      ++restarts;
+      Start();
+    }
+    if (!IsWindow(hwndMain)) return "the main window is gone";
+    busy = desk_->idle() ? 0 : busy + 1;
+    if (busy > 40) {
+      // Give it focus and keys that end any animation; a program that still never waits is hung.
+      desk_->setAppFocus(true);
+      desk_->press(VK_ESCAPE);
+      desk_->advance(60000);
+      if (!desk_->idle()) return "the program stays busy and never waits for input";
+      busy = 0;
+    }
+    // Before the first game begins the record is still empty.
+    if (save.header[0] == '\0') return {};
+    for (int16_t p = 0; p < 2; ++p) {
+      const int n = StonesOf(p);
+      if (n != kStonesPerSide) {
+        return "side " + std::to_string(p) + " has " + std::to_string(n) + " stones (score " +
+               std::to_string(save.score[p]) + ", held " + std::to_string(save.HoldX) + "," +
+               std::to_string(save.HoldY) + ", to move " + std::to_string(save.player) + ")";
+      }
+    }
+    return {};
+  }
+
+ private:
+  uint32_t Pick(uint32_t n) { return n == 0 ? 0 : static_cast<uint32_t>(rng_() % n); }
+
+  // A player who means it: a stone of the side to move, or a destination of the stone in hand.
+  const char* Play() {
+    const int16_t p = save.player;
+    if (save.HoldX != -1 && save.moveCount > 0 && Pick(8) != 0) {
+      const MOVES& m = save.Moves[Pick(static_cast<uint32_t>(save.moveCount))];
+      desk_->click(hwndMain, m.row * 32 + 16, 32 + m.col * 64 + 32);
+      return "put a stone on a destination";
+    }
+    for (int tries = 0; tries < 20; ++tries) {
+      const int16_t col = static_cast<int16_t>(Pick(kLanes));
+      const int16_t row = static_cast<int16_t>(Pick(kRows));
+      if (StonesOnSquare(col, row, p) > 0) {
+        desk_->click(hwndMain, row * 32 + 16, 32 + col * 64 + 32);
+        return "click a stone of the side to move";
+      }
+    }
+    Click(hwndMain, 1);
+    return "click on the board";
+  }
+
+  void Click(HWND w, int button) {
+    RECT r{};
+    GetClientRect(w, &r);
+    desk_->click(w, Pick(r.right), Pick(r.bottom), button);
+  }
+
+  void Start() {
+    desk_.reset();
+    desk_ = std::make_unique<HeadlessDesktop>(1280, 1024, 1);
+    desk_->start([](HINSTANCE instance, HINSTANCE previous) { return WINMAIN(instance, previous, "", SW_SHOWNORMAL); });
+    // The program seeded its dice from the clock; the run's own seed makes it repeatable.
+    SeedRandom(static_cast<uint32_t>(seed_ + static_cast<uint64_t>(restarts)));
+  }
+
+  int16_t lastTurn_ = 0;
+  uint64_t seed_;
+  std::mt19937 rng_;
+  fs::path folder_;
+  fs::path previous_;
+  RecordingMedia media_;
+  std::unique_ptr<HeadlessDesktop> desk_;
+};
+
+TEST(Monkey, RandomPlayKeepsTheStonesAndTheProgramAlive) {
+  const uint64_t seed = EnvNumber("WOPPLE_MONKEY_SEED", 20261222);
+  const uint64_t actions = EnvNumber("WOPPLE_MONKEY_ACTIONS", 1000);
+  std::printf("monkey: seed %llu, %llu actions\n", static_cast<unsigned long long>(seed),
+              static_cast<unsigned long long>(actions));
+  Watchdog watchdog(seed);
+  Monkey monkey(seed);
+  for (uint64_t i = 1; i <= actions; ++i) {
+    watchdog.Begin(i, "");
+    const char* what = monkey.Act();
+    watchdog.Begin(i, what);
+    const std::string fault = monkey.Check();
+    if (std::getenv("WOPPLE_MONKEY_TRACE") != nullptr) std::printf("%llu %s -> %s turn %d score %d:%d\n", (unsigned long long)i, what, monkey.Top().c_str(), save.turn, save.score[0], save.score[1]);
+    ASSERT_EQ(fault, "") << "seed " << seed << ", action " << i << " (" << what << ")";
+  }
+  std::printf("monkey: %d games begun, %d restarts\n", monkey.games, monkey.restarts);
+}
+
+}  // namespace
