@@ -8,7 +8,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
 # The monkey test and the soak of simulated games, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/; `make test` runs both.
+# UndefinedBehaviorSanitizer in build-asan/, with the whole-program fault tests; `make test`
+# runs them.
 ASAN_BUILD ?= build-asan
 
 .PHONY: all deps configure build run test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean
@@ -42,7 +43,7 @@ fuzz-run: fuzz
 
 sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -DWOPPLE_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target monkey_tests wopple-cli
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target monkey_tests shell_tests wopple-cli
 
 sanitize-run: sanitize
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey
