@@ -30,6 +30,10 @@
 
 namespace fs = std::filesystem;
 
+// Run by hand under LeakSanitizer: fontconfig keeps its configuration cache for the life of
+// the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 uint64_t EnvNumber(const char *name, uint64_t def) {
