@@ -7,7 +7,12 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run install lint test bench fuzz fuzz-run sheet shots clean
+# The monkey test and the soak of simulated games, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/, with the whole-program fault tests; `make test`
+# runs them.
+ASAN_BUILD ?= build-asan
+
+.PHONY: all deps configure build run install lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean
 
 all: build
 
@@ -35,8 +40,9 @@ install: build
 	  cmake --install $(BUILD) --prefix "$(PREFIX)"; \
 	else sudo cmake --install $(BUILD) --prefix "$(PREFIX)"; fi
 
-test: build fuzz
+test: build fuzz sanitize
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey
 	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 
 fuzz: deps
@@ -45,6 +51,13 @@ fuzz: deps
 
 fuzz-run: fuzz
 	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
+
+sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) -DWOPPLE_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target monkey_tests shell_tests wopple-cli
+
+sanitize-run: sanitize
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey
 
 bench: build
 	@$(BUILD)/bin/wopple-bench
@@ -61,4 +74,4 @@ shots: build
 	@bash scripts/shots.sh $(BUILD)/bin $(BUILD)/shots
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)

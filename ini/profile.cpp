@@ -15,6 +15,10 @@ namespace {
 
 // CSimpleIniA compares section and key names without regard to case.
 bool Load(CSimpleIniA& ini, const char* file) {
+  // Only a regular file: the reader sizes its buffer from the end position, which a folder
+  // reports as the largest offset there is.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
   ini.SetUnicode(false);
   ini.SetMultiKey(false);
   ini.SetSpaces(false);

@@ -20,7 +20,8 @@ void Be32(std::vector<uint8_t>& out, uint32_t v) {
 
 int PitchClass(char letter) {
   static const int classes[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
-  return classes[letter - 'a'];
+  // Notes are written in small letters, chords in capitals.
+  return classes[(letter | 0x20) - 'a'];
 }
 
 }  // namespace

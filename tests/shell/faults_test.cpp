@@ -1,0 +1,139 @@
+// The program on a machine where things go wrong: settings that cannot be written, a folder
+// that is not the user's, no sound files, no audio device. It plays on quietly and loses
+// nothing already saved.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/board.h"
+#include "ini/ini.h"
+#include "media/mcistring.h"
+#include "shell/globals.h"
+#include "tests/shell/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+constexpr const char* kSettings =
+    "[Game]\nBoard=0\nSound=YES\nMusic=NO\n"
+    "[Scores]\nPLAYER1=Ada\nSCORE1=000900\nPLAYER2=Bob\nSCORE2=000500\nPLAYER3=Cy\nSCORE3=000300\n"
+    "[MainWindow]\nWindowX=40\nWindowY=30\n";
+
+// A game where a person rolls, lifts a stone and puts it down, and the computer answers.
+void PlayATurn(HeadlessDesktop& desk) {
+  const int16_t turn = save.turn;
+  desk.click(hwndMain, 100, 100);  // roll
+  desk.advance(3000);
+  for (int row = 0; row < kRows && save.turn == turn; ++row) {
+    for (int col = 0; col < kLanes && save.HoldX == -1; ++col) {
+      if (StonesOnSquare(static_cast<int16_t>(col), static_cast<int16_t>(row), save.player) > 0) {
+        desk.click(hwndMain, row * 32 + 16, 32 + col * 64 + 32);
+      }
+    }
+    if (save.HoldX != -1 && save.moveCount > 0) {
+      desk.click(hwndMain, save.Moves[0].row * 32 + 16, 32 + save.Moves[0].col * 64 + 32);
+    }
+  }
+  desk.advance(20000);
+}
+
+class FaultTest : public PlayerTest {
+ protected:
+  fs::path Ini() const { return folder / "WOPPLE.INI"; }
+  // Toggles both switches, plays, and exits through the close sequence.
+  void PlayAndExit() {
+    StartGame();
+    EXPECT_EQ(Box(), Main()) << "no box at start: " << BoxCaption();
+    Command(120);
+    Command(121);
+    EXPECT_EQ(Box(), Main()) << "no box after the switches: " << BoxCaption();
+    PlayATurn(desk);
+    EXPECT_GT(save.turn, 0) << "the game went on";
+    EXPECT_EQ(Box(), Main()) << BoxCaption();
+    Command(107);
+    EXPECT_TRUE(desk.finished());
+    EXPECT_EQ(desk.exitCode(), 0);
+  }
+};
+
+TEST_F(FaultTest, ASettingsFileThatCannotBeReplacedKeepsItsContent) {
+  // The settings are replaced through a temporary file beside them; here that name is taken.
+  std::ofstream(Ini()) << kSettings;
+  fs::create_directory(folder / "WOPPLE.INI.tmp");
+  PlayAndExit();
+  EXPECT_EQ(Slurp(Ini()), kSettings) << "a failed write leaves the previous file";
+  EXPECT_EQ(BoardID, 0) << "the settings were read";
+  EXPECT_EQ(std::string(HighScores[0].name), "Ada");
+  EXPECT_TRUE(fs::is_directory(folder / "WOPPLE.INI.tmp"));
+}
+
+TEST_F(FaultTest, ASettingsFileThatIsAFolderGivesTheDefaults) {
+  fs::create_directory(Ini());
+  std::ofstream(Ini() / "keep") << "x";
+  PlayAndExit();
+  EXPECT_EQ(std::string(HighScores[0].name), "Nemo");
+  EXPECT_TRUE(fs::is_directory(Ini()));
+  EXPECT_EQ(Slurp(Ini() / "keep"), "x");
+}
+
+TEST_F(FaultTest, AFolderThatIsNotOursKeepsTheSettingsInTheUsersConfiguration) {
+  // Root writes anywhere, so a folder that does not exist stands for one we may not write.
+  const fs::path config = folder / "config";
+  const char* previous = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = previous != nullptr ? previous : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const fs::path gone = folder / "no-such-folder";
+  UseProgramFolder((gone.string() + "/").c_str());
+  PlayAndExit();
+  EXPECT_FALSE(fs::exists(gone));
+  const std::string text = Slurp(config / "wopple" / "WOPPLE.INI");
+  EXPECT_NE(text.find("Sound=YES"), std::string::npos) << text;
+  EXPECT_NE(text.find("Music=YES"), std::string::npos) << text;
+  EXPECT_NE(text.find("SCORE1="), std::string::npos) << text;
+  if (previous != nullptr) {
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+TEST_F(FaultTest, WithoutSoundFilesTheGamePlaysSilently) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".WAV" || ext == ".MID") fs::remove(entry.path());
+  }
+  PlayAndExit();
+  EXPECT_TRUE(media.played.empty()) << media.played.front();
+  EXPECT_NE(Slurp(Ini()).find("Music=YES"), std::string::npos) << "the switches are kept";
+}
+
+TEST_F(FaultTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
+  StartGame();
+  media.FailNext("open", MCIERR_NO_AUDIO);
+  Command(121);  // the song cannot open
+  EXPECT_EQ(MusicOn, 1);
+  EXPECT_EQ(Box(), Main()) << BoxCaption();
+  const std::string song = "SONG" + std::to_string(BoardID) + ".MID";
+  EXPECT_FALSE(Played(song));
+  media.FailNext("open", MCIERR_NO_AUDIO);
+  Command(120);
+  PlayATurn(desk);
+  EXPECT_GT(save.turn, 0);
+  EXPECT_EQ(Box(), Main()) << BoxCaption();
+  // The device comes back: music off and on again plays the song.
+  Command(121);
+  Command(121);
+  EXPECT_TRUE(Played(song));
+  Command(107);
+  EXPECT_TRUE(desk.finished());
+}
+
+}  // namespace
