@@ -67,7 +67,19 @@ const uint8_t* GETDIBPIXELADDRESS(const BITMAPINFOHEADER* pDIB, int16_t x, int16
 
 HDIBRESOURCE LOADDIBRESOURCE(HINSTANCE hInst, const char* lpszBmpName) {
   if (hInst == nullptr || lpszBmpName == nullptr || lpszBmpName[0] == '\0') return nullptr;
-  return FindResource("BITMAP", lpszBmpName);
+  const ResourceEntry* res = FindResource("BITMAP", lpszBmpName);
+  return res != nullptr && IsWholeDib(res->data, res->size) ? res : nullptr;
+}
+
+// Every reader takes the colours at 40 and the pixels at 1064 and trusts the header's
+// size: a picture that is not laid out so, or shorter than its rows, is not a picture.
+bool IsWholeDib(const unsigned char* data, size_t size) {
+  if (data == nullptr || size < kDibPixelsOffset) return false;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, data, sizeof h);
+  if (h.biSize != 40 || h.biPlanes != 1 || h.biBitCount != 8 || h.biCompression != 0) return false;
+  if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > 32767 || h.biHeight > 32767) return false;
+  return size - kDibPixelsOffset >= size_t{DibStride(h.biWidth)} * static_cast<size_t>(h.biHeight);
 }
 
 const BITMAPINFOHEADER* LOCKDIBRESOURCE(HDIBRESOURCE hRes) {

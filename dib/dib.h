@@ -62,8 +62,11 @@ struct ResourceEntry;
 using HDIBRESOURCE = const ResourceEntry*;
 
 // The bitmap resource of that name (case-insensitive); 0 when hInst is null, the name is
-// empty or there is no such bitmap.
+// empty, there is no such bitmap, or it is not a whole 8-bit picture (IsWholeDib).
 HDIBRESOURCE LOADDIBRESOURCE(HINSTANCE hInst, const char* lpszBmpName);
+// size bytes at data hold a 40-byte header of an uncompressed 8-bit picture, the full
+// colour table and every pixel row the header promises.
+bool IsWholeDib(const unsigned char* data, size_t size);
 // A read-only pointer to the resource's packed picture; null for a null handle.
 const BITMAPINFOHEADER* LOCKDIBRESOURCE(HDIBRESOURCE hRes);
 void UNLOCKDIBRESOURCE(HDIBRESOURCE hRes);

@@ -16,11 +16,20 @@ bool SameText(const char* a, const char* b) {
   }
 }
 
+const ResourceEntry* overlay = nullptr;
+size_t overlaySize = 0;
+
 }  // namespace
+
+void SetResourceOverlay(const ResourceEntry* entries, size_t count) {
+  overlay = entries;
+  overlaySize = entries != nullptr ? count : 0;
+}
 
 const ResourceEntry* FindResource(const char* type, const char* name) {
   if (type == nullptr || name == nullptr) return nullptr;
-  for (const auto& [table, size] : {std::pair<const ResourceEntry*, size_t>{kResourceTable, kResourceTableSize},
+  for (const auto& [table, size] : {std::pair<const ResourceEntry*, size_t>{overlay, overlaySize},
+                                    std::pair<const ResourceEntry*, size_t>{kResourceTable, kResourceTableSize},
                                     std::pair<const ResourceEntry*, size_t>{kTextResourceTable, kTextResourceTableSize}}) {
     for (size_t i = 0; i < size; ++i) {
       const ResourceEntry& e = table[i];

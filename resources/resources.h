@@ -21,3 +21,7 @@ struct ResourceEntry {
 
 // Case-insensitive on both type and name; nullptr when absent.
 const ResourceEntry* FindResource(const char* type, const char* name);
+
+// Entries looked up before the compiled-in ones, until cleared with (nullptr, 0): for tests
+// that give the program a damaged resource.
+void SetResourceOverlay(const ResourceEntry* entries, size_t count);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dib/dib.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -116,6 +119,34 @@ TEST(LoadDibResource, FindsBitmapsByNameWithoutRegardToCase) {
   EXPECT_EQ(LOADDIBRESOURCE(hinst, "marble"), nullptr) << "a theme without pictures";
   EXPECT_EQ(LOADDIBRESOURCE(hinst, "curNo"), nullptr) << "a cursor is not a bitmap";
   EXPECT_EQ(LOCKDIBRESOURCE(nullptr), nullptr);
+}
+
+// A damaged picture in place of the dice: each damage makes the load fail, which the
+// program reports, rather than letting a copy read past the resource.
+TEST(LoadDibResource, RefusesADamagedPicture) {
+  auto* hinst = reinterpret_cast<HINSTANCE>(uintptr_t(1));
+  const ResourceEntry* real = FindResource("BITMAP", "dice");
+  ASSERT_NE(real, nullptr);
+  struct Damage {
+    const char* name;
+    size_t offset;  // of a 32-bit field, or SIZE_MAX to cut the picture short
+    int32_t value;
+  };
+  const Damage damages[] = {{"header size", 0, 12},   {"width", 4, 0},       {"height", 8, -32},
+                            {"bits", 14, 4},          {"compressed", 16, 1}, {"rows past the end", 8, 33},
+                            {"cut short", SIZE_MAX, 0}};
+  for (const Damage& d : damages) {
+    std::vector<unsigned char> bytes(real->data, real->data + real->size);
+    size_t size = bytes.size();
+    if (d.offset == SIZE_MAX) size = 1064 + 100;
+    else if (d.offset == 14) bytes[14] = static_cast<unsigned char>(d.value);
+    else std::memcpy(&bytes[d.offset], &d.value, sizeof d.value);
+    const ResourceEntry damaged{"BITMAP", "dice", bytes.data(), size};
+    SetResourceOverlay(&damaged, 1);
+    EXPECT_EQ(LOADDIBRESOURCE(hinst, "dice"), nullptr) << d.name;
+    SetResourceOverlay(nullptr, 0);
+  }
+  EXPECT_EQ(LOADDIBRESOURCE(hinst, "dice"), real) << "the real one again";
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/board.h"
 #include "ini/ini.h"
 #include "media/mcistring.h"
+#include "resources/resources.h"
 #include "shell/globals.h"
 #include "tests/shell/fixture.h"
 
@@ -134,6 +136,31 @@ TEST_F(FaultTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
   EXPECT_TRUE(Played(song));
   Command(107);
   EXPECT_TRUE(desk.finished());
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged stone picture, cut short of the rows its header promises: the program says it
+// cannot load its pictures (instead of reading past the picture) and closes through its
+// close sequence, which keeps the settings file.
+TEST_F(FaultTest, ADamagedPictureEndsWithItsMessage) {
+  std::ofstream(Ini()) << kSettings;
+  const ResourceEntry* stone = FindResource("BITMAP", "zek0");
+  ASSERT_NE(stone, nullptr);
+  const std::vector<unsigned char> damaged(stone->data, stone->data + 1064 + 100);
+  const ResourceEntry entry{"BITMAP", "zek0", damaged.data(), damaged.size()};
+  SetResourceOverlay(&entry, 1);
+  Start();
+  EXPECT_EQ(BoxCaption(), "Error");
+  desk.press(VK_RETURN);
+  EXPECT_TRUE(desk.finished());
+  EXPECT_EQ(desk.exitCode(), 0);
+  SetResourceOverlay(nullptr, 0);
+  const std::string kept = Slurp(Ini());
+  EXPECT_NE(kept.find("PLAYER1=Ada"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("Board=0"), std::string::npos) << kept;
 }
 
 }  // namespace
