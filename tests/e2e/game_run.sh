@@ -41,10 +41,10 @@ wid=$(timeout 20 xdotool search --sync --name '^Wopple\?$' | head -1)
 sleep 1
 shot 1-about
 xdotool key Return   # About: OK
-sleep 0.5
+sleep 1
 shot 2-new-game
 xdotool key Return   # New Game: OK, a person against the computer
-sleep 0.5
+sleep 1
 
 # Logical client pixels to the screen: the window is enlarged by a whole factor.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -61,13 +61,14 @@ shot 4-moved
 sleep 12                                  # the computer's turn plays itself
 shot 5-computer
 xdotool key alt+g s                       # Save Game
-sleep 1
+sleep 2
 shot 6-save-box
 xdotool type --delay 20 "$out/afternoon"
+sleep 0.5
 xdotool key Return
-sleep 0.5
+sleep 1
 xdotool key Return                        # create it: yes
-sleep 0.5
+sleep 1
 
 # A second copy raises the first and ends at once with 0.
 SDL_DISKAUDIOFILE=$out/audio-second.raw timeout 20 "$out/game/wopple"
