@@ -19,17 +19,9 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: HaveFocus = 1; return 0;
     case WM_KILLFOCUS: HaveFocus = 0; return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      InvalidateRect(hwnd, nullptr, FALSE);
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      PaintBoard(ps.hdc, 1);
-      PaintDice(hwnd, 0);
-      PaintScore(hwnd, 1);
-      PaintNames(hwnd);
-      EndPaint(hwnd, &ps);
+    case WM_PAINT:
+      PaintWindow(hwnd);
       return 0;
-    }
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }

@@ -64,5 +64,9 @@ void PaintGameOver1(HWND hwnd, int16_t winner);
 void PaintGameOver2(HWND hwnd, int16_t winner);
 void PaintZekLogo(HWND hwnd, HINSTANCE hinst);
 
+// A full repaint of the main window, as the paint message asks for: the whole client area
+// invalidated, then the board with its stones, the dice and both panels drawn.
+void PaintWindow(HWND hwnd);
+
 // Shows the block (x, y, w, h) of the composed picture at the same place in hdc.
 void ShowScratch(HDC hdc, int x, int y, int w, int h);

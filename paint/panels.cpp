@@ -9,6 +9,7 @@
 #include "platform/dc.h"
 #include "platform/text.h"
 #include "platform/timer.h"
+#include "platform/window.h"
 
 const RECT names[2] = {{64, 0, 152, 31}, {328, 0, 416, 31}};
 const RECT score[2] = {{5, 234, 35, 255}, {448, 234, 479, 255}};
@@ -104,6 +105,17 @@ void PaintScore(HWND hwnd, int clear) {
       PanelNumber(dc.hdc, games[side], save.games[side]);
     }
   }
+}
+
+void PaintWindow(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  PaintBoard(hdc, 1);
+  PaintDice(hwnd, 0);
+  PaintScore(hwnd, 1);
+  PaintNames(hwnd);
+  EndPaint(hwnd, &ps);
 }
 
 void PaintNames(HWND hwnd) {

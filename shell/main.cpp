@@ -50,14 +50,7 @@ void ChooseScale() {
 }
 
 void Paint(HWND hwnd) {
-  InvalidateRect(hwnd, nullptr, FALSE);
-  PAINTSTRUCT ps;
-  HDC hdc = BeginPaint(hwnd, &ps);
-  PaintBoard(hdc, 1);
-  PaintDice(hwnd, 0);
-  PaintScore(hwnd, 1);
-  PaintNames(hwnd);
-  EndPaint(hwnd, &ps);
+  PaintWindow(hwnd);
   outBounds = 1;
   SyntheticMouseMove(hwnd);
 }

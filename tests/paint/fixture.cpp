@@ -21,17 +21,9 @@ LRESULT CALLBACK_MAIN(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      InvalidateRect(hwnd, nullptr, FALSE);
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      PaintBoard(ps.hdc, 1);
-      PaintDice(hwnd, 0);
-      PaintScore(hwnd, 1);
-      PaintNames(hwnd);
-      EndPaint(hwnd, &ps);
+    case WM_PAINT:
+      PaintWindow(hwnd);
       return 0;
-    }
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
       InvalidateRect(hwnd, nullptr, FALSE);
