@@ -52,7 +52,6 @@ class PlayTest : public PlayerTest {
 
 TEST_F(PlayTest, EscapeAndTheRightButtonPutACarriedStoneBack) {
   StartGame();
-  Command(120);
   RollUntilMoving();
   if (HasFatalFailure()) return;
   for (bool rightButton : {false, true}) {

@@ -40,8 +40,7 @@ TEST_F(PlayerTest, FirstGameBeginsAfterTheTwoBoxes) {
 
 TEST_F(PlayerTest, APersonRollsMovesAndTheComputerAnswers) {
   StartGame();
-  Command(120);  // Sound FX on: a first run starts with it off
-  ASSERT_EQ(SoundOn, 1);
+  ASSERT_EQ(SoundOn, 1) << "a first start plays with sound";
   ASSERT_EQ(save.player, 0);
   desk.moveTo(Main(), X(5), Y(1));
   EXPECT_EQ(CurCursor, CUR_DIE);

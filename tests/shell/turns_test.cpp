@@ -86,8 +86,7 @@ size_t Plays(const RecordingMedia& media, const std::string& name) {
 }
 
 TEST_F(PlayerTest, TheThemeSongLoopsOnlyAfterARunToItsEnd) {
-  StartGame();
-  Command(121);  // Music on: the theme's song starts
+  StartGame();  // a first start plays with music: the theme's song starts
   ASSERT_EQ(Plays(media, "SONG1.MID"), 1u);
   const std::vector<std::string> playing = media.Playing();
   ASSERT_EQ(playing.size(), 1u);
