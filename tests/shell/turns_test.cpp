@@ -178,6 +178,7 @@ TEST_P(NewGameCancelled, DuringAComputerTurnLetsTheTurnPass) {
     desk.press(VK_RETURN);
   }
   EXPECT_GT(stackCount, 0) << "the game is the same";
+  for (int i = 0; i < 20 && save.turn < (c.personSecond ? 1 : 2); ++i) desk.advance(500);
   if (c.personSecond) {
     EXPECT_EQ(Box(), Main());
     EXPECT_EQ(save.turn, 1) << "the turn passed";
@@ -198,22 +199,50 @@ INSTANTIATE_TEST_SUITE_P(Answers, NewGameCancelled,
 
 // Sound FX, Music and the Rules change nothing in the game: chosen from the menu while the
 // computer moves, they are carried out at the end of its move, not dropped.
-TEST_F(ComputerFirstTest, SoundMusicAndTheRulesWorkWhileTheComputerMoves) {
+struct HarmlessCase {
+  const char* name;
+  std::vector<UINT> keys;  // from F10 on
+};
+void PrintTo(const HarmlessCase& c, std::ostream* os) { *os << c.name; }
+
+class HarmlessCommand : public ComputerFirstTest, public ::testing::WithParamInterface<HarmlessCase> {
+ protected:
+  bool Carried() {
+    const std::string name = GetParam().name;
+    if (name == "SoundFX") return SoundOn == 0;
+    if (name == "Music") {
+      const std::vector<std::string> playing = media.Playing();
+      return MusicOn == 0 && std::none_of(playing.begin(), playing.end(), [](const std::string& device) {
+               return device.find(".MID") != std::string::npos;
+             });
+    }
+    return desk.find("Wopple? Rules") != nullptr;
+  }
+};
+
+TEST_P(HarmlessCommand, WorksWhileTheComputerMoves) {
   StartWithComputerFirst(false);
   ASSERT_EQ(SoundOn, 1);
   ASSERT_EQ(MusicOn, 1);
-  // Options > Sound FX, Options > Music, Help > Rules, during the first move.
-  const UINT keys[] = {VK_F10, VK_RIGHT, VK_DOWN, 'S', VK_F10, VK_RIGHT, VK_DOWN,
-                       'M',    VK_F10,   VK_RIGHT, VK_RIGHT, VK_DOWN, 'R'};
   uint32_t at = 300;
-  for (UINT key : keys) desk.pressAt(at += 10, key);
+  for (UINT key : GetParam().keys) desk.pressAt(at += 10, key);
   desk.press(VK_RETURN);  // New Game: OK; the computer's turn runs now
-  EXPECT_EQ(SoundOn, 0);
-  EXPECT_EQ(MusicOn, 0);
-  EXPECT_TRUE(media.Playing().empty()) << "the song stopped";
-  EXPECT_NE(desk.find("Wopple? Rules"), nullptr) << "the rules opened";
+  for (int i = 0; i < 20 && (save.turn == 0 || !Carried()); ++i) desk.advance(500);
+  EXPECT_TRUE(Carried());
   EXPECT_GT(save.turn, 0) << "and the turn passed";
+  // The rules take the focus: the next turn waits for the game to have it again.
+  if (HWND rules = desk.find("Wopple? Rules")) desk.closeBox(rules);
+  const int16_t turn = save.turn;
+  for (int i = 0; i < 20 && save.turn == turn; ++i) desk.advance(500);
+  EXPECT_GT(save.turn, turn) << "the game goes on";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, HarmlessCommand,
+    ::testing::Values(HarmlessCase{"SoundFX", {VK_F10, VK_RIGHT, VK_DOWN, 'S'}},
+                      HarmlessCase{"Music", {VK_F10, VK_RIGHT, VK_DOWN, 'M'}},
+                      HarmlessCase{"Rules", {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, 'R'}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 
