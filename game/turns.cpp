@@ -186,6 +186,8 @@ int32_t CheckScore(int16_t player) {
   HIGH_SCORES* table = Services().HighScores();
   for (int i = 0; i < 3; ++i) {
     if (table[i].score <= value) {
+      // The rows from here on move down one; the last drops off.
+      for (int j = 2; j > i; --j) table[j] = table[j - 1];
       table[i].score = value;
       std::memcpy(table[i].name, save.names[player], sizeof table[i].name);
       table[i].name[sizeof table[i].name - 1] = '\0';

@@ -68,6 +68,12 @@ void PopMove() {
   if (stackCount == 0) Services().SetUndoItem(false);
 }
 
+const MOVE_STACK* UndoRecord(int16_t depth) {
+  const MOVE_LIST* node = moveHead;
+  for (int16_t i = 0; node != nullptr && i < depth; ++i) node = node->prev;
+  return node != nullptr && depth >= 0 ? &node->move : nullptr;
+}
+
 void ClearMoves() {
   while (moveHead != nullptr) {
     MOVE_LIST* node = moveHead;

@@ -27,3 +27,5 @@ extern int16_t stackCount;
 void PushMove(const MOVE_STACK& newMove);
 void PopMove();
 void ClearMoves();
+// The record `depth` moves back (0: the newest); null past the oldest.
+const MOVE_STACK* UndoRecord(int16_t depth);

@@ -67,7 +67,8 @@ void CheckBoardItems() {
 
 int16_t ReadSwitch(const char* key, uint16_t item) {
   char text[10];
-  Read("Game", key, "NO", text, sizeof text);
+  // A first start plays with sound and music.
+  Read("Game", key, "YES", text, sizeof text);
   const int16_t on = strcasecmp(text, "YES") == 0 ? 1 : 0;
   host->CheckMenuItem(item, on == 1);
   return on;

@@ -97,11 +97,16 @@ void PaintDice(HWND hwnd, int animate) {
 void PaintScore(HWND hwnd, int clear) {
   PanelDC dc(hwnd);
   if (dc.hdc == nullptr) return;
+  // Without clearing (a carried stone's block has just been shown over a corner) the
+  // panels are still shown again from the composed picture first: a smoothed text drawn
+  // over itself grows bolder with every redraw. The composed picture holds the carried
+  // stone, which so stays behind the number.
+  static_cast<void>(clear);
   for (int side = 0; side < 2; ++side) {
-    if (clear == 1) ShowPanel(dc.hdc, score[side]);
+    ShowPanel(dc.hdc, score[side]);
     PanelNumber(dc.hdc, score[side], kStonesPerSide - save.score[side]);
     if (save.tournament == 1) {
-      if (clear == 1) ShowPanel(dc.hdc, games[side]);
+      ShowPanel(dc.hdc, games[side]);
       PanelNumber(dc.hdc, games[side], save.games[side]);
     }
   }

@@ -215,18 +215,34 @@ void EditChar(Control& c, char ch) {
     EditChanged(c);
     return;
   }
+  if (ch == 1) {  // Ctrl+A selects everything
+    c.anchor = 0;
+    c.caret = c.text.size();
+    KeepCaretShown(c);
+    Redraw(c);
+    return;
+  }
   if (static_cast<unsigned char>(ch) < 32 || ch == 127) return;
   std::string after = c.text;
   const size_t a = std::min(c.caret, c.anchor), b = std::max(c.caret, c.anchor);
   after.replace(a, b - a, 1, ch);
-  // A box that does not scroll takes no more than it can show.
-  if (!c.autoHScroll && gfx::Width(FontOf(c), after) > TextRoom(c)) {
+  // A box that does not scroll takes no more than it can show, and none more than its limit.
+  if ((!c.autoHScroll && gfx::Width(FontOf(c), after) > TextRoom(c)) || (c.limit > 0 && after.size() > c.limit)) {
     MessageBeep(MB_OK);
     return;
   }
   c.text = after;
   c.caret = c.anchor = a + 1;
   EditChanged(c);
+}
+
+// A double click: the word under the caret, everything between two blanks.
+void SelectWord(Control& c) {
+  size_t a = std::min(c.caret, c.text.size()), b = a;
+  while (a > 0 && c.text[a - 1] != ' ') --a;
+  while (b < c.text.size() && c.text[b] != ' ') ++b;
+  c.anchor = a;
+  c.caret = b;
 }
 
 bool EditKey(Control& c, UINT vk) {
@@ -525,7 +541,18 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
       if (msg == WM_LBUTTONUP) return;
       if (msg == WM_MOUSEMOVE && !(P().buttons & MK_LBUTTON)) return;
       c.caret = CharAt(c, x);
-      if (msg == WM_LBUTTONDOWN && !P().keyDown[VK_SHIFT]) c.anchor = c.caret;
+      if (msg == WM_LBUTTONDOWN) {
+        const uint32_t now = GetTickCount();
+        const int at = static_cast<int>(c.caret);
+        const bool twice = at == c.lastClickItem && now - c.lastClickTime <= kDoubleClickMs;
+        c.lastClickItem = twice ? -1 : at;
+        c.lastClickTime = now;
+        if (twice) {
+          SelectWord(c);
+        } else if (!P().keyDown[VK_SHIFT]) {
+          c.anchor = c.caret;
+        }
+      }
       KeepCaretShown(c);
       Redraw(c);
       return;
@@ -633,6 +660,9 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto a = static_cast<WORD>(std::min(c->caret, c->anchor)), b = static_cast<WORD>(std::max(c->caret, c->anchor));
       return static_cast<LRESULT>(MAKELPARAM(a, b));
     }
+    case EM_LIMITTEXT:
+      c->limit = static_cast<size_t>(wParam);
+      return 0;
     case EM_SETSEL: {
       const auto clampPos = [c](intptr_t v) {
         return v < 0 ? c->text.size() : std::min(c->text.size(), static_cast<size_t>(v));
@@ -760,6 +790,13 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ControlWheel(*c, static_cast<int16_t>(HIWORD(wParam)));
       return 0;
     case WM_SYSKEYDOWN:
+      // Alt+Down and Alt+Up open and close a drop-down list, as F4 does.
+      if (c->kind == Control::Kind::DropDownList && (wParam == VK_DOWN || wParam == VK_UP)) {
+        if (c->dropped) CloseDropDown(*c, true);
+        else OpenDropDown(*c);
+        return 0;
+      }
+      return SendMessage(c->dialog, msg, wParam, lParam);
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
       // Alt+F4 and the like are the box's, not the control's.

@@ -28,6 +28,7 @@ struct Control {
   // pixel column shown.
   size_t caret = 0, anchor = 0;
   int scroll = 0;
+  size_t limit = 0;  // most characters typing may leave in the box; 0: no limit
   // Lists: the entries, the selection, the first entry shown, and for a drop-down list
   // whether it is open and how tall it is open (field and list, pixels).
   std::vector<std::string> items;

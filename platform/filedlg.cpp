@@ -189,6 +189,13 @@ void SetNameText(HWND d, const std::string& s) {
   SendDlgItemMessage(d, kName, EM_SETSEL, 0, -1);
 }
 
+// After a refusal the name is chosen again: the focus in the name box, all of it selected,
+// so that typing replaces it.
+void TypeAgain(HWND d) {
+  SetFocus(GetDlgItem(d, kName));
+  SendDlgItemMessage(d, kName, EM_SETSEL, 0, -1);
+}
+
 void Accept(HWND d, FileBox& b, std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   text.erase(0, text.find_first_not_of(' '));
@@ -201,6 +208,7 @@ void Accept(HWND d, FileBox& b, std::string text) {
     const fs::path folder = p.parent_path();
     if (!IsDir(folder)) {
       MessageBeep(MB_OK);
+      TypeAgain(d);
       return;
     }
     b.pattern = p.filename().string();
@@ -219,6 +227,7 @@ void Accept(HWND d, FileBox& b, std::string text) {
   if ((o->Flags & OFN_PATHMUSTEXIST) && !IsDir(folder)) {
     const std::string msg = folder.string() + "\nThis folder does not exist.\nCheck the name and try again.";
     MessageBox(d, msg.c_str(), b.title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    TypeAgain(d);
     return;
   }
   std::string name = p.filename().string();
@@ -229,15 +238,22 @@ void Accept(HWND d, FileBox& b, std::string text) {
     if (o->Flags & OFN_FILEMUSTEXIST) {
       const std::string msg = full + "\nFile not found.\nCheck the name and try again.";
       MessageBox(d, msg.c_str(), b.title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      TypeAgain(d);
       return;
     }
     if (o->Flags & OFN_CREATEPROMPT) {
       const std::string msg = full + "\nThis file does not exist.\nCreate the file?";
-      if (MessageBox(d, msg.c_str(), b.title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      if (MessageBox(d, msg.c_str(), b.title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        TypeAgain(d);
+        return;
+      }
     }
   } else if (b.save && (o->Flags & OFN_OVERWRITEPROMPT)) {
     const std::string msg = full + " already exists.\nDo you want to replace it?";
-    if (MessageBox(d, msg.c_str(), b.title.c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (MessageBox(d, msg.c_str(), b.title.c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+      TypeAgain(d);
+      return;
+    }
   }
   const bool titleFits = o->lpstrFileTitle == nullptr || name.size() + 1 <= o->nMaxFileTitle;
   if (full.size() + 1 > o->nMaxFile || !titleFits) {

@@ -15,6 +15,7 @@
 #include "shell/dialogs.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/main.h"
 
 char gameFileName[kPathSize] = "*.sav";
 char gameFileTitle[256];
@@ -44,15 +45,22 @@ void Undo(HWND hwnd) {
     CancelMove(hwnd);
     return;
   }
-  PopMove();
-  while (stackCount > 0 && save.ptype[save.player] == PTYPE_COMPUTER) PopMove();
+  // The person's last move goes back together with the computer's moves after it. When
+  // the history no longer reaches a person's move nothing is taken back: the computer
+  // would only play its turn again with new dice.
+  if (UndoReachesPerson()) {
+    PopMove();
+    while (stackCount > 0 && save.ptype[save.player] == PTYPE_COMPUTER) PopMove();
+  }
+  UpdateUndoItem();
+  OfferMoveForMe();
   SyntheticMouseMove(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
-  StartComputerSideToMove(hwnd);
 }
 
 void MoveForMe(HWND hwnd) {
-  if (save.HoldX >= 0 && save.HoldY >= 0) {
+  // Before the roll there is nothing to move: the turn must not pass unrolled.
+  if ((save.HoldX >= 0 && save.HoldY >= 0) || (save.Dice[0] == 0 && save.Dice[1] == 0)) {
     MessageBeep(MB_ICONEXCLAMATION);
     return;
   }
@@ -86,6 +94,16 @@ void ChangeTheme(HWND hwnd, int16_t theme) {
 
 }  // namespace
 
+bool UndoReachesPerson() {
+  for (int16_t depth = 0; depth < stackCount; ++depth) {
+    const MOVE_STACK* move = UndoRecord(depth);
+    if (move != nullptr && save.ptype[move->player] == PTYPE_HUMAN) return true;
+  }
+  return false;
+}
+
+void UpdateUndoItem() { EnableMenuItem(hMainMenu, IDM_UNDO, UndoReachesPerson() ? MF_ENABLED : MF_GRAYED); }
+
 int16_t SaveGame(HWND hwnd) {
   if (!ChooseFile(hwnd, true)) return 0;
   if (WriteSaveGameFile(gameFileName) != 1) {
@@ -118,6 +136,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       // move starts at once, as after a new game.
       if (LoadGame(hwnd) == 1) {
         InvalidateRect(hwnd, nullptr, FALSE);
+        OfferMoveForMe();
         StartComputerSideToMove(hwnd);
       }
       break;

@@ -20,6 +20,7 @@ int iconLeft, iconTop;
 HICON arrhicon[7];
 
 constexpr UINT_PTR kTimer = 1;
+constexpr int kNameLength = 10;  // characters of a player's name that the game keeps
 
 void Open(HWND hwnd, HINSTANCE hinst, const char* name, DLGPROC procedure, const char* failure) {
   FARPROC proc = MakeProcInstance(procedure, hinst);
@@ -102,7 +103,9 @@ int ABOUTDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     case WM_TIMER: {
       frames = static_cast<uint16_t>((frames + 1) % 7);
       const RECT r{iconLeft, iconTop, iconLeft + 32, iconTop + 32};
-      InvalidateRect(dlg, &r, FALSE);
+      // Erased first: the frames' transparent surrounds differ, and the last pose must
+      // not show around the next.
+      InvalidateRect(dlg, &r, TRUE);
       return 0;
     }
     case WM_PAINT: {
@@ -147,6 +150,9 @@ int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     CheckDlgButton(dlg, 100, BST_UNCHECKED);
     SetDlgItemText(dlg, 101, save.names[0]);
     SetDlgItemText(dlg, 103, save.names[1]);
+    // A name keeps 10 characters: the boxes take no more.
+    SendDlgItemMessage(dlg, 101, EM_LIMITTEXT, kNameLength, 0);
+    SendDlgItemMessage(dlg, 103, EM_LIMITTEXT, kNameLength, 0);
     for (int list : {102, 104}) {
       for (int type = PTYPE_HUMAN; type <= PTYPE_COMPUTER; ++type) {
         SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PlayerTypes[type]));
@@ -163,7 +169,7 @@ int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     for (int p = 0; p < 2; ++p) {
       const LRESULT sel = SendDlgItemMessage(dlg, lists[p], CB_GETCURSEL, 0, 0);
       if (sel != CB_ERR) save.ptype[p] = static_cast<PLAYER_TYPES>(sel);
-      GetDlgItemText(dlg, edits[p], save.names[p], 11);  // at most 10 characters
+      GetDlgItemText(dlg, edits[p], save.names[p], kNameLength + 1);
     }
     EndDialog(dlg, 1);
   }

@@ -50,16 +50,20 @@ void wmMOUSEMOVE(HWND hwnd, WPARAM, LPARAM lParam) {
   MouseGridY = static_cast<int16_t>(MousePosX / 32);
   const int16_t p = save.player;
 
+  const bool rolled = save.Dice[0] != 0 || save.Dice[1] != 0;
   if (save.ptype[p] != PTYPE_HUMAN) {
     CurCursor = CUR_THINK;
     GrayMoveForMe();
   } else if (!OnBoard(MousePosX, MousePosY)) {
     CurCursor = CUR_NO;
+    // Also off the board (the pointer on the menu bar after a command): before the roll
+    // there is nothing the computer could move.
+    if (!rolled) GrayMoveForMe();
     if (outBounds == 0 && Carrying()) {
       UnPaintMove(hwnd, static_cast<int16_t>(oldX), static_cast<int16_t>(oldY));
       outBounds = 1;
     }
-  } else if (save.Dice[0] == 0 && save.Dice[1] == 0) {
+  } else if (!rolled) {
     CurCursor = CUR_DIE;
     GrayMoveForMe();
   } else if (!Carrying()) {
@@ -202,17 +206,30 @@ void StartComputerSideToMove(HWND hwnd) {
   if (save.ptype[save.player] == PTYPE_COMPUTER) PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
 }
 
+void OfferMoveForMe() {
+  const bool offer = save.ptype[save.player] == PTYPE_HUMAN && (save.Dice[0] != 0 || save.Dice[1] != 0) && !Carrying();
+  EnableMenuItem(hMainMenu, IDM_MOVEFORME, offer ? MF_ENABLED : MF_GRAYED);
+}
+
+unsigned gamesSetUp = 0;
+
 int CheckCancel(HWND hwnd) {
   int result = 0;
   MSG msg;
   while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_COMMAND) {
       const WORD id = LOWORD(msg.wParam);
-      if (id != 100 && id != 107) continue;
-      result = 1;
-    } else if (msg.message == WM_CLOSE) {
-      result = 1;
+      // Sound, music and the rules change nothing in the game: they work at any time.
+      const bool harmless = id == IDM_SOUNDFX || id == IDM_MUSIC || id == IDM_RULES;
+      if (id != IDM_NEWGAME && id != IDM_EXIT && !harmless) continue;
+      // A New Game answered with Cancel leaves the game, and so its turn, going on.
+      const unsigned setUp = gamesSetUp;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      if (id == IDM_EXIT || (id == IDM_NEWGAME && gamesSetUp != setUp)) result = 1;
+      continue;
     }
+    if (msg.message == WM_CLOSE) result = 1;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

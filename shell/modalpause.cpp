@@ -1,5 +1,6 @@
 #include "shell/modalpause.h"
 
+#include "media/mcistring.h"
 #include "platform/message.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -33,10 +34,21 @@ bool IsStopEvent(UINT msg) {
 
 bool DropMessages(HWND hwnd, bool focused) {
   bool stop = false;
+  bool close = false;
   MSG msg;
-  while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE))
-    if (IsStopEvent(msg.message)) stop = true;
-  return stop || (GetFocus() == hwnd) != focused;
+  while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE)) {
+    if (msg.message == MM_MCINOTIFY) {
+      // The song's end notice: the music loops on while the show waits.
+      DispatchMessage(&msg);
+    } else if (msg.message == WM_CLOSE) {
+      close = true;
+    } else if (IsStopEvent(msg.message)) {
+      stop = true;
+    }
+  }
+  // A close request ends the show and is handled once the show is over.
+  if (close) PostMessage(hwnd, WM_CLOSE, 0, 0);
+  return stop || close || (GetFocus() == hwnd) != focused;
 }
 
 void ModalPause(HWND hwnd) {

@@ -7,9 +7,11 @@
 // or on its frame, a menu command, a change of size or of the keyboard focus.
 bool IsStopEvent(UINT msg);
 
-// Takes every message queued for hwnd and drops it. True when one of them was a stop
-// event, or when hwnd's keyboard focus is no longer what `focused` says: the layer sends
-// the focus messages straight to the window procedure, so they never reach the queue.
+// Takes every message queued for hwnd and drops it, except the media notices, which are
+// handled, and a close request, which is queued again for after the show. True when one of
+// them was a stop event or a close request, or when hwnd's keyboard focus is no longer what
+// `focused` says: the layer sends the focus messages straight to the window procedure, so
+// they never reach the queue.
 bool DropMessages(HWND hwnd, bool focused);
 
 // Returns once the user has acted on hwnd; the message that ends the wait, and every one

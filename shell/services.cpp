@@ -4,6 +4,7 @@
 #include "mci/mci.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
+#include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/globals.h"
 #include "shell/input.h"
@@ -26,7 +27,10 @@ class ProgramServices : public GameServices {
   void PauseBox(HWND hwnd, HINSTANCE hinst, const char* text, int16_t period) override {
     ::PauseBox(hwnd, hinst, text, static_cast<DWORD>(period));
   }
-  void DoNewGameDialog(HWND hwnd, HINSTANCE hinst) override { ::DoNewGameDialog(hwnd, hinst); }
+  void DoNewGameDialog(HWND hwnd, HINSTANCE hinst) override {
+    ++gamesSetUp;
+    ::DoNewGameDialog(hwnd, hinst);
+  }
   void ErrorBox(const char* text) override { ::ErrorBox(text); }
   void SaveScores() override { ::SaveScores(); }
   int MessageBox(HWND hwnd, const char* text, const char* caption, unsigned style) override {
@@ -36,7 +40,11 @@ class ProgramServices : public GameServices {
     ::PostMessage(hwnd, msg, wParam, lParam);
   }
   void InvalidateRect(HWND hwnd) override { ::InvalidateRect(hwnd, nullptr, FALSE); }
-  void SetUndoItem(bool enabled) override { EnableMenuItem(hMainMenu, IDM_UNDO, enabled ? MF_ENABLED : MF_GRAYED); }
+  // Offered only while the history reaches a person's move (see UndoReachesPerson).
+  void SetUndoItem(bool enabled) override {
+    if (enabled) UpdateUndoItem();
+    else EnableMenuItem(hMainMenu, IDM_UNDO, MF_GRAYED);
+  }
   HINSTANCE Instance() override { return hInstance; }
   int16_t BoardID() override { return ::BoardID; }
   bool MusicOn() override { return ::MusicOn == 1; }

@@ -171,6 +171,74 @@ TEST_F(FileBoxes, AMissingFolderIsRefused) {
   EXPECT_EQ(fs::path(name), root / "saves" / "game.sav") << "a typed folder, relative to the one shown";
 }
 
+// After the box refuses a name (a folder that does not exist; a file not to be created),
+// the name is selected again: what the user types next replaces it.
+TEST_F(FileBoxes, ARefusedNameIsSelectedForTypingAgain) {
+  struct Case {
+    const char* typed;
+    UINT answer;  // what closes the refusal
+  };
+  for (const Case c : {Case{"nowhere/game", VK_RETURN}, Case{"sunday", 'N'}}) {
+    SCOPED_TRACE(c.typed);
+    BOOL chosen = -1;
+    Show(false, &chosen);
+    HWND box = Box();
+    TypeName(c.typed);
+    desk.press(VK_RETURN);
+    ASSERT_NE(Box(), box);
+    desk.press(c.answer);
+    ASSERT_EQ(Box(), box);
+    EXPECT_EQ(GetFocus(), GetDlgItem(box, kName));
+    Type("monday");
+    char text[64];
+    GetDlgItemText(box, kName, text, sizeof text);
+    EXPECT_STREQ(text, "monday");
+    desk.press(VK_RETURN);
+    EXPECT_EQ(chosen, TRUE);
+    EXPECT_EQ(fs::path(name), root / "monday.sav");
+  }
+}
+
+// Ctrl+A selects the whole name, a double click the word under the pointer, and Alt+Down
+// opens the list of file types as F4 does.
+TEST_F(FileBoxes, TheNameSelectsByKeyAndDoubleClickAndAltDownOpensTheTypes) {
+  BOOL chosen = -1;
+  Show(true, &chosen);
+  HWND box = Box();
+  HWND edit = GetDlgItem(box, kName);
+  SetDlgItemText(box, kName, "old game");
+  const RECT r = ControlRect(box, kName);
+  desk.click(box, r.left + 6, (r.top + r.bottom) / 2);  // at "old"
+  ASSERT_EQ(GetFocus(), edit);
+  desk.keyDown(VK_CONTROL);
+  desk.press('A');
+  desk.keyUp(VK_CONTROL);
+  EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELPARAM(0, 8));
+
+  desk.advance(600);  // long after the click that gave the box the focus
+  desk.click(box, r.left + 10, (r.top + r.bottom) / 2);
+  const LRESULT caret = SendMessage(edit, EM_GETSEL, 0, 0);
+  EXPECT_EQ(LOWORD(caret), HIWORD(caret)) << "one click only places the caret";
+  desk.click(box, r.left + 10, (r.top + r.bottom) / 2);
+  EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELPARAM(0, 3)) << "the second selects the word";
+  Type("new");
+  char text[64];
+  GetDlgItemText(box, kName, text, sizeof text);
+  EXPECT_STREQ(text, "new game");
+
+  HWND types = GetDlgItem(box, kTypes);
+  SetFocus(types);
+  desk.keyDown(VK_MENU);
+  desk.press(VK_DOWN);
+  EXPECT_TRUE(SendMessage(types, CB_GETDROPPEDSTATE, 0, 0)) << "Alt+Down opens the list";
+  desk.press(VK_UP);
+  desk.keyUp(VK_MENU);
+  EXPECT_FALSE(SendMessage(types, CB_GETDROPPEDSTATE, 0, 0)) << "Alt+Up closes it";
+  EXPECT_EQ(Box(), box);
+  desk.press(VK_ESCAPE);
+  EXPECT_EQ(chosen, FALSE);
+}
+
 TEST_F(FileBoxes, FoldersAreEnteredAndLeft) {
   BOOL chosen = -1;
   Show(false, &chosen);

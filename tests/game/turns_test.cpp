@@ -148,33 +148,39 @@ struct ScoreCase {
   int16_t turn, loserScore;
   int32_t rows[3];
   int32_t value;
-  int replaced;  // -1 for none
+  int entered;  // the row the new score goes to; -1 for none
 };
 void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 
 class ScoreTest : public TurnTest, public ::testing::WithParamInterface<ScoreCase> {};
 
-TEST_P(ScoreTest, EntersTheFirstRowItReaches) {
+// A score enters above the first row it reaches; the rows below move down and the last
+// drops off.
+TEST_P(ScoreTest, EntersAtItsPlaceAndMovesTheRowsBelowDown) {
   const ScoreCase& c = GetParam();
   HIGH_SCORES* table = rec.HighScores();
+  const char* owners[3] = {"Ada", "Bob", "Cy"};
   for (int i = 0; i < 3; ++i) {
-    std::strcpy(table[i].name, "Nemo");
+    std::strcpy(table[i].name, owners[i]);
     table[i].score = c.rows[i];
   }
   save.turn = c.turn;
   save.score[1] = c.loserScore;
   EXPECT_EQ(CheckScore(0), c.value);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(table[i].score, i == c.replaced ? c.value : c.rows[i]) << i;
-    EXPECT_STREQ(table[i].name, i == c.replaced ? "Ann" : "Nemo") << i;
+    const int from = c.entered < 0 || i < c.entered ? i : i - 1;  // the row that now stands here
+    const bool isNew = i == c.entered;
+    EXPECT_EQ(table[i].score, isNew ? c.value : c.rows[from]) << i;
+    EXPECT_STREQ(table[i].name, isNew ? "Ann" : owners[from]) << i;
   }
-  EXPECT_EQ(rec.Called("save scores"), c.replaced >= 0);
+  EXPECT_EQ(rec.Called("save scores"), c.entered >= 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HighScores, ScoreTest,
-    ::testing::Values(ScoreCase{"Example", 80, 5, {100, 100, 100}, 2000 * 175, 0},
-                      ScoreCase{"EqualReplacesNotShifts", 80, 5, {500000, 350000, 100}, 350000, 1},
+    ::testing::Values(ScoreCase{"NewBestKeepsTheOldBestSecond", 80, 5, {100, 100, 100}, 2000 * 175, 0},
+                      ScoreCase{"EqualGoesAboveTheEqualRow", 80, 5, {500000, 350000, 100}, 350000, 1},
+                      ScoreCase{"IntoTheLastRow", 80, 5, {900000, 800000, 100}, 350000, 2},
                       ScoreCase{"BelowAll", 80, 5, {900000, 800000, 700000}, 350000, -1},
                       ScoreCase{"SlowGameScoresNothing", 2001, 0, {100, 0, 5}, 0, 1}),
     CaseName());

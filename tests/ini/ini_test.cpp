@@ -62,20 +62,20 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, FirstRunWithoutAFile) {
   BoardID = 5;
-  MusicOn = SoundOn = 1;
+  MusicOn = SoundOn = 0;
   ReadAll();
   EXPECT_STREQ(SettingsFilePath(), (dir / "WOPPLE.INI").c_str());
   EXPECT_EQ(BoardID, 1);
-  EXPECT_EQ(MusicOn, 0);
-  EXPECT_EQ(SoundOn, 0);
+  EXPECT_EQ(MusicOn, 1) << "a first start plays with music";
+  EXPECT_EQ(SoundOn, 1) << "and with sound effects";
   for (const HIGH_SCORES& row : HighScores) {
     EXPECT_STREQ(row.name, "Nemo");
     EXPECT_EQ(row.score, 100);
   }
   EXPECT_EQ(MainWindowPos.x, 0);
   EXPECT_EQ(MainWindowPos.y, 0);
-  EXPECT_FALSE(host.marks.at(IDM_MUSIC));
-  EXPECT_FALSE(host.marks.at(IDM_SOUNDFX));
+  EXPECT_TRUE(host.marks.at(IDM_MUSIC));
+  EXPECT_TRUE(host.marks.at(IDM_SOUNDFX));
   EXPECT_TRUE(host.marks.at(131));
   EXPECT_FALSE(fs::exists(dir / "WOPPLE.INI")) << "reading creates nothing";
 }

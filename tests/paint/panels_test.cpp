@@ -88,6 +88,29 @@ TEST_F(PanelTest, ClearingAPanelRemovesItsOldText) {
   ExpectPanel(names[1], "");  // an empty name shows nothing
 }
 
+// A carried stone passing a bottom corner redraws the panel texts over what the window
+// shows: the stone stays behind the number, and however often it passes, the panels'
+// pixels stay those of one clean drawing (a smoothed text drawn over itself grows bold).
+TEST_F(PanelTest, ACarriedStoneAtACornerLeavesThePanelsAsTheyWere) {
+  save.tournament = 1;
+  save.games[1] = 2;
+  Repaint();
+  PaintMove(hwnd, 0, 6, 220);  // over the stones-left panel of side 0
+  EXPECT_FALSE(BareBoard(5, 234, 31, 22)) << "the stone lies under the panel";
+  ExpectPanel(score[0], "12");
+  for (int pass = 0; pass < 20; ++pass) {
+    UnPaintMove(hwnd, 6, 220);
+    PaintMove(hwnd, 0, 6, 220);
+  }
+  ExpectPanel(score[0], "12");
+  UnPaintMove(hwnd, 6, 220);
+  for (int pass = 0; pass < 20; ++pass) PaintScore(hwnd, 0);
+  ExpectPanel(score[0], "12");
+  ExpectPanel(score[1], "12");
+  ExpectPanel(games[0], "0");
+  ExpectPanel(games[1], "2");
+}
+
 TEST_F(PanelTest, ALongNameIsClippedToItsPanel) {
   std::strcpy(save.names[0], "WWWWWWWWWWW");
   PaintNames(hwnd);

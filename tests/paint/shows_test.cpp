@@ -7,6 +7,7 @@
 
 #include "game/turns.h"
 #include "ini/ini.h"
+#include "media/mcistring.h"
 #include "shell/globals.h"
 #include "tests/paint/fixture.h"
 
@@ -106,6 +107,30 @@ INSTANTIATE_TEST_SUITE_P(Shows, EveryShow,
                                            Case{kGameOver2, kClick}, Case{kGameOver2, kFocusLoss},
                                            Case{kLogo, kKey}, Case{kLogo, kClick}, Case{kLogo, kFocusLoss}),
                          CaseName);
+
+class ShowNotices : public ShowTest, public ::testing::WithParamInterface<Show> {};
+
+// The song's end notice is handled while a show waits, so the music loops on; the window
+// manager's close button ends the show, and then the window closes.
+TEST_P(ShowNotices, ReachTheWindowAndACloseRequestEndsTheShowThenCloses) {
+  Begin(GetParam());
+  desk.advance(600);
+  PostMessage(hwnd, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 1);
+  desk.advance(100);
+  EXPECT_EQ(showsDone, 0) << "still running";
+  EXPECT_EQ(std::count(handled.begin(), handled.end(), MM_MCINOTIFY), 1) << "the notice was handled meanwhile";
+  desk.closeBox(hwnd);
+  desk.advance(100);
+  EXPECT_EQ(showsDone, 1) << "the close request ended the show";
+  EXPECT_TRUE(desk.finished()) << "and then closed the window";
+}
+
+std::string ShowName(const ::testing::TestParamInfo<Show>& info) {
+  const char* names[] = {"", "GameOver1", "GameOver2", "Logo"};
+  return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, ShowNotices, ::testing::Values(kGameOver1, kGameOver2, kLogo), ShowName);
 
 TEST_F(ShowTest, TheFirstGameOverLeavesTrailsThatTheRepaintWipes) {
   for (int winner : {0, 1}) {

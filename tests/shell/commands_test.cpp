@@ -43,14 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerTest, SoundAndMusicSwitchesToggleAndAreKept) {
-  StartGame();
-  Command(120);
-  Command(121);
+  StartGame();  // a first start plays with both
   EXPECT_EQ(SoundOn, 1);
   EXPECT_EQ(MusicOn, 1);
   EXPECT_TRUE(Played("SONG1.MID"));
+  Command(120);
   Command(121);
+  EXPECT_EQ(SoundOn, 0);
   EXPECT_EQ(MusicOn, 0);
+  EXPECT_TRUE(media.Playing().empty()) << "the song stops";
+  Command(120);
   std::ifstream in(folder / "WOPPLE.INI");
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(text.find("Sound=YES"), std::string::npos) << text;

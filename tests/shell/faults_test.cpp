@@ -50,12 +50,11 @@ void PlayATurn(HeadlessDesktop& desk) {
 class FaultTest : public PlayerTest {
  protected:
   fs::path Ini() const { return folder / "WOPPLE.INI"; }
-  // Toggles both switches, plays, and exits through the close sequence.
+  // Toggles both switches off and on again, plays, and exits through the close sequence.
   void PlayAndExit() {
     StartGame();
     EXPECT_EQ(Box(), Main()) << "no box at start: " << BoxCaption();
-    Command(120);
-    Command(121);
+    for (UINT id : {120, 120, 121, 121}) Command(id);
     EXPECT_EQ(Box(), Main()) << "no box after the switches: " << BoxCaption();
     PlayATurn(desk);
     EXPECT_GT(save.turn, 0) << "the game went on";
@@ -118,15 +117,13 @@ TEST_F(FaultTest, WithoutSoundFilesTheGamePlaysSilently) {
 }
 
 TEST_F(FaultTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
-  StartGame();
   media.FailNext("open", MCIERR_NO_AUDIO);
-  Command(121);  // the song cannot open
+  StartGame();  // the first game's song cannot open
   EXPECT_EQ(MusicOn, 1);
   EXPECT_EQ(Box(), Main()) << BoxCaption();
   const std::string song = "SONG" + std::to_string(BoardID) + ".MID";
   EXPECT_FALSE(Played(song));
-  media.FailNext("open", MCIERR_NO_AUDIO);
-  Command(120);
+  media.FailNext("open", MCIERR_NO_AUDIO);  // nor the first sound effect
   PlayATurn(desk);
   EXPECT_GT(save.turn, 0);
   EXPECT_EQ(Box(), Main()) << BoxCaption();

@@ -10,6 +10,7 @@
 #include "game/undo.h"
 #include "ini/ini.h"
 #include "shell/globals.h"
+#include "shell/main.h"
 #include "tests/shell/fixture.h"
 
 namespace {
@@ -52,7 +53,6 @@ class PlayTest : public PlayerTest {
 
 TEST_F(PlayTest, EscapeAndTheRightButtonPutACarriedStoneBack) {
   StartGame();
-  Command(120);
   RollUntilMoving();
   if (HasFatalFailure()) return;
   for (bool rightButton : {false, true}) {
@@ -255,6 +255,127 @@ TEST_F(PlayTest, TheLogoEndsOnAKeyThatDoesNothingElse) {
   desk.advance(300);
   EXPECT_EQ(desk.pixel(Main(), 200, 100), board) << "the board is back";
   EXPECT_TRUE(desk.beeps().empty());
+}
+
+}  // namespace
+
+namespace {
+
+bool Offered(UINT id) { return (GetMenuState(hMainMenu, id, MF_BYCOMMAND) & MF_GRAYED) == 0; }
+
+// Before the roll there is nothing the computer could move for the person: the item is
+// grayed wherever the pointer is (here on the band above the board, as after a menu
+// command), and the command, should it come anyway, beeps and leaves the turn alone.
+TEST_F(PlayTest, MoveForMeBeforeTheRollIsGrayedAndOnlyBeeps) {
+  StartGame();
+  ASSERT_EQ(save.Dice[0] + save.Dice[1], 0);
+  desk.moveTo(Main(), 240, 10);
+  EXPECT_FALSE(Offered(123));
+  const size_t beeps = desk.beeps().size();
+  const GAME_DATA before = save;
+  Command(123);
+  desk.advance(2000);
+  EXPECT_EQ(desk.beeps().size(), beeps + 1);
+  EXPECT_EQ(save.player, 0) << "the turn did not pass";
+  EXPECT_EQ(save.turn, before.turn);
+  EXPECT_EQ(std::memcmp(save.squares, before.squares, sizeof save.squares), 0);
+}
+
+// A lift grays "Move for me" for the rest of the turn; an Undo or a Load that gives the
+// person dice to play offers it again.
+TEST_F(PlayTest, MoveForMeIsOfferedAgainAfterUndoAndLoad) {
+  StartGame();
+  RollUntilMoving();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Offered(123)) << "after the roll";
+  Command(106);
+  ChooseFile("rolled");
+  if (Box() != Main()) desk.press(VK_RETURN);  // create it
+  ASSERT_TRUE(std::filesystem::exists(folder / "rolled.sav"));
+
+  MoveFromHome();
+  if (HasFatalFailure()) return;
+  while (save.player != 0 || Box() != Main()) desk.advance(1000);
+  if (save.Dice[0] + save.Dice[1] == 0) {  // the turn passed: roll again to be sure of a lift
+    RollUntilMoving();
+    if (HasFatalFailure()) return;
+  }
+  desk.moveTo(Main(), X(0), Y(0));
+  desk.click(Main(), X(0), Y(0));
+  desk.press(VK_ESCAPE);  // lifted and put back
+  EXPECT_FALSE(Offered(123)) << "a lift grays it for the rest of the turn";
+
+  Command(122);
+  ASSERT_EQ(save.player, 0);
+  ASSERT_GT(save.Dice[0] + save.Dice[1], 0) << "the undone move's dice";
+  EXPECT_TRUE(Offered(123)) << "after Undo";
+
+  desk.moveTo(Main(), X(0), Y(0));
+  desk.click(Main(), X(0), Y(0));
+  desk.press(VK_ESCAPE);
+  ASSERT_FALSE(Offered(123));
+  Command(105);
+  desk.press(VK_RETURN);  // the current game may be lost
+  ChooseFile("rolled");
+  ASSERT_EQ(Box(), Main());
+  EXPECT_TRUE(Offered(123)) << "after Load";
+  const int16_t recorded = stackCount;
+  Command(123);
+  desk.advance(1500);
+  EXPECT_EQ(stackCount, recorded + 1) << "and it plays";
+}
+
+}  // namespace
+
+namespace {
+
+// A song that ends while the logo waits starts again at once; the window manager's close
+// button ends the logo and closes the game.
+TEST_F(PlayTest, TheLogoLetsTheSongLoopAndEndsOnTheCloseButton) {
+  StartGame();
+  ASSERT_EQ(media.Playing().size(), 1u);
+  const std::string song = media.Playing()[0];
+  desk.press(VK_HOME);
+  desk.advance(300);
+  ASSERT_TRUE(media.EndPlay(song));
+  desk.advance(300);
+  EXPECT_EQ(media.Playing(), std::vector<std::string>{song}) << "the song plays again during the logo";
+  desk.closeBox(Main());
+  desk.advance(300);
+  EXPECT_TRUE(desk.finished());
+  EXPECT_EQ(desk.exitCode(), 0);
+}
+
+// The person's last stone reaches its goal; during the show that follows, the close
+// button ends the show and the game closes, the new high score kept.
+TEST_F(PlayTest, TheCloseButtonDuringTheGameOverShowEndsItAndCloses) {
+  StartGame();
+  std::memset(save.squares, 0, sizeof save.squares);
+  save.squares[1][13].stones[0] = 1;
+  save.squares[0][14].stones[1] = 12;
+  save.score[0] = 11;
+  save.turn = 40;
+  save.Dice[0] = 1;
+  save.Dice[1] = 2;
+  InvalidateRect(Main(), nullptr, FALSE);
+  desk.moveTo(Main(), X(13), Y(1));
+  desk.click(Main(), X(13), Y(1));
+  ASSERT_EQ(save.HoldY, 13);
+  int goal = -1;
+  for (int i = 0; i < save.moveCount; ++i)
+    if (save.Moves[i].row == 14) goal = i;
+  ASSERT_GE(goal, 0);
+  desk.moveTo(Main(), X(14), Y(save.Moves[goal].col));
+  desk.click(Main(), X(14), Y(save.Moves[goal].col));
+  desk.advance(1500);
+  ASSERT_FALSE(desk.finished());
+  ASSERT_EQ(Box(), Main()) << "the show runs: " << BoxCaption();
+  desk.closeBox(Main());
+  desk.advance(1000);
+  EXPECT_TRUE(desk.finished()) << "still up: " << BoxCaption();
+  std::ifstream in(folder / "WOPPLE.INI");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(text.find("PLAYER1=Player #1"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ TEST_F(PlayerTest, FirstGameBeginsAfterTheTwoBoxes) {
 
 TEST_F(PlayerTest, APersonRollsMovesAndTheComputerAnswers) {
   StartGame();
-  Command(120);  // Sound FX on: a first run starts with it off
-  ASSERT_EQ(SoundOn, 1);
+  ASSERT_EQ(SoundOn, 1) << "a first start plays with sound";
   ASSERT_EQ(save.player, 0);
   desk.moveTo(Main(), X(5), Y(1));
   EXPECT_EQ(CurCursor, CUR_DIE);
@@ -72,6 +71,61 @@ TEST_F(PlayerTest, APersonRollsMovesAndTheComputerAnswers) {
   desk.advance(1000);  // the pause after the put-down
   EXPECT_TRUE(Played("PICKUP1.WAV"));
   EXPECT_TRUE(Played("PUTDOWN1.WAV"));
+}
+
+}  // namespace
+
+namespace {
+
+// The About die turns through its seven frames; each is drawn on the box's clean face, so
+// after a whole turn the die looks exactly as it did when the box opened.
+TEST_F(PlayerTest, TheAboutDieLeavesNoTraceOfItsEarlierPoses) {
+  Start();
+  ASSERT_EQ(BoxCaption(), "Wopple?");
+  HWND about = Box();
+  RECT client;
+  GetClientRect(about, &client);
+  const int left = client.right / 2 - 16, top = 10;
+  auto die = [&] {
+    std::vector<COLORREF> px;
+    for (int y = top; y < top + 32; ++y)
+      for (int x = left; x < left + 32; ++x) px.push_back(desk.pixel(about, x, y));
+    return px;
+  };
+  desk.advance(70);
+  const std::vector<COLORREF> first = die();
+  desk.advance(140);
+  EXPECT_NE(die(), first) << "the die turns";
+  desk.advance(6 * 140);
+  EXPECT_EQ(die(), first) << "frame 0 again, on a clean face";
+}
+
+}  // namespace
+
+namespace {
+
+// A name keeps ten characters: the New Game box takes no more, so what it shows is what
+// the game stores.
+TEST_F(PlayerTest, TheNameBoxesTakeOnlyWhatANameKeeps) {
+  Start();
+  desk.press(VK_RETURN);  // About
+  ASSERT_EQ(BoxCaption(), "New Game");
+  HWND box = Box();
+  for (int edit : {101, 103}) {
+    // Into the name (past the side 0 list for the second), all of it selected.
+    for (int tabs = edit == 101 ? 1 : 2; tabs > 0; --tabs) desk.press(VK_TAB);
+    const size_t beeps = desk.beeps().size();
+    desk.type("Tester");
+    desk.press(VK_OEM_MINUS);
+    desk.type("Long");
+    char shown[32];
+    GetDlgItemText(box, edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Tester-Lon") << edit;
+    EXPECT_EQ(desk.beeps().size(), beeps + 1) << "the eleventh character is refused";
+  }
+  desk.press(VK_RETURN);
+  EXPECT_STREQ(save.names[0], "Tester-Lon");
+  EXPECT_STREQ(save.names[1], "Tester-Lon");
 }
 
 }  // namespace

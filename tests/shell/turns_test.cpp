@@ -8,7 +8,9 @@
 #include "game/board.h"
 #include "game/turns.h"
 #include "game/undo.h"
+#include "ini/ini.h"
 #include "shell/globals.h"
+#include "shell/main.h"
 #include "tests/shell/fixture.h"
 
 namespace {
@@ -86,8 +88,7 @@ size_t Plays(const RecordingMedia& media, const std::string& name) {
 }
 
 TEST_F(PlayerTest, TheThemeSongLoopsOnlyAfterARunToItsEnd) {
-  StartGame();
-  Command(121);  // Music on: the theme's song starts
+  StartGame();  // a first start plays with music: the theme's song starts
   ASSERT_EQ(Plays(media, "SONG1.MID"), 1u);
   const std::vector<std::string> playing = media.Playing();
   ASSERT_EQ(playing.size(), 1u);
@@ -125,6 +126,171 @@ TEST_F(PlayerTest, ANewGameChosenDuringAComputerTurnStopsItFromPassing) {
   EXPECT_EQ(save.turn, 0);
   desk.press(VK_RETURN);  // OK: the game may be lost
   EXPECT_EQ(BoxCaption(), "New Game");
+}
+
+}  // namespace
+
+namespace {
+
+// Side 0 is played by the computer; side 1 by the computer or a person. The New Game box
+// is filled in by the keyboard and left open for the test to confirm.
+class ComputerFirstTest : public PlayerTest {
+ protected:
+  void StartWithComputerFirst(bool personSecond) {
+    Start();
+    desk.press(VK_RETURN);  // About
+    desk.press(VK_TAB);     // to the first name
+    desk.press(VK_TAB);     // to the first type
+    desk.press(VK_DOWN);    // Computer
+    if (personSecond) {
+      desk.press(VK_TAB);  // the second name
+      desk.press(VK_TAB);  // the second type
+      desk.press(VK_UP);   // Human
+    }
+  }
+};
+
+struct CancelCase {
+  const char* name;
+  bool personSecond;
+  bool escape;  // Escape, else Tab to Cancel and Enter
+};
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class NewGameCancelled : public ComputerFirstTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// New Game chosen while the computer moves, and answered with Cancel: the game goes on,
+// and so does its turn.
+TEST_P(NewGameCancelled, DuringAComputerTurnLetsTheTurnPass) {
+  const CancelCase& c = GetParam();
+  StartWithComputerFirst(c.personSecond);
+  desk.pressAt(300, VK_F10);
+  desk.pressAt(310, VK_DOWN);
+  desk.pressAt(320, 'N');
+  desk.press(VK_RETURN);  // New Game: OK; the computer's turn runs now
+  for (int i = 0; i < 20 && BoxCaption() != "Start New Game"; ++i) desk.advance(500);
+  ASSERT_EQ(BoxCaption(), "Start New Game");
+  ASSERT_EQ(save.turn, 0);
+  if (c.escape) {
+    desk.press(VK_ESCAPE);
+  } else {
+    desk.press(VK_TAB);  // from OK to Cancel
+    desk.press(VK_RETURN);
+  }
+  EXPECT_GT(stackCount, 0) << "the game is the same";
+  for (int i = 0; i < 20 && save.turn < (c.personSecond ? 1 : 2); ++i) desk.advance(500);
+  if (c.personSecond) {
+    EXPECT_EQ(Box(), Main());
+    EXPECT_EQ(save.turn, 1) << "the turn passed";
+    EXPECT_EQ(save.player, 1);
+    EXPECT_EQ(save.Dice[0] + save.Dice[1], 0) << "the person rolls next";
+    desk.moveTo(Main(), X(5), Y(1));
+    EXPECT_EQ(CurCursor, CUR_DIE);
+  } else {
+    EXPECT_GT(save.turn, 1) << "the two computers play on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NewGameCancelled,
+                         ::testing::Values(CancelCase{"EscapeAgainstAPerson", true, true},
+                                           CancelCase{"CancelButtonAgainstAPerson", true, false},
+                                           CancelCase{"EscapeBetweenComputers", false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Sound FX, Music and the Rules change nothing in the game: chosen from the menu while the
+// computer moves, they are carried out at the end of its move, not dropped.
+struct HarmlessCase {
+  const char* name;
+  std::vector<UINT> keys;  // from F10 on
+};
+void PrintTo(const HarmlessCase& c, std::ostream* os) { *os << c.name; }
+
+class HarmlessCommand : public ComputerFirstTest, public ::testing::WithParamInterface<HarmlessCase> {
+ protected:
+  bool Carried() {
+    const std::string name = GetParam().name;
+    if (name == "SoundFX") return SoundOn == 0;
+    if (name == "Music") {
+      const std::vector<std::string> playing = media.Playing();
+      return MusicOn == 0 && std::none_of(playing.begin(), playing.end(), [](const std::string& device) {
+               return device.find(".MID") != std::string::npos;
+             });
+    }
+    return desk.find("Wopple? Rules") != nullptr;
+  }
+};
+
+TEST_P(HarmlessCommand, WorksWhileTheComputerMoves) {
+  StartWithComputerFirst(false);
+  ASSERT_EQ(SoundOn, 1);
+  ASSERT_EQ(MusicOn, 1);
+  uint32_t at = 300;
+  for (UINT key : GetParam().keys) desk.pressAt(at += 10, key);
+  desk.press(VK_RETURN);  // New Game: OK; the computer's turn runs now
+  for (int i = 0; i < 20 && (save.turn == 0 || !Carried()); ++i) desk.advance(500);
+  EXPECT_TRUE(Carried());
+  EXPECT_GT(save.turn, 0) << "and the turn passed";
+  // The rules take the focus: the next turn waits for the game to have it again.
+  if (HWND rules = desk.find("Wopple? Rules")) desk.closeBox(rules);
+  const int16_t turn = save.turn;
+  for (int i = 0; i < 20 && save.turn == turn; ++i) desk.advance(500);
+  EXPECT_GT(save.turn, turn) << "the game goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, HarmlessCommand,
+    ::testing::Values(HarmlessCase{"SoundFX", {VK_F10, VK_RIGHT, VK_DOWN, 'S'}},
+                      HarmlessCase{"Music", {VK_F10, VK_RIGHT, VK_DOWN, 'M'}},
+                      HarmlessCase{"Rules", {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, 'R'}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The computer opens the game: its moves are all the history there is. Undo would only
+// let it play its turn again with new dice, so it is not offered and does nothing; once
+// the person has moved, Undo takes that move back.
+TEST_F(ComputerFirstTest, UndoReachesBackOnlyToAPersonsMove) {
+  StartWithComputerFirst(true);
+  desk.press(VK_RETURN);  // New Game: OK; the computer's turn runs now
+  for (int i = 0; i < 20 && save.player != 1; ++i) desk.advance(500);
+  ASSERT_EQ(save.player, 1);
+  ASSERT_GT(stackCount, 0);
+  auto offered = [] { return (GetMenuState(hMainMenu, 122, MF_BYCOMMAND) & MF_GRAYED) == 0; };
+  EXPECT_FALSE(offered());
+  const GAME_DATA before = save;
+  const int16_t recorded = stackCount;
+  Command(122);
+  desk.advance(5000);
+  EXPECT_EQ(stackCount, recorded);
+  EXPECT_EQ(save.player, 1);
+  EXPECT_EQ(save.turn, before.turn);
+  EXPECT_EQ(std::memcmp(save.squares, before.squares, sizeof save.squares), 0) << "nothing was played again";
+
+  // The person rolls and moves a stone from home.
+  for (int tries = 0; tries < 30 && !(save.player == 1 && save.Dice[0] + save.Dice[1] > 0); ++tries) {
+    while (save.player != 1 || Box() != Main()) desk.advance(1000);
+    desk.moveTo(Main(), X(7), Y(1));
+    desk.click(Main(), X(7), Y(1));
+    if (save.Dice[0] + save.Dice[1] == 0) desk.advance(2000);
+  }
+  ASSERT_EQ(save.player, 1);
+  const GAME_DATA rolled = save;
+  desk.moveTo(Main(), X(14), Y(0));
+  desk.click(Main(), X(14), Y(0));
+  ASSERT_GT(save.moveCount, 0);
+  desk.moveTo(Main(), X(save.Moves[0].row), Y(save.Moves[0].col));
+  desk.click(Main(), X(save.Moves[0].row), Y(save.Moves[0].col));
+  desk.advance(1000);
+  while (save.player != 1 || Box() != Main()) desk.advance(1000);
+  EXPECT_TRUE(offered());
+  for (int undos = 0; undos < 3 && offered(); ++undos) Command(122);
+  EXPECT_EQ(save.player, 1);
+  EXPECT_EQ(std::memcmp(save.squares, rolled.squares, sizeof save.squares), 0) << "back to the person's roll";
+  EXPECT_EQ(save.Dice[0], rolled.Dice[0]);
+  EXPECT_EQ(save.Dice[1], rolled.Dice[1]);
+  EXPECT_FALSE(offered()) << "the computer's opening stays";
 }
 
 }  // namespace
