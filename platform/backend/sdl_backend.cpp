@@ -6,10 +6,12 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/backend/single_copy.h"
+#include "platform/backend/x11_fullscreen.h"
 #include "platform/backend/x11_nudge.h"
 #include "platform/internal.h"
 
@@ -122,6 +124,7 @@ class SdlBackend final : public Backend {
     if (it == windows_.end()) return;
     byId_.erase(SDL_GetWindowID(it->second));
     fullScale_.erase(w);
+    byHand_.erase(w);
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
   }
@@ -155,10 +158,22 @@ class SdlBackend final : public Backend {
     if (win == nullptr) return;
     if (on) {
       fullScale_[w] = scale;
-      SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      if (WindowManagerRuns(win)) {
+        SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+      }
+      // Nobody to ask: the window itself covers the display, without a frame.
+      byHand_.insert(w);
+      SDL_Rect bounds{0, 0, 640, 480};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &bounds);
+      SDL_SetWindowBordered(win, SDL_FALSE);
+      SDL_SetWindowPosition(win, bounds.x, bounds.y);
+      SDL_SetWindowSize(win, bounds.w, bounds.h);
+      RaiseNativeWindow(w);
     } else {
       fullScale_.erase(w);
-      SDL_SetWindowFullscreen(win, 0);
+      if (byHand_.erase(w) == 0) SDL_SetWindowFullscreen(win, 0);
+      else SDL_SetWindowBordered(win, SDL_TRUE);
       ResizeNativeWindow(w, scale);
     }
   }
@@ -466,6 +481,7 @@ class SdlBackend final : public Backend {
   std::map<HWND, SDL_Window*> windows_;
   std::map<Uint32, HWND> byId_;
   std::map<HWND, int> fullScale_;  // full-screen windows and their factor
+  std::set<HWND> byHand_;          // of those, the ones made full screen without a window manager
   SDL_Event stash_{};
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;
