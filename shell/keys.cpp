@@ -110,7 +110,7 @@ void MarkerToHome() {
   markerRow = HomeRow(save.player);
 }
 
-bool KeyboardKey(HWND hwnd, WPARAM key) {
+bool KeyboardKey(HWND hwnd, WPARAM key, LPARAM lParam) {
   if (!HaveFocus) return false;
   if (GetKeyState(VK_CONTROL) < 0) {
     switch (key) {
@@ -155,7 +155,8 @@ bool KeyboardKey(HWND hwnd, WPARAM key) {
       return true;
     case VK_SPACE:
     case VK_RETURN:
-      Act(hwnd);
+      // A held key acts once: its repeats would lift what it just put down.
+      if ((lParam & (1 << 30)) == 0) Act(hwnd);
       return true;
     default:
       return false;

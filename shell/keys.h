@@ -15,7 +15,7 @@
 // A key of the keyboard's own: the arrows, Tab, Space, Enter, Ctrl with Plus, Equals,
 // Minus or 0, F11, and Escape in full screen with no stone carried. False for every
 // other key, which wmKEYDOWN handles.
-bool KeyboardKey(HWND hwnd, WPARAM key);
+bool KeyboardKey(HWND hwnd, WPARAM key, LPARAM lParam);
 
 // Every mouse move of the main window passes here before wmMOUSEMOVE; returns the
 // position (as lParam) to handle.

@@ -98,7 +98,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (!KeyboardKey(hwnd, wParam)) wmKEYDOWN(hwnd, wParam, lParam);
+      if (!KeyboardKey(hwnd, wParam, lParam)) wmKEYDOWN(hwnd, wParam, lParam);
       return 0;
     case WM_COMMAND:
       wmCOMMAND(hwnd, wParam, lParam);

@@ -134,6 +134,20 @@ TEST_F(KeysTest, ArrowsMoveTheMarkerAndTheCarriedStoneFollows) {
   EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
 }
 
+TEST_F(KeysTest, AHeldSpaceActsOnce) {
+  StartGame();
+  desk.press(VK_SPACE);  // roll
+  desk.advance(2000);
+  if (save.player != 0 || save.Dice[0] + save.Dice[1] == 0) GTEST_SKIP() << "the first roll was lost";
+  const size_t beeps = desk.beeps().size();
+  desk.keyDown(VK_SPACE);  // lifts the stone under the marker, at home
+  desk.keyDown(VK_SPACE);  // the key's repeat
+  desk.keyDown(VK_SPACE);
+  desk.keyUp(VK_SPACE);
+  EXPECT_EQ(save.HoldY, 0);
+  EXPECT_EQ(desk.beeps().size(), beeps) << "the repeats did nothing, not even beep";
+}
+
 TEST_F(KeysTest, TheMarkerHidesWithoutTheFocus) {
   StartGame();
   desk.press(VK_RIGHT);
