@@ -185,8 +185,8 @@ BOOL SetFullScreen(HWND hwnd, BOOL on) {
     w->scale = w->windowedScale;
     w->x = w->windowedX;
     w->y = w->windowedY;
+    // The native window goes back to where it was on the screen by itself.
     b.SetNativeFullScreen(w, false, w->scale);
-    MoveNative(w);
   }
   // Boxes opened from now on match the window.
   P().scale = w->scale;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -163,7 +162,9 @@ class SdlBackend final : public Backend {
         return;
       }
       // Nobody to ask: the window itself covers the display, without a frame.
-      byHand_.insert(w);
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(win, &x, &y);
+      byHand_[w] = SDL_Point{x, y};
       SDL_Rect bounds{0, 0, 640, 480};
       SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &bounds);
       SDL_SetWindowBordered(win, SDL_FALSE);
@@ -172,9 +173,16 @@ class SdlBackend final : public Backend {
       RaiseNativeWindow(w);
     } else {
       fullScale_.erase(w);
-      if (byHand_.erase(w) == 0) SDL_SetWindowFullscreen(win, 0);
-      else SDL_SetWindowBordered(win, SDL_TRUE);
+      auto it = byHand_.find(w);
+      if (it == byHand_.end()) {
+        SDL_SetWindowFullscreen(win, 0);
+        ResizeNativeWindow(w, scale);
+        return;
+      }
+      SDL_SetWindowBordered(win, SDL_TRUE);
       ResizeNativeWindow(w, scale);
+      SDL_SetWindowPosition(win, it->second.x, it->second.y);
+      byHand_.erase(it);
     }
   }
 
@@ -481,7 +489,8 @@ class SdlBackend final : public Backend {
   std::map<HWND, SDL_Window*> windows_;
   std::map<Uint32, HWND> byId_;
   std::map<HWND, int> fullScale_;  // full-screen windows and their factor
-  std::set<HWND> byHand_;          // of those, the ones made full screen without a window manager
+  // Of those, the ones made full screen without a window manager, and where they were.
+  std::map<HWND, SDL_Point> byHand_;
   SDL_Event stash_{};
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;

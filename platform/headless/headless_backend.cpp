@@ -38,6 +38,8 @@ void HeadlessBackend::SetNativeFullScreen(HWND w, bool on, int scale) {
   Native& n = natives[w];
   n.fullScreen = on;
   if (on) {
+    n.windowedX = n.x;
+    n.windowedY = n.y;
     n.x = n.y = 0;
     n.width = displayWidth;
     n.height = displayHeight;
@@ -47,6 +49,8 @@ void HeadlessBackend::SetNativeFullScreen(HWND w, bool on, int scale) {
     n.width = w->surfaceWidth * scale;
     n.height = w->surfaceHeight * scale;
     n.offsetX = n.offsetY = 0;
+    n.x = n.windowedX;
+    n.y = n.windowedY;
   }
 }
 

@@ -26,6 +26,7 @@ class HeadlessBackend : public Backend {
     // Full screen: the native window is the display; the content lies at the offset.
     bool fullScreen = false;
     int offsetX = 0, offsetY = 0;
+    int windowedX = 0, windowedY = 0;
   };
 
   // Another copy of the program that runs already, with the windows it would report.

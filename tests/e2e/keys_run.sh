@@ -96,7 +96,9 @@ xdotool key ctrl+equal
 sleep 1
 [ "$(size)" = 960x552 ] || fail "Ctrl+= made the window $(size), not 960 x 552"
 
-# Full screen, left with F11 and with Escape.
+# Full screen, left with F11 and with Escape: the window comes back where it was.
+size >/dev/null
+place="$X,$Y"
 for leave in F11 Escape; do
   xdotool key F11
   sleep 1.5
@@ -104,7 +106,9 @@ for leave in F11 Escape; do
   [ "$leave" = F11 ] && shot 4-full-screen
   xdotool key "$leave"
   sleep 1.5
-  [ "$(size)" = 960x552 ] || fail "$leave left full screen at $(size), not 960 x 552"
+  size >/dev/null
+  [ "${WIDTH}x$HEIGHT" = 960x552 ] || fail "$leave left full screen at ${WIDTH}x$HEIGHT, not 960 x 552"
+  [ "$X,$Y" = "$place" ] || fail "$leave left full screen at $X,$Y, not at $place"
 done
 shot 5-back
 
