@@ -163,18 +163,34 @@ bool KeyboardKey(HWND hwnd, WPARAM key, LPARAM lParam) {
   }
 }
 
-LPARAM MarkerMouseMove(HWND, LPARAM lParam) {
-  if (!HaveFocus) return lParam;
-  // The program's own moves (after a roll, a repaint, a put-down) follow the marker while
-  // the keys lead; one from the queue is the mouse itself.
-  if (InSendMessage()) return keysLead ? MarkerPoint() : lParam;
+namespace {
+
+void MarkerToPointer(LPARAM lParam) {
   keysLead = false;
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   if (OnBoard(x, y)) {
     markerCol = (y + 32) / 64 - 1;
     markerRow = static_cast<int16_t>(x / 32);
   }
+}
+
+}  // namespace
+
+LPARAM MarkerMouseMove(HWND, LPARAM lParam) {
+  if (!HaveFocus) return lParam;
+  // The program's own moves (after a roll, a repaint, a put-down) follow the marker while
+  // the keys lead; one from the queue is the mouse itself.
+  if (InSendMessage()) return keysLead ? MarkerPoint() : lParam;
+  MarkerToPointer(lParam);
   return lParam;
+}
+
+void MarkerMouseButton(HWND hwnd, LPARAM lParam) {
+  if (!HaveFocus || !keysLead || InSendMessage()) return;
+  // A click where the pointer rests, with no move since the keys led: it acts on the
+  // pointer's square, so the cursor is chosen there first.
+  MarkerToPointer(lParam);
+  SendMessage(hwnd, WM_MOUSEMOVE, 0, lParam);
 }
 
 void UpdateMarker(HWND hwnd) {

@@ -21,6 +21,9 @@ bool KeyboardKey(HWND hwnd, WPARAM key, LPARAM lParam);
 // position (as lParam) to handle.
 LPARAM MarkerMouseMove(HWND hwnd, LPARAM lParam);
 
+// Every button press of the main window passes here before its handler.
+void MarkerMouseButton(HWND hwnd, LPARAM lParam);
+
 // Shows or hides the marker for the turn and the focus.
 void UpdateMarker(HWND hwnd);
 

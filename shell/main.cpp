@@ -113,9 +113,11 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       UpdateMarker(hwnd);
       return 0;
     case WM_LBUTTONDOWN:
+      MarkerMouseButton(hwnd, lParam);
       wmLBUTTON(hwnd, wParam, lParam);
       return 0;
     case WM_RBUTTONDOWN:
+      MarkerMouseButton(hwnd, lParam);
       wmRBUTTON(hwnd, wParam, lParam);
       return 0;
     case WM_QUERYNEWPALETTE:

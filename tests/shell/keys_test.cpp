@@ -134,6 +134,27 @@ TEST_F(KeysTest, ArrowsMoveTheMarkerAndTheCarriedStoneFollows) {
   EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
 }
 
+// After the keys, a click with the mouse resting where it was acts on the pointer's square.
+TEST_F(KeysTest, AClickWithoutAMoveActsWhereThePointerIs) {
+  StartGame();
+  desk.moveTo(Main(), 240, 10);  // the top band: a click there only beeps
+  desk.press(VK_RIGHT);          // the keys lead, the marker on the board
+  const size_t beeps = desk.beeps().size();
+  BackendEvent e{};
+  e.type = BackendEvent::Type::MouseButton;
+  e.window = Main();
+  e.button = 1;
+  e.x = 240 * GetWindowScale(Main());
+  e.y = (10 + 20) * GetWindowScale(Main());
+  e.down = true;
+  desk.backend().Push(e);
+  e.down = false;
+  desk.backend().Push(e);
+  desk.runUntilIdle();
+  EXPECT_EQ(save.Dice[0] + save.Dice[1], 0) << "no roll on the marked square";
+  EXPECT_EQ(desk.beeps().size(), beeps + 1);
+}
+
 TEST_F(KeysTest, AHeldSpaceActsOnce) {
   StartGame();
   desk.press(VK_SPACE);  // roll
