@@ -17,6 +17,7 @@ int16_t MusicOn;
 int16_t SoundOn;
 HIGH_SCORES HighScores[3];
 POINT16 MainWindowPos;
+int ScaleSetting = -1;
 
 namespace {
 
@@ -198,7 +199,19 @@ void SetMainWindow() {
   Write("MainWindow", "WindowY", text);
 }
 
+void SetScale() {
+  if (ScaleSetting < 0) return;
+  if (ScaleSetting == 0) {
+    WritePrivateProfileString("MainWindow", "Scale", nullptr, INIPath);
+    return;
+  }
+  char text[12];
+  std::snprintf(text, sizeof text, "%d", ScaleSetting);
+  Write("MainWindow", "Scale", text);
+}
+
 void InitINI() {
+  ScaleSetting = -1;
   GetStartupPath();
   GetBoard();
   GetMusic();
@@ -209,6 +222,7 @@ void InitINI() {
 
 void SaveINI() {
   SetMainWindow();
+  SetScale();
   SaveScores();
   SetMusic(MusicOn);
   SetSound(SoundOn);

@@ -31,6 +31,9 @@ extern int16_t MusicOn;
 extern int16_t SoundOn;
 extern HIGH_SCORES HighScores[3];
 extern POINT16 MainWindowPos;
+// The window's factor ("Scale") the player chose during this run: -1 none (the file keeps
+// what it has), 0 the one chosen from the screen (the key goes), else that factor.
+extern int ScaleSetting;
 
 void InitINI();
 void SaveINI();
@@ -52,6 +55,8 @@ void GetScores();
 void SaveScores();
 void GetMainWindow();
 void SetMainWindow();
+// Writes ScaleSetting; SaveINI does it at the close.
+void SetScale();
 
 // Menu items with check marks.
 constexpr uint16_t IDM_SOUNDFX = 120;

@@ -71,7 +71,12 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
   // A file that exists but cannot be read is not replaced by one holding this key alone.
   std::error_code ec;
   if (!Load(ini, file) && std::filesystem::exists(file, ec)) return 0;
-  if (ini.SetValue(section, key, value) < 0) return 0;
+  if (value == nullptr) {
+    // No value: the key goes; a file without it needs no writing.
+    if (!ini.Delete(section, key, true)) return 1;
+  } else if (ini.SetValue(section, key, value) < 0) {
+    return 0;
+  }
   std::string text;
   if (ini.Save(text) != SI_OK) return 0;
   return WriteWhole(text, file) ? 1 : 0;

@@ -13,5 +13,5 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
 
 // Creates the file, section or key as needed and replaces an existing value; everything
 // else in the file is kept. The file is replaced whole, so a failed write leaves the old
-// one. 1 on success.
+// one. value null removes the key (and its section, once empty). 1 on success.
 int WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);

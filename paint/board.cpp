@@ -48,6 +48,45 @@ void ShowBlock(HWND hwnd, int x, int y, int w, int h) {
   ReleaseDC(hwnd, hdc);
 }
 
+// The keyboard's marker: a frame round one square, drawn over whatever is shown there
+// but never into the composed picture, so that showing the block again restores it.
+constexpr int kMarkerW = 32, kMarkerH = 64;
+constexpr uint8_t kMarkerEdge = 0;     // black outside
+constexpr uint8_t kMarkerInside = 251;  // then yellow, two pixels
+bool markerShown = false;
+int markerX = 0, markerY = 0;
+PDIB markerInk = nullptr;  // left half the edge's index, right half the inside's
+
+void FillInk(PDIB ink, int x0, uint8_t index) {
+  for (int16_t y = 0; y < kMarkerH; ++y)
+    for (int16_t x = 0; x < kMarkerW; ++x) *GETDIBPIXELADDRESS(ink, static_cast<int16_t>(x0 + x), y) = index;
+}
+
+// One solid band of the frame, clipped to the shown block.
+void ShowBand(HDC hdc, const RECT& block, RECT band, int inkX) {
+  band = RECT{std::max(band.left, block.left), std::max(band.top, block.top), std::min(band.right, block.right),
+              std::min(band.bottom, block.bottom)};
+  if (band.left >= band.right || band.top >= band.bottom) return;
+  const int w = band.right - band.left, h = band.bottom - band.top;
+  StretchDIBits(hdc, band.left, band.top, w, h, inkX, 0, w, h,
+                reinterpret_cast<const uint8_t*>(markerInk) + kDibPixelsOffset, markerInk, DIB_PAL_COLORS,
+                SRCCOPY);
+}
+
+void ShowMarker(HDC hdc, int x, int y, int w, int h) {
+  if (!markerShown || markerInk == nullptr) return;
+  const RECT block{x, y, x + w, y + h};
+  const int l = markerX, t = markerY, r = markerX + kMarkerW, b = markerY + kMarkerH;
+  for (int ring = 0; ring < 3; ++ring) {
+    const int inkX = ring == 0 ? 0 : kMarkerW;
+    const int i = ring;
+    ShowBand(hdc, block, RECT{l + i, t + i, r - i, t + i + 1}, inkX);
+    ShowBand(hdc, block, RECT{l + i, b - i - 1, r - i, b - i}, inkX);
+    ShowBand(hdc, block, RECT{l + i, t + i, l + i + 1, b - i}, inkX);
+    ShowBand(hdc, block, RECT{r - i - 1, t + i, r - i, b - i}, inkX);
+  }
+}
+
 }  // namespace
 
 void ShowScratch(HDC hdc, int x, int y, int w, int h) {
@@ -56,7 +95,37 @@ void ShowScratch(HDC hdc, int x, int y, int w, int h) {
   StretchDIBits(hdc, x, y, w, h, x, kHeight - (y + h), w, h,
                 reinterpret_cast<const uint8_t*>(scratchDib) + kDibPixelsOffset, scratchDib, DIB_PAL_COLORS,
                 SRCCOPY);
+  ShowMarker(hdc, x, y, w, h);
 }
+
+void PaintMarker(HWND hwnd, int16_t col, int16_t row) {
+  if (col < 0 || col >= kLanes || row < 0 || row >= kRows) return;
+  const int x = kStone * row, y = 32 + 64 * col;
+  if (markerShown && x == markerX && y == markerY) return;
+  if (markerInk == nullptr) {
+    markerInk = CREATE256DIB(2 * kMarkerW, kMarkerH);
+    if (markerInk == nullptr) return;
+    FillInk(markerInk, 0, kMarkerEdge);
+    FillInk(markerInk, kMarkerW, kMarkerInside);
+  }
+  // The ink goes through the same colour table as the composed picture.
+  if (scratchDib != nullptr) COPYDIBPALETTE(markerInk, scratchDib);
+  UnPaintMarker(hwnd);
+  markerShown = true;
+  markerX = x;
+  markerY = y;
+  ShowBlock(hwnd, x, y, kMarkerW, kMarkerH);
+}
+
+void UnPaintMarker(HWND hwnd) {
+  if (!markerShown) return;
+  markerShown = false;
+  ShowBlock(hwnd, markerX, markerY, kMarkerW, kMarkerH);
+}
+
+bool MarkerShown() { return markerShown; }
+
+void ForgetMarker() { markerShown = false; }
 
 void PaintBoard(HDC& hdc, int stones) {
   SETPALETTETOHDC(hdc, &MasterPalette);

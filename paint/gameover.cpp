@@ -48,6 +48,8 @@ void PaintGameOver1(HWND hwnd, int16_t winner) {
     int x, y, dx, dy;
     DWORD last, wait;
   } stone[2];
+  // The keyboard's marker is no part of a show.
+  UnPaintMarker(hwnd);
   stone[0].wait = stone[1].wait = 20;
   stone[winner == 1 ? 1 : 0].wait = 2;
 
@@ -86,6 +88,7 @@ void PaintGameOver1(HWND hwnd, int16_t winner) {
 void PaintGameOver2(HWND hwnd, int16_t) {
   constexpr DWORD wait = 10;
   int x = 64, y = 32 + Random(32), step = 8, pass = 0;
+  UnPaintMarker(hwnd);
   HDC hdc = GetDC(hwnd);
   if (hdc == nullptr) return;
   HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
@@ -149,6 +152,7 @@ void PaintZekLogo(HWND hwnd, HINSTANCE hinst) {
 
   boardBitmap = LOADDIBRESOURCE(hinst, "zeklogo");
   if (boardBitmap == nullptr) return;
+  UnPaintMarker(hwnd);
   const BITMAPINFOHEADER* logo = LOCKDIBRESOURCE(boardBitmap);
   SETPALETTEFROMDIB(&tempPalette, logo);
   PDIB picture = CREATE256DIB(static_cast<int16_t>(logo->biWidth), static_cast<int16_t>(logo->biHeight));

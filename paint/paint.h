@@ -68,5 +68,15 @@ void PaintZekLogo(HWND hwnd, HINSTANCE hinst);
 // invalidated, then the board with its stones, the dice and both panels drawn.
 void PaintWindow(HWND hwnd);
 
-// Shows the block (x, y, w, h) of the composed picture at the same place in hdc.
+// Shows the block (x, y, w, h) of the composed picture at the same place in hdc, with the
+// keyboard's marker over it where the marker is shown.
 void ShowScratch(HDC hdc, int x, int y, int w, int h);
+
+// The keyboard's marker: a frame round the square (lane col, row) shown over the board,
+// never part of the composed picture; it moves there from where it was. UnPaintMarker
+// takes it away, leaving the board exactly as the composed picture has it.
+void PaintMarker(HWND hwnd, int16_t col, int16_t row);
+void UnPaintMarker(HWND hwnd);
+bool MarkerShown();
+// A new window: no marker on it yet.
+void ForgetMarker();

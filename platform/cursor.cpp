@@ -80,7 +80,7 @@ void ApplyCursor() {
     return;
   }
   // Enlarged with the windows, so the shapes keep their size against the board.
-  const int s = Scale();
+  const int s = p.active != nullptr ? ScaleOf(p.active) : Scale();
   std::vector<uint8_t> big(static_cast<size_t>(c->width * s) * (c->height * s));
   for (int y = 0; y < c->height * s; ++y)
     for (int x = 0; x < c->width * s; ++x)

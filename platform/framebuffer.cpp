@@ -16,12 +16,11 @@ void MarkDirty(HWND w, const RECT& r) {
 
 void PresentAll() {
   if (!HaveBackend()) return;
-  const int s = Scale();
   for (auto& w : P().windows) {
     if (!w->dirty || !w->visible || w->minimized || w->native == nullptr) continue;
     RECT r = *w->dirty;
     w->dirty.reset();
-    if (ClipRect(&r, RECT{0, 0, w->surfaceWidth, w->surfaceHeight})) CurrentBackend().Present(w.get(), r, s);
+    if (ClipRect(&r, RECT{0, 0, w->surfaceWidth, w->surfaceHeight})) CurrentBackend().Present(w.get(), r, ScaleOf(w.get()));
   }
 }
 

@@ -47,7 +47,7 @@ void Mouse(const BackendEvent& e) {
     p.buttons = e.down ? (p.buttons | flag) : (p.buttons & ~flag);
   }
   if (w == nullptr || w->minimized) return;
-  const int s = Scale();
+  const int s = ScaleOf(w);
   const int x = FloorDiv(e.x, s);
   const int y = FloorDiv(e.y, s) - w->menuHeight;
   int ox, oy;
@@ -122,6 +122,10 @@ void AddEventPumpHook(void (*hook)()) {
   }
 }
 
+int16_t GetKeyState(int vk) {
+  return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyDown[vk] ? 0x8000 : 0);
+}
+
 void PumpEvents() {
   for (auto* hook : pumpHooks) {
     if (hook != nullptr) hook();
@@ -163,9 +167,10 @@ void PumpEvents() {
         break;
       }
       case BackendEvent::Type::Moved:
-        if (w == nullptr) break;
-        w->x = FloorDiv(e.x, Scale()) - w->clientLeft;
-        w->y = FloorDiv(e.y, Scale()) - (w->clientTop - w->menuHeight);
+        // A full-screen window keeps the place it comes back to.
+        if (w == nullptr || w->fullScreen) break;
+        w->x = FloorDiv(e.x, ScaleOf(w)) - w->clientLeft;
+        w->y = FloorDiv(e.y, ScaleOf(w)) - (w->clientTop - w->menuHeight);
         break;
       case BackendEvent::Type::Exposed:
         if (w != nullptr) w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};

@@ -47,6 +47,13 @@ struct WindowHandle {
   int x = 0, y = 0, width = 0, height = 0;
   int clientWidth = 0, clientHeight = 0;
   int menuHeight = 0;
+  // The whole factor this window is enlarged by; a window keeps the one it was made with
+  // until the program changes it (SetWindowScale, SetFullScreen).
+  int scale = 1;
+  // Full screen: the content at `scale`, centred on black; the windowed scale and place
+  // come back when it ends.
+  bool fullScreen = false;
+  int windowedScale = 1, windowedX = 0, windowedY = 0;
 
   // Offset of the client area's top-left corner from the outer rectangle's.
   int clientLeft = 0, clientTop = 0;
@@ -123,6 +130,7 @@ struct Platform {
   bool quitPosted = false;
   int quitCode = 0;
   int dispatchDepth = 0;
+  bool inSend = false;  // the window procedure running now was called by SendMessage
   HWND active = nullptr;
   HWND focus = nullptr;
   bool appFocused = true;
@@ -150,6 +158,8 @@ void ResetPlatform();
 HWND LiveWindow(HWND hwnd);  // hwnd when it is a window of this program, else null
 void UpdateActiveWindow();
 int Scale();
+// The factor hwnd is enlarged by on the screen.
+int ScaleOf(HWND w);
 int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfaceHeight);
 void ClientOriginOnScreen(HWND hwnd, int* x, int* y);
 int FloorDiv(int a, int b);

@@ -86,8 +86,14 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (LiveWindow(hwnd) == nullptr) return 0;
-  return CallProc(hwnd, msg, wParam, lParam);
+  const bool was = P().inSend;
+  P().inSend = true;
+  const LRESULT r = CallProc(hwnd, msg, wParam, lParam);
+  P().inSend = was;
+  return r;
 }
+
+BOOL InSendMessage() { return P().inSend ? TRUE : FALSE; }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
   Platform& p = P();
@@ -147,7 +153,11 @@ LRESULT DispatchMessage(const MSG* msg) {
     return 0;
   }
   if (LiveWindow(msg->hwnd) == nullptr) return 0;
-  return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  const bool was = P().inSend;
+  P().inSend = false;
+  const LRESULT r = CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  P().inSend = was;
+  return r;
 }
 
 void PostQuitMessage(int exitCode) {

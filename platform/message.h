@@ -13,6 +13,9 @@ constexpr UINT PM_NOYIELD = 0x0002;
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Calls hwnd's window procedure at once and returns its result; 0 when hwnd is not a window.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// TRUE while the window procedure that runs now was called by SendMessage, FALSE when the
+// message came out of the queue.
+BOOL InSendMessage();
 // Takes (PM_REMOVE) or looks at the next message for hwnd (any window when null) whose
 // number lies in [first, last] (0, 0: any). FALSE when there is none; never waits.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags);
@@ -22,6 +25,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 BOOL WaitMessage();
 // Posts the WM_CHAR (WM_SYSCHAR) of a key-down message, if the key makes a character.
 BOOL TranslateMessage(const MSG* msg);
+// The high bit is set while the key is held down.
+int16_t GetKeyState(int vk);
 LRESULT DispatchMessage(const MSG* msg);
 // WM_QUIT with this code arrives once the queue holds no posted message any more.
 void PostQuitMessage(int exitCode);

@@ -59,8 +59,8 @@ void Layout(HWND w) {
 }
 
 void MoveNative(HWND w) {
-  if (w->native == nullptr) return;
-  const int s = Scale();
+  if (w->native == nullptr || w->fullScreen) return;
+  const int s = ScaleOf(w);
   CurrentBackend().MoveNativeWindow(w, (w->x + w->clientLeft) * s,
                                     (w->y + w->clientTop - w->menuHeight) * s);
 }
@@ -104,12 +104,15 @@ int Scale() {
   return ChooseScale(dw, dh, 482, 298);
 }
 
+int ScaleOf(HWND w) { return w != nullptr && w->scale > 0 ? w->scale : Scale(); }
+
 void SetDisplayScale(int scale) {
   Platform& p = P();
   p.scale = scale > 0 ? scale : 0;
   if (!HaveBackend()) return;
   for (auto& w : p.windows) {
-    if (w->native == nullptr) continue;
+    w->scale = Scale();
+    if (w->native == nullptr || w->fullScreen) continue;
     CurrentBackend().ResizeNativeWindow(w.get(), Scale());
     MoveNative(w.get());
     w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
@@ -118,6 +121,84 @@ void SetDisplayScale(int scale) {
 }
 
 int GetDisplayScale() { return Scale(); }
+
+int GetWindowScale(HWND hwnd) {
+  HWND w = LiveWindow(hwnd);
+  return w != nullptr ? ScaleOf(w) : 0;
+}
+
+int GetLargestScale(HWND hwnd) {
+  HWND w = LiveWindow(hwnd);
+  if (w == nullptr || !HaveBackend() || w->width <= 0 || w->height <= 0) return 1;
+  int dw = 0, dh = 0;
+  CurrentBackend().DisplaySize(&dw, &dh);
+  return std::max(1, std::min(dw / w->width, dh / w->height));
+}
+
+BOOL SetWindowScale(HWND hwnd, int scale) {
+  HWND w = LiveWindow(hwnd);
+  if (w == nullptr || w->fullScreen || !HaveBackend()) return FALSE;
+  if (scale <= 0) {
+    int dw = 0, dh = 0;
+    CurrentBackend().DisplaySize(&dw, &dh);
+    scale = ChooseScale(dw, dh, w->width, w->height);
+  }
+  P().scale = scale;
+  if (scale == w->scale) return TRUE;
+  // The content's top-left corner stays where it is on the screen.
+  const int old = ScaleOf(w);
+  const int deviceX = (w->x + w->clientLeft) * old, deviceY = (w->y + w->clientTop - w->menuHeight) * old;
+  w->scale = scale;
+  w->x = FloorDiv(deviceX, scale) - w->clientLeft;
+  w->y = FloorDiv(deviceY, scale) - (w->clientTop - w->menuHeight);
+  if (w->native != nullptr) {
+    CurrentBackend().ResizeNativeWindow(w, scale);
+    MoveNative(w);
+  }
+  w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
+  ApplyCursor();
+  return TRUE;
+}
+
+BOOL SetFullScreen(HWND hwnd, BOOL on) {
+  HWND w = LiveWindow(hwnd);
+  if (w == nullptr || w->native == nullptr || !HaveBackend()) return FALSE;
+  if ((on != FALSE) == w->fullScreen) return TRUE;
+  Backend& b = CurrentBackend();
+  if (on) {
+    int dw = 0, dh = 0;
+    b.DisplaySize(&dw, &dh);
+    if (w->surfaceWidth <= 0 || w->surfaceHeight <= 0) return FALSE;
+    const int s = std::max(1, std::min(dw / w->surfaceWidth, dh / w->surfaceHeight));
+    w->windowedScale = ScaleOf(w);
+    w->windowedX = w->x;
+    w->windowedY = w->y;
+    w->fullScreen = true;
+    w->scale = s;
+    // Logical screen pixels at the new scale, so that a box centred on the window lands
+    // on the board.
+    w->x = (dw - w->surfaceWidth * s) / 2 / s - w->clientLeft;
+    w->y = (dh - w->surfaceHeight * s) / 2 / s - (w->clientTop - w->menuHeight);
+    b.SetNativeFullScreen(w, true, s);
+  } else {
+    w->fullScreen = false;
+    w->scale = w->windowedScale;
+    w->x = w->windowedX;
+    w->y = w->windowedY;
+    // The native window goes back to where it was on the screen by itself.
+    b.SetNativeFullScreen(w, false, w->scale);
+  }
+  // Boxes opened from now on match the window.
+  P().scale = w->scale;
+  w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
+  ApplyCursor();
+  return TRUE;
+}
+
+BOOL IsFullScreen(HWND hwnd) {
+  HWND w = LiveWindow(hwnd);
+  return w != nullptr && w->fullScreen ? TRUE : FALSE;
+}
 
 HWND LiveWindow(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
@@ -212,7 +293,8 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     CurrentBackend().DisplaySize(&dw, &dh);
     p.scale = ChooseScale(dw, dh, w->width, w->height);
   }
-  if (!CurrentBackend().CreateNativeWindow(w, Scale())) {
+  w->scale = Scale();
+  if (!CurrentBackend().CreateNativeWindow(w, w->scale)) {
     DestroyWindow(w);
     return nullptr;
   }
@@ -320,7 +402,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     w->width = cx;
     w->height = cy;
     Layout(w);
-    CurrentBackend().ResizeNativeWindow(w, Scale());
+    if (!w->fullScreen) CurrentBackend().ResizeNativeWindow(w, ScaleOf(w));
     MoveNative(w);
     InvalidateRect(w, nullptr, TRUE);
     SendMessage(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->clientWidth, w->clientHeight));
@@ -378,9 +460,9 @@ BOOL GetCursorPos(POINT* pt) {
   if (pt == nullptr) return FALSE;
   *pt = {0, 0};
   if (!HaveBackend()) return FALSE;
-  const int s = Scale();
   HWND ref = P().active != nullptr ? P().active : Topmost(false);
   if (ref == nullptr && !P().windows.empty()) ref = P().windows.front().get();
+  const int s = ScaleOf(ref);
   int rx, ry;
   if (!CurrentBackend().PointerPosition(ref, &rx, &ry)) return FALSE;
   if (ref != nullptr) {

@@ -159,3 +159,18 @@ int GetSystemMetrics(int index);
 // lets the layer choose from the display size when the first window is made.
 void SetDisplayScale(int scale);
 int GetDisplayScale();
+
+// The factor hwnd is enlarged by now; 0 when it is no window.
+int GetWindowScale(HWND hwnd);
+// The largest whole factor at which hwnd's outer rectangle fits the display.
+int GetLargestScale(HWND hwnd);
+// Enlarges hwnd by another factor while the program runs (0: the one the layer chooses
+// from the display), its content's top-left corner staying in place; windows made from
+// now on get the same. Windows already open keep their own until they close. FALSE in
+// full screen.
+BOOL SetWindowScale(HWND hwnd, int scale);
+// Full screen: hwnd's menu bar and client area at the largest whole factor that fits the
+// display, centred on black; input maps to the same logical pixels as in the window.
+// Turned off, the window comes back at its former factor and place.
+BOOL SetFullScreen(HWND hwnd, BOOL on);
+BOOL IsFullScreen(HWND hwnd);

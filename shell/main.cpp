@@ -16,6 +16,7 @@
 #include "shell/dialogs.h"
 #include "shell/globals.h"
 #include "shell/input.h"
+#include "shell/keys.h"
 
 HMENU hMainMenu = nullptr;
 int WindowWidth = 0;
@@ -55,7 +56,9 @@ void Paint(HWND hwnd) {
   SyntheticMouseMove(hwnd);
 }
 
-void CloseSequence() {
+void CloseSequence(HWND hwnd) {
+  // The window's own place is saved, not the full screen's.
+  if (IsFullScreen(hwnd)) SetFullScreen(hwnd, FALSE);
   SaveINI();
   Sound.Close();
   Music.Close();
@@ -73,16 +76,18 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
       HaveFocus = 1;
+      UpdateMarker(hwnd);
       ResumeComputerTurn(hwnd);
       return 0;
     case WM_KILLFOCUS:
       HaveFocus = 0;
+      UpdateMarker(hwnd);
       return 0;
     case WM_PAINT:
       Paint(hwnd);
       return 0;
     case WM_CLOSE:
-      CloseSequence();
+      CloseSequence(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
@@ -93,18 +98,26 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      wmKEYDOWN(hwnd, wParam, lParam);
+      if (!KeyboardKey(hwnd, wParam, lParam)) wmKEYDOWN(hwnd, wParam, lParam);
       return 0;
     case WM_COMMAND:
       wmCOMMAND(hwnd, wParam, lParam);
+      // A game begun or loaded: the keys start from the home of the side to move.
+      if (LOWORD(wParam) == 100 || LOWORD(wParam) == 105) {
+        MarkerToHome();
+        UpdateMarker(hwnd);
+      }
       return 0;
     case WM_MOUSEMOVE:
-      wmMOUSEMOVE(hwnd, wParam, lParam);
+      wmMOUSEMOVE(hwnd, wParam, MarkerMouseMove(hwnd, lParam));
+      UpdateMarker(hwnd);
       return 0;
     case WM_LBUTTONDOWN:
+      MarkerMouseButton(hwnd, lParam);
       wmLBUTTON(hwnd, wParam, lParam);
       return 0;
     case WM_RBUTTONDOWN:
+      MarkerMouseButton(hwnd, lParam);
       wmRBUTTON(hwnd, wParam, lParam);
       return 0;
     case WM_QUERYNEWPALETTE:
@@ -115,6 +128,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       MusicNotify(hwnd, wParam);
       return 0;
     case WM_COMPUTERTURN:
+      UpdateMarker(hwnd);
       wmCOMPUTERTURN(hwnd, wParam, lParam);
       return 0;
     case WM_CYBORGTURN:
@@ -126,6 +140,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   hInstance = hInst;
+  ResetKeyboardPlay();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
   ColourTest();

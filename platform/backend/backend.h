@@ -58,6 +58,10 @@ class Backend {
   // Places the content's top-left corner at device position (x, y).
   virtual void MoveNativeWindow(HWND w, int x, int y) = 0;
   virtual void ResizeNativeWindow(HWND w, int scale) = 0;
+  // Full screen: the content at scale, centred on black on the whole display; events and
+  // the pointer stay relative to the content. Off: the windowed size at scale again, at
+  // the place the window had before.
+  virtual void SetNativeFullScreen(HWND w, bool on, int scale) = 0;
   virtual void SetNativeTitle(HWND w) = 0;
   // Raises the native window and gives it the keyboard focus.
   virtual void RaiseNativeWindow(HWND w) = 0;

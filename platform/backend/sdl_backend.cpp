@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/single_copy.h"
+#include "platform/backend/x11_fullscreen.h"
 #include "platform/backend/x11_nudge.h"
 #include "platform/internal.h"
 
@@ -57,7 +58,8 @@ UINT VirtualKey(const SDL_Keysym& k) {
     case SDLK_KP_PERIOD: return VK_DECIMAL;
     case SDLK_KP_DIVIDE: return VK_DIVIDE;
     case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return VK_OEM_PLUS;
     case SDLK_COMMA: return VK_OEM_COMMA;
     case SDLK_MINUS: return VK_OEM_MINUS;
     case SDLK_PERIOD: return VK_OEM_PERIOD;
@@ -120,6 +122,8 @@ class SdlBackend final : public Backend {
     auto it = windows_.find(w);
     if (it == windows_.end()) return;
     byId_.erase(SDL_GetWindowID(it->second));
+    fullScale_.erase(w);
+    byHand_.erase(w);
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
   }
@@ -148,6 +152,40 @@ class SdlBackend final : public Backend {
       SDL_SetWindowSize(win, std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale));
   }
 
+  void SetNativeFullScreen(HWND w, bool on, int scale) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr) return;
+    if (on) {
+      fullScale_[w] = scale;
+      if (WindowManagerRuns(win)) {
+        SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+      }
+      // Nobody to ask: the window itself covers the display, without a frame.
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(win, &x, &y);
+      byHand_[w] = SDL_Point{x, y};
+      SDL_Rect bounds{0, 0, 640, 480};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win)), &bounds);
+      SDL_SetWindowBordered(win, SDL_FALSE);
+      SDL_SetWindowPosition(win, bounds.x, bounds.y);
+      SDL_SetWindowSize(win, bounds.w, bounds.h);
+      RaiseNativeWindow(w);
+    } else {
+      fullScale_.erase(w);
+      auto it = byHand_.find(w);
+      if (it == byHand_.end()) {
+        SDL_SetWindowFullscreen(win, 0);
+        ResizeNativeWindow(w, scale);
+        return;
+      }
+      SDL_SetWindowBordered(win, SDL_TRUE);
+      ResizeNativeWindow(w, scale);
+      SDL_SetWindowPosition(win, it->second.x, it->second.y);
+      byHand_.erase(it);
+    }
+  }
+
   void SetNativeTitle(HWND w) override {
     if (SDL_Window* win = Win(w)) SDL_SetWindowTitle(win, Utf8(w->title).c_str());
   }
@@ -165,19 +203,30 @@ class SdlBackend final : public Backend {
     if (win == nullptr) return;
     SDL_Surface* surface = SDL_GetWindowSurface(win);
     if (surface == nullptr) return;
+    int ox = 0, oy = 0;
+    Offset(w, &ox, &oy);
     RECT rect = r;
     // The surface may briefly be smaller than the window while a resize settles.
-    if (!ClipRect(&rect, RECT{0, 0, surface->w / scale, surface->h / scale})) return;
+    if (!ClipRect(&rect, RECT{0, 0, (surface->w - ox) / scale, (surface->h - oy) / scale})) return;
+    const bool whole = rect.left == 0 && rect.top == 0 && rect.right == w->surfaceWidth &&
+                       rect.bottom == w->surfaceHeight;
+    // Full screen: black round the content, drawn with every whole picture.
+    if (whole && (ox > 0 || oy > 0)) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
-      ScaleBlit(w->pixels.data(), w->surfaceWidth, rect, scale, static_cast<uint32_t*>(surface->pixels),
+      auto* origin = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(oy) * surface->pitch + ox * 4;
+      ScaleBlit(w->pixels.data(), w->surfaceWidth, rect, scale, reinterpret_cast<uint32_t*>(origin),
                 surface->pitch / 4);
     } else {
-      SlowBlit(w, rect, scale, surface);
+      SlowBlit(w, rect, scale, surface, ox, oy);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect shown{rect.left * scale, rect.top * scale, (rect.right - rect.left) * scale,
+    if (whole && (ox > 0 || oy > 0)) {
+      SDL_UpdateWindowSurface(win);
+      return;
+    }
+    const SDL_Rect shown{ox + rect.left * scale, oy + rect.top * scale, (rect.right - rect.left) * scale,
                          (rect.bottom - rect.top) * scale};
     SDL_UpdateWindowSurfaceRects(win, &shown, 1);
   }
@@ -228,10 +277,11 @@ class SdlBackend final : public Backend {
   bool PointerPosition(HWND w, int* x, int* y) override {
     SDL_GetGlobalMouseState(x, y);
     if (SDL_Window* win = Win(w)) {
-      int wx, wy;
+      int wx, wy, ox, oy;
       SDL_GetWindowPosition(win, &wx, &wy);
-      *x -= wx;
-      *y -= wy;
+      Offset(w, &ox, &oy);
+      *x -= wx + ox;
+      *y -= wy + oy;
     }
     return true;
   }
@@ -311,13 +361,33 @@ class SdlBackend final : public Backend {
     return it != byId_.end() ? it->second : nullptr;
   }
 
-  void SlowBlit(HWND w, const RECT& r, int scale, SDL_Surface* surface) {
+  // Where a full-screen window's content lies in it, in device pixels; 0, 0 for a window.
+  void Offset(HWND w, int* ox, int* oy) {
+    *ox = *oy = 0;
+    auto it = fullScale_.find(w);
+    SDL_Window* win = Win(w);
+    if (it == fullScale_.end() || win == nullptr) return;
+    int ww, wh;
+    SDL_GetWindowSize(win, &ww, &wh);
+    *ox = std::max(0, (ww - w->surfaceWidth * it->second) / 2);
+    *oy = std::max(0, (wh - w->surfaceHeight * it->second) / 2);
+  }
+
+  // Event positions relative to the content.
+  void FromContent(HWND w, int* x, int* y) {
+    int ox, oy;
+    Offset(w, &ox, &oy);
+    *x -= ox;
+    *y -= oy;
+  }
+
+  void SlowBlit(HWND w, const RECT& r, int scale, SDL_Surface* surface, int ox, int oy) {
     for (int y = r.top * scale; y < r.bottom * scale; ++y) {
-      auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+      auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y + oy) * surface->pitch;
       for (int x = r.left * scale; x < r.right * scale; ++x) {
         const uint32_t p = w->pixels[static_cast<size_t>(y / scale) * w->surfaceWidth + x / scale];
         const Uint32 v = SDL_MapRGB(surface->format, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
-        std::memcpy(row + static_cast<size_t>(x) * surface->format->BytesPerPixel, &v,
+        std::memcpy(row + static_cast<size_t>(x + ox) * surface->format->BytesPerPixel, &v,
                     surface->format->BytesPerPixel);
       }
     }
@@ -331,6 +401,7 @@ class SdlBackend final : public Backend {
         e->window = ById(ev.motion.windowID);
         e->x = ev.motion.x;
         e->y = ev.motion.y;
+        FromContent(e->window, &e->x, &e->y);
         return e->window != nullptr;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -338,6 +409,7 @@ class SdlBackend final : public Backend {
         e->window = ById(ev.button.windowID);
         e->x = ev.button.x;
         e->y = ev.button.y;
+        FromContent(e->window, &e->x, &e->y);
         e->down = ev.type == SDL_MOUSEBUTTONDOWN;
         e->button = ev.button.button == SDL_BUTTON_LEFT    ? 1
                     : ev.button.button == SDL_BUTTON_RIGHT ? 2
@@ -347,6 +419,7 @@ class SdlBackend final : public Backend {
         e->type = BackendEvent::Type::Wheel;
         e->window = ById(ev.wheel.windowID);
         SDL_GetMouseState(&e->x, &e->y);
+        FromContent(e->window, &e->x, &e->y);
         e->wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
         return e->window != nullptr && e->wheel != 0;
       }
@@ -415,6 +488,9 @@ class SdlBackend final : public Backend {
 
   std::map<HWND, SDL_Window*> windows_;
   std::map<Uint32, HWND> byId_;
+  std::map<HWND, int> fullScale_;  // full-screen windows and their factor
+  // Of those, the ones made full screen without a window manager, and where they were.
+  std::map<HWND, SDL_Point> byHand_;
   SDL_Event stash_{};
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;

@@ -134,7 +134,7 @@ void HeadlessDesktop::advance(uint32_t ms) {
 }
 
 BackendEvent HeadlessDesktop::MouseEvent(HWND w, int x, int y) {
-  const int s = GetDisplayScale();
+  const int s = LiveWindow(w) != nullptr ? GetWindowScale(w) : GetDisplayScale();
   const HeadlessBackend::Native* n = backend_.NativeOf(w);
   BackendEvent e{};
   e.window = w;
@@ -142,8 +142,8 @@ BackendEvent HeadlessDesktop::MouseEvent(HWND w, int x, int y) {
   e.x = x * s + s / 2;
   e.y = (y + (LiveWindow(w) != nullptr ? w->menuHeight : 0)) * s + s / 2;
   if (n != nullptr) {
-    backend_.pointerX = n->x + e.x;
-    backend_.pointerY = n->y + e.y;
+    backend_.pointerX = n->x + n->offsetX + e.x;
+    backend_.pointerY = n->y + n->offsetY + e.y;
   }
   return e;
 }

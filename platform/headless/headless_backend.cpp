@@ -34,6 +34,26 @@ void HeadlessBackend::ResizeNativeWindow(HWND w, int scale) {
   n.shownPixels.assign(w->pixels.size(), 0);
 }
 
+void HeadlessBackend::SetNativeFullScreen(HWND w, bool on, int scale) {
+  Native& n = natives[w];
+  n.fullScreen = on;
+  if (on) {
+    n.windowedX = n.x;
+    n.windowedY = n.y;
+    n.x = n.y = 0;
+    n.width = displayWidth;
+    n.height = displayHeight;
+    n.offsetX = (displayWidth - w->surfaceWidth * scale) / 2;
+    n.offsetY = (displayHeight - w->surfaceHeight * scale) / 2;
+  } else {
+    n.width = w->surfaceWidth * scale;
+    n.height = w->surfaceHeight * scale;
+    n.offsetX = n.offsetY = 0;
+    n.x = n.windowedX;
+    n.y = n.windowedY;
+  }
+}
+
 void HeadlessBackend::SetNativeTitle(HWND w) { natives[w].title = w->title; }
 void HeadlessBackend::RaiseNativeWindow(HWND w) { ++natives[w].raised; }
 
@@ -120,8 +140,8 @@ void HeadlessBackend::DisplaySize(int* width, int* height) {
 
 bool HeadlessBackend::PointerPosition(HWND w, int* x, int* y) {
   const Native* n = w != nullptr ? NativeOf(w) : nullptr;
-  *x = pointerX - (n != nullptr ? n->x : 0);
-  *y = pointerY - (n != nullptr ? n->y : 0);
+  *x = pointerX - (n != nullptr ? n->x + n->offsetX : 0);
+  *y = pointerY - (n != nullptr ? n->y + n->offsetY : 0);
   return true;
 }
 

@@ -23,6 +23,10 @@ class HeadlessBackend : public Backend {
     int presents = 0;
     std::vector<uint32_t> shownPixels;  // what the last presents showed, framebuffer-sized
     int raised = 0;
+    // Full screen: the native window is the display; the content lies at the offset.
+    bool fullScreen = false;
+    int offsetX = 0, offsetY = 0;
+    int windowedX = 0, windowedY = 0;
   };
 
   // Another copy of the program that runs already, with the windows it would report.
@@ -37,6 +41,7 @@ class HeadlessBackend : public Backend {
   void MinimizeNativeWindow(HWND w, bool minimize) override;
   void MoveNativeWindow(HWND w, int x, int y) override;
   void ResizeNativeWindow(HWND w, int scale) override;
+  void SetNativeFullScreen(HWND w, bool on, int scale) override;
   void SetNativeTitle(HWND w) override;
   void RaiseNativeWindow(HWND w) override;
   void Present(HWND w, const RECT& rect, int scale) override;

@@ -142,6 +142,23 @@ TEST_F(ShowTest, TheFirstGameOverLeavesTrailsThatTheRepaintWipes) {
   }
 }
 
+// The keyboard's marker, shown when a person wins, is no part of either show.
+TEST_F(ShowTest, TheMarkerIsNotInTheGameOverShows) {
+  for (Show show : {kGameOver1, kGameOver2}) {
+    PaintMarker(hwnd, 1, 7);
+    ASSERT_TRUE(MarkerShown());
+    Begin(show);
+    int marked = 0;
+    for (int step = 0; step < 20; ++step) {
+      desk.advance(100);
+      for (int y = 96; y < 160; ++y) marked += desk.pixel(hwnd, 7 * 32 + 1, y) == RGB(255, 255, 0);
+    }
+    EXPECT_EQ(marked, 0);
+    EXPECT_FALSE(MarkerShown());
+    desk.press(VK_ESCAPE);
+  }
+}
+
 TEST_F(ShowTest, TheSecondGameOverRunsThreeLanesThenPunchesHolesWithTheCaptureSound) {
   Begin(kGameOver2);
   desk.advance(300);
