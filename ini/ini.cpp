@@ -165,6 +165,7 @@ void GetScores() {
 }
 
 void SaveScores() {
+  HoldProfileWrites();
   for (int i = 0; i < 3; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "PLAYER%d", i + 1);
@@ -174,6 +175,7 @@ void SaveScores() {
     std::snprintf(text, sizeof text, "%06ld", static_cast<long>(HighScores[i].score));
     Write("Scores", key, text);
   }
+  WriteHeldProfile();
 }
 
 void GetMainWindow() {
@@ -207,9 +209,12 @@ void InitINI() {
 }
 
 void SaveINI() {
+  // Every value, one write of the file.
+  HoldProfileWrites();
   SetMainWindow();
   SaveScores();
   SetMusic(MusicOn);
   SetSound(SoundOn);
   SetBoard(BoardID);
+  WriteHeldProfile();
 }

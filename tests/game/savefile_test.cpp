@@ -9,6 +9,7 @@
 
 #include "game/board.h"
 #include "game/savefile.h"
+#include "tests/files/disk_limit.h"
 #include "tests/game/fixture.h"
 
 namespace fs = std::filesystem;
@@ -83,9 +84,12 @@ TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFile) {
   ASSERT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 1);
   const std::vector<char> old = Bytes(Path("d.sav"));
   save.turn = 99;
-  fs::create_directory(Path("d.sav.tmp"));  // the file beside it cannot be written
-  EXPECT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 0);
+  {
+    const DiskLimit full(100);
+    EXPECT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 0);
+  }
   EXPECT_EQ(Bytes(Path("d.sav")), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing left beside it";
   EXPECT_EQ(WriteSaveGameFile((dir / "missing" / "e.sav").string().c_str()), 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "ini/ini.h"
 #include "ini/profile.h"
+#include "tests/files/disk_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,11 @@ class SettingsTest : public ::testing::Test {
     GetScores();
     GetMainWindow();
   }
-  void WriteIni(const std::string& text) const { std::ofstream(dir / "WOPPLE.INI") << text; }
+  // The settings are read once; a test that rewrites the file has them read again.
+  void WriteIni(const std::string& text) const {
+    std::ofstream(dir / "WOPPLE.INI") << text;
+    ReloadProfile();
+  }
   std::string IniText() const {
     std::ifstream in(dir / "WOPPLE.INI");
     return {std::istreambuf_iterator<char>(in), {}};
@@ -171,9 +176,12 @@ TEST_F(SettingsTest, AHandWrittenFileKeepsItsOtherContent) {
 
 TEST_F(SettingsTest, AFailedWriteKeepsThePreviousFile) {
   WriteIni("[Game]\nBoard=2\n");
-  fs::create_directory(dir / "WOPPLE.INI.tmp");
-  EXPECT_EQ(WritePrivateProfileString("Game", "Board", "5", SettingsFilePath()), 0);
+  {
+    const DiskLimit full(4);
+    EXPECT_EQ(WritePrivateProfileString("Game", "Board", "5", SettingsFilePath()), 0);
+  }
   EXPECT_EQ(IniText(), "[Game]\nBoard=2\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing left beside it";
 }
 
 TEST_F(SettingsTest, DeepFoldersStillHoldTheSettings) {
