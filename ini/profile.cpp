@@ -61,15 +61,13 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string KeyName(std::string_view section, std::string_view key) { return Lower(section) + '\n' + Lower(key); }
-
 struct Change {
   std::string section, key, value;
   bool written = false;
 };
 
-// One profile file: the text as read, where its keys and sections are, and the program's
-// changes on top of it. Lines the reader does not understand (no "=", text before the
+// One profile file: the text as read, where its sections are, and the program's changes on
+// top of it. Lines the reader does not understand (no "=", text before the
 // first section, comments) are kept as they are.
 class Profile {
  public:
@@ -91,8 +89,9 @@ class Profile {
     for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
       if (SameName(it->section, section) && SameName(it->key, key)) return it->value.c_str();
     }
-    const auto found = keys_.find(KeyName(section, key));
-    if (found == keys_.end()) return def;
+    const SectionKeys& keys = KeysOf(section);
+    const auto found = keys.keys.find(Lower(key));
+    if (found == keys.keys.end()) return def;
     lookup_.assign(text_, found->second.start, found->second.end - found->second.start);
     return lookup_.c_str();
   }
@@ -138,51 +137,90 @@ class Profile {
   struct Span {
     size_t start, end;
   };
+  struct SectionKeys {
+    bool exists = false;
+    size_t insertAt = 0;  // after its last key: where a new key of the section goes
+    std::unordered_map<std::string, Span> keys;  // the first of each name
+  };
+  struct Section {
+    std::string name;   // lower case
+    size_t start, end;  // its lines, after the header
+  };
 
   void Load(const Identity& now) {
     loaded_ = true;
     identity_ = now;
     text_.clear();
-    keys_.clear();
-    sectionEnds_.clear();
+    sections_.clear();
+    keysOf_.clear();
     readable_ = !now.exists || ReadPlainFile(path_.c_str(), text_, SIZE_MAX) == 1;
     if (!readable_) text_.clear();
     const size_t firstBreak = text_.find('\n');
     newline_ = firstBreak != std::string::npos && firstBreak > 0 && text_[firstBreak - 1] == '\r' ? "\r\n" : "\n";
-    Index();
+    FindSections();
   }
 
-  void Index() {
-    std::string section;
-    bool firstOfItsName = false;
-    for (size_t start = 0; start < text_.size();) {
-      size_t stop = text_.find('\n', start);
-      const size_t next = stop == std::string::npos ? text_.size() : stop + 1;
-      if (stop == std::string::npos) stop = text_.size();
-      std::string_view line(text_.data() + start, stop - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      const std::string_view content = Trim(line);
-      const size_t close = content.find(']');
-      if (!content.empty() && content.front() == '[' && close != std::string_view::npos) {
-        section = Lower(Trim(content.substr(1, close - 1)));
-        firstOfItsName = sectionEnds_.emplace(section, next).second;
-      } else if (!content.empty() && content.front() != ';' && content.front() != '#') {
-        const size_t eq = content.find('=');
-        if (eq != std::string_view::npos) {
-          const std::string_view key = Trim(content.substr(0, eq));
-          const std::string_view value = Trim(content.substr(eq + 1));
-          const size_t valueStart = static_cast<size_t>(value.data() - text_.data());
-          if (!key.empty()) keys_.emplace(KeyName(section, key), Span{valueStart, valueStart + value.size()});
-        }
-        if (firstOfItsName) sectionEnds_[section] = next;
-      }
+  // Calls line(start of the next line, the line without its break) for each line of
+  // [from, to).
+  template <class F>
+  void Lines(size_t from, size_t to, F line) const {
+    for (size_t start = from; start < to;) {
+      const void* hit = std::memchr(text_.data() + start, '\n', to - start);
+      const size_t stop = hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - text_.data()) : to;
+      const size_t next = hit != nullptr ? stop + 1 : to;
+      std::string_view text(text_.data() + start, stop - start);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      line(next, text);
       start = next;
     }
   }
 
+  static bool IsHeader(std::string_view content, std::string_view& name) {
+    const size_t close = content.find(']');
+    if (content.empty() || content.front() != '[' || close == std::string_view::npos) return false;
+    name = Trim(content.substr(1, close - 1));
+    return true;
+  }
+
+  // Only the sections: the keys of a section are looked at when the program asks for one,
+  // so a large section it never reads costs no more than reading it.
+  void FindSections() {
+    Lines(0, text_.size(), [&](size_t next, std::string_view line) {
+      std::string_view name;
+      if (!IsHeader(Trim(line), name)) return;
+      if (!sections_.empty()) sections_.back().end = static_cast<size_t>(line.data() - text_.data());
+      sections_.push_back(Section{Lower(name), next, text_.size()});
+    });
+  }
+
+  const SectionKeys& KeysOf(std::string_view section) {
+    const std::string name = Lower(section);
+    const auto cached = keysOf_.find(name);
+    if (cached != keysOf_.end()) return cached->second;
+    SectionKeys& keys = keysOf_[name];
+    for (const Section& sec : sections_) {
+      if (sec.name != name) continue;
+      const bool first = !keys.exists;
+      if (first) keys.insertAt = sec.start;
+      keys.exists = true;
+      Lines(sec.start, sec.end, [&](size_t next, std::string_view line) {
+        const std::string_view content = Trim(line);
+        if (content.empty() || content.front() == ';' || content.front() == '#') return;
+        if (first) keys.insertAt = next;
+        const size_t eq = content.find('=');
+        if (eq == std::string_view::npos) return;
+        const std::string_view key = Trim(content.substr(0, eq));
+        const std::string_view value = Trim(content.substr(eq + 1));
+        const size_t valueStart = static_cast<size_t>(value.data() - text_.data());
+        if (!key.empty()) keys.keys.emplace(Lower(key), Span{valueStart, valueStart + value.size()});
+      });
+    }
+    return keys;
+  }
+
   // The text with the changes: values replaced where they stand, new keys at the end of
   // their section, new sections at the end of the file.
-  std::string Render() const {
+  std::string Render() {
     struct Edit {
       size_t at, end;
       std::string text;
@@ -191,15 +229,15 @@ class Profile {
     std::vector<std::pair<std::string, std::string>> appended;  // section, its new lines
     for (const Change& c : changes_) {
       const std::string line = c.key + "=" + c.value + newline_;
-      const auto key = keys_.find(KeyName(c.section, c.key));
-      if (key != keys_.end()) {
+      const SectionKeys& keys = KeysOf(c.section);
+      const auto key = keys.keys.find(Lower(c.key));
+      if (key != keys.keys.end()) {
         edits.push_back(Edit{key->second.start, key->second.end, c.value});
         continue;
       }
-      const auto end = sectionEnds_.find(Lower(c.section));
-      if (end != sectionEnds_.end()) {
-        const bool broken = end->second > 0 && text_[end->second - 1] != '\n';
-        edits.push_back(Edit{end->second, end->second, (broken ? newline_ : "") + line});
+      if (keys.exists) {
+        const bool broken = keys.insertAt > 0 && text_[keys.insertAt - 1] != '\n';
+        edits.push_back(Edit{keys.insertAt, keys.insertAt, (broken ? newline_ : "") + line});
         continue;
       }
       auto same = std::find_if(appended.begin(), appended.end(),
@@ -231,8 +269,8 @@ class Profile {
   Identity identity_;
   std::string text_;
   std::string newline_ = "\n";
-  std::unordered_map<std::string, Span> keys_;           // the first of each section and key
-  std::unordered_map<std::string, size_t> sectionEnds_;  // where a new key of a section goes
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, SectionKeys> keysOf_;  // by lower-case section name
   std::vector<Change> changes_;
   std::string lookup_;
 };
