@@ -213,6 +213,7 @@ TEST_F(CliTest, ANamedPipeIsRefusedAtOnce) {
   const Result run = Cli("show " + Path("p.sav"));
   EXPECT_EQ(run.status, 1) << "124: the tool waited on the pipe";
   EXPECT_EQ(run.err, "Error loading game!\n");
+  SetBoard({}, 3, 4);
   const Result out = Cli("apply " + SaveAs("a.sav") + " " + Path("p.sav") + " next");
   EXPECT_EQ(out.status, 1) << "a pipe is not replaced by a saved game";
   EXPECT_EQ(out.err, "Error saving game!\n");
