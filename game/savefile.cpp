@@ -124,4 +124,6 @@ int16_t ReadSaveGameFile(const char* filename) {
   return 1;
 }
 
-int16_t WriteSaveGameFile(const char* filename) { return static_cast<int16_t>(ReplaceWholeFile(filename, &save, sizeof save)); }
+int16_t WriteSaveGameFile(const char* filename) {
+  return static_cast<int16_t>(ReplaceWholeFile(filename, &save, sizeof save));
+}

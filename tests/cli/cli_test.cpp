@@ -43,7 +43,8 @@ class CliTest : public GameTest {
   }
   Result Cli(const std::string& args) const {
     // A tool that hangs fails the test instead of stopping it.
-    const std::string cmd = "timeout 10 " + std::string(WOPPLE_CLI) + " " + args + " >" + Path("out") + " 2>" + Path("err");
+    const std::string cmd =
+        "timeout 10 " + std::string(WOPPLE_CLI) + " " + args + " >" + Path("out") + " 2>" + Path("err");
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), Read(Path("out")), Read(Path("err"))};
   }

@@ -149,7 +149,8 @@ TEST_P(ReplaceTest, NothingPlantedBesideTheFileIsWrittenOrDestroyed) {
   EXPECT_TRUE(W().wrote(Slurp(dir / "game.sav")));
   EXPECT_EQ(Slurp(dir / "victim"), "the player's own file");
   EXPECT_TRUE(fs::is_symlink(dir / "game.sav.tmp"));
-  EXPECT_EQ(Entries(dir), (std::set<std::string>{"victim", "game.sav", "game.sav.tmp", "game.sav.tmp2", "WOPPLE.INI.tmp"}));
+  EXPECT_EQ(Entries(dir),
+            (std::set<std::string>{"victim", "game.sav", "game.sav.tmp", "game.sav.tmp2", "WOPPLE.INI.tmp"}));
 
   // The settings writer's old temporary name, a named pipe: no wait.
   Put(dir / "WOPPLE.INI", "[Game]\nBoard=1\n");

@@ -188,8 +188,9 @@ TEST_F(SettingsTest, EveryOtherLineIsKeptAsItWas) {
   SetBoard(4);
   SetMusic(1);
   SetMainWindow();
-  EXPECT_EQ(IniText(), "written by hand\nBoard=9\n\n[Game]\n  Board = 4  \nno equals sign here\r\nMusic=YES\n# hash\n"
-                       "[Scores]\nPLAYER1=Ann\n[Game]\nSound=YES\n\n[Other]\nx\n\n[MainWindow]\nWindowX=123\nWindowY=-4\n");
+  EXPECT_EQ(IniText(),
+            "written by hand\nBoard=9\n\n[Game]\n  Board = 4  \nno equals sign here\r\nMusic=YES\n# hash\n"
+            "[Scores]\nPLAYER1=Ann\n[Game]\nSound=YES\n\n[Other]\nx\n\n[MainWindow]\nWindowX=123\nWindowY=-4\n");
 }
 
 // However large the file, a start reads it once and the close writes it once.
