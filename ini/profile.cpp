@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr off_t kLargestProfile = off_t{256} << 20;
+
 // What tells a file on disk from the one read before.
 struct Identity {
   bool exists = false;
@@ -153,7 +155,9 @@ class Profile {
     text_.clear();
     sections_.clear();
     keysOf_.clear();
-    readable_ = !now.exists || ReadPlainFile(path_.c_str(), text_, SIZE_MAX) == 1;
+    // A file larger than any settings file is left alone, neither read nor replaced: reading
+    // a part of it would lose the rest at the next write.
+    readable_ = !now.exists || (now.size <= kLargestProfile && ReadPlainFile(path_.c_str(), text_, SIZE_MAX) == 1);
     if (!readable_) text_.clear();
     const size_t firstBreak = text_.find('\n');
     newline_ = firstBreak != std::string::npos && firstBreak > 0 && text_[firstBreak - 1] == '\r' ? "\r\n" : "\n";

@@ -245,6 +245,16 @@ TEST_F(SettingsTest, AValueWithALineBreakIsNotWritten) {
   EXPECT_EQ(IniText(), "[Scores]\nPLAYER1=Ann\n");
 }
 
+TEST_F(SettingsTest, AFileLargerThanAnySettingsIsLeftAlone) {
+  WriteIni("[Game]\nBoard=3\n");
+  fs::resize_file(dir / "WOPPLE.INI", (std::uintmax_t{256} << 20) + 1);  // sparse
+  ReloadProfile();
+  GetBoard();
+  EXPECT_EQ(BoardID, 1) << "the default";
+  EXPECT_EQ(WritePrivateProfileString("Game", "Board", "5", SettingsFilePath()), 0);
+  EXPECT_EQ(fs::file_size(dir / "WOPPLE.INI"), (std::uintmax_t{256} << 20) + 1);
+}
+
 TEST_F(SettingsTest, AFailedWriteKeepsThePreviousFile) {
   WriteIni("[Game]\nBoard=2\n");
   {
