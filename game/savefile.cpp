@@ -1,11 +1,11 @@
 #include "game/savefile.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "files/replace.h"
+#include "game/moves.h"
 
 const char kSaveHeader[] = "Wopple? Save Game File";
 
@@ -37,6 +37,36 @@ bool SideIsWhole(const GAME_DATA& g, int p) {
   return stones == kStonesPerSide;
 }
 
+// A held stone must be one the side could have lifted, with the destinations it was offered.
+bool HeldStoneIsLiftable(const GAME_DATA& g) {
+  const int16_t p = g.player;
+  const int16_t other = p == 0 ? 1 : 0;
+  if (g.HoldY == GoalRow(p)) return false;
+  if (g.HoldY == HomeRow(p)) {
+    if (g.HoldX != 0) return false;
+  } else {
+    const SQUARE_DATA& sq = g.squares[g.HoldX][g.HoldY];
+    if (sq.stones[other] != 0 || sq.stones[p] >= 2) return false;
+  }
+  if (g.Dice[0] == 0 && g.Dice[1] == 0) return false;
+  // The list is the one lifting the stone makes; the move generator works on the record.
+  const GAME_DATA kept = save;
+  save = g;
+  MakeMoves(g.HoldX, g.HoldY, p);
+  const bool same = save.moveCount == g.moveCount &&
+                    std::memcmp(save.Moves, g.Moves, sizeof(MOVES) * static_cast<size_t>(g.moveCount)) == 0;
+  save = kept;
+  return same;
+}
+
+bool NameIsText(const char* name, size_t size) {
+  for (size_t i = 0; i < size && name[i] != '\0'; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RecordIsPlayable(const GAME_DATA& g) {
@@ -47,6 +77,13 @@ bool RecordIsPlayable(const GAME_DATA& g) {
     if (!InRange(g.ptype[p], 0, 2) || !InRange(g.personality[p], 0, 2)) return false;
     if (!InRange(g.Dice[p], 0, 6) || !InRange(g.score[p], 0, 12)) return false;
     if (std::memchr(g.names[p], 0, sizeof g.names[p]) == nullptr) return false;
+    if (!NameIsText(g.names[p], sizeof g.names[p])) return false;
+    if (g.games[p] < 0) return false;
+  }
+  // A tournament decided at the last game's end has already made way for a new game.
+  if (g.tournament == 1) {
+    const int lead = g.games[0] > g.games[1] ? g.games[0] - g.games[1] : g.games[1] - g.games[0];
+    if (g.games[0] + g.games[1] >= 4 && lead >= 2) return false;
   }
   if (!InRange(g.moveCount, 0, kMaxMoves)) return false;
   for (int i = 0; i < g.moveCount; ++i) {
@@ -55,6 +92,11 @@ bool RecordIsPlayable(const GAME_DATA& g) {
   }
   const bool held = g.HoldX != -1 || g.HoldY != -1;
   if (held && (!InRange(g.HoldX, 0, 2) || !InRange(g.HoldY, 0, 14))) return false;
+  // Twelve points end the game at once: only the side that just scored them, with nothing
+  // in hand, can be seen with them (a game played to its end and saved by the engine).
+  for (int p = 0; p < 2; ++p) {
+    if (g.score[p] == kStonesPerSide && (p != g.player || held || g.score[1 - p] == kStonesPerSide)) return false;
+  }
 
   for (int r : {0, 14}) {
     for (int c = 1; c < kLanes; ++c) {
@@ -68,31 +110,20 @@ bool RecordIsPlayable(const GAME_DATA& g) {
       if (sq.stones[0] > 0 && sq.stones[1] > 0) return false;
     }
   }
-  return SideIsWhole(g, 0) && SideIsWhole(g, 1);
+  if (!SideIsWhole(g, 0) || !SideIsWhole(g, 1)) return false;
+  return !held || HeldStoneIsLiftable(g);
 }
 
 int16_t ReadSaveGameFile(const char* filename) {
-  std::FILE* f = std::fopen(filename, "rb");
-  if (f == nullptr) return 0;
+  std::string bytes;
+  if (ReadPlainFile(filename, bytes, sizeof(GAME_DATA)) != 1 || bytes.size() != sizeof(GAME_DATA)) return 0;
   GAME_DATA scratch;
-  const size_t got = std::fread(&scratch, 1, sizeof scratch, f);
-  if (std::fclose(f) != 0) return 0;
-  if (got != sizeof scratch) return 0;
+  std::memcpy(&scratch, bytes.data(), sizeof scratch);
   if (!HeaderMatches(scratch.header) || !RecordIsPlayable(scratch)) return 0;
   save = scratch;
   return 1;
 }
 
 int16_t WriteSaveGameFile(const char* filename) {
-  // Write beside the old file and swap it in, so a failed save never destroys it.
-  const std::string temp = std::string(filename) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return 0;
-  bool ok = std::fwrite(&save, 1, sizeof save, f) == sizeof save;
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), filename) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok ? 1 : 0;
+  return static_cast<int16_t>(ReplaceWholeFile(filename, &save, sizeof save));
 }

@@ -1,9 +1,11 @@
 #include "game/turns.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
+#include "game/board.h"
 #include "game/moves.h"
 #include "game/savefile.h"
 #include "game/services.h"
@@ -20,6 +22,12 @@ uint32_t NextFromGenerator() { return generator(); }
 uint32_t (*source)() = NextFromGenerator;
 
 int16_t Other(int16_t player) { return player == 0 ? 1 : 0; }
+
+// Counters stop at the largest 16-bit value: a wrapped one would be negative, and a game
+// saved with it would not load again.
+void CountUp(int16_t& counter) {
+  if (counter < INT16_MAX) ++counter;
+}
 
 }  // namespace
 
@@ -76,10 +84,16 @@ int16_t RollAndCheck(HWND hwnd) {
 }
 
 void NextTurn(HWND hwnd) {
+  // A stone still in hand (a roll lost while it was carried) goes back where it came from
+  // rather than vanishing with the turn.
+  if (save.HoldX >= 0 && save.HoldY >= 0) {
+    PutStone(save.HoldX, save.HoldY, save.player, 0);
+    Services().InvalidateRect(hwnd);
+  }
   save.HoldX = save.HoldY = save.LastX = save.LastY = -1;
   save.Dice[0] = save.Dice[1] = 0;
   ResetMoveList();
-  ++save.turn;
+  CountUp(save.turn);
   save.player = Other(save.player);
   switch (save.ptype[save.player]) {
     case PTYPE_HUMAN:
@@ -138,8 +152,8 @@ void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning) {
 }
 
 void EndGame(HWND hwnd, int16_t player) {
-  ++save.turn;
-  ++save.games[player];
+  CountUp(save.turn);
+  CountUp(save.games[player]);
   const int32_t value = CheckScore(player);
   Services().CloseMusic();
   if (save.ptype[player] == PTYPE_HUMAN) {

@@ -167,6 +167,7 @@ void GetScores() {
 }
 
 void SaveScores() {
+  HoldProfileWrites();
   for (int i = 0; i < 3; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "PLAYER%d", i + 1);
@@ -176,6 +177,7 @@ void SaveScores() {
     std::snprintf(text, sizeof text, "%06ld", static_cast<long>(HighScores[i].score));
     Write("Scores", key, text);
   }
+  WriteHeldProfile();
 }
 
 void GetMainWindow() {
@@ -221,10 +223,13 @@ void InitINI() {
 }
 
 void SaveINI() {
+  // Every value, one write of the file.
+  HoldProfileWrites();
   SetMainWindow();
   SetScale();
   SaveScores();
   SetMusic(MusicOn);
   SetSound(SoundOn);
   SetBoard(BoardID);
+  WriteHeldProfile();
 }

@@ -1,5 +1,9 @@
 // Profile files: named sections of key=value lines. Section and key names match without
 // regard to case; a missing file, section or key gives the default.
+//
+// A file is read once and kept: later reads and writes of it use that text with the
+// program's own changes, so that even a very large file costs one read per start and one
+// write per change. It is read again when it has changed on disk since.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +15,16 @@ size_t GetPrivateProfileString(const char* section, const char* key, const char*
 // The value as a decimal number, or def when missing or not a number.
 int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file);
 
-// Creates the file, section or key as needed and replaces an existing value; everything
-// else in the file is kept. The file is replaced whole, so a failed write leaves the old
-// one. value null removes the key (and its section, once empty). 1 on success.
+// Creates the file, section or key as needed and replaces an existing value; every other
+// line of the file is kept as it was. The file is replaced whole, so a failed write leaves
+// the old one. A value cannot hold a line break; value null removes the key. 1 on success.
 int WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
+
+// Writes made from HoldProfileWrites to the matching WriteHeldProfile go to the file once,
+// at the end (the pairs nest). WriteHeldProfile returns 1 when that write succeeded or
+// there was nothing to write.
+void HoldProfileWrites();
+int WriteHeldProfile();
+
+// The next access reads the file again, forgetting changes not yet written.
+void ReloadProfile();

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "game/board.h"
 #include "game/savefile.h"
 #include "tests/game/fixture.h"
+#include "tests/game/hostile_records.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +42,9 @@ class CliTest : public GameTest {
     return Path(name);
   }
   Result Cli(const std::string& args) const {
-    const std::string cmd = std::string(WOPPLE_CLI) + " " + args + " >" + Path("out") + " 2>" + Path("err");
+    // A tool that hangs fails the test instead of stopping it.
+    const std::string cmd =
+        "timeout 10 " + std::string(WOPPLE_CLI) + " " + args + " >" + Path("out") + " 2>" + Path("err");
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), Read(Path("out")), Read(Path("err"))};
   }
@@ -175,6 +179,59 @@ TEST_F(CliTest, RefusedFilesAndBadArguments) {
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("usage"), std::string::npos) << args;
   }
+}
+
+class CliRefusedTest : public CliTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(CliRefusedTest, SaysErrorLoadingGame) {
+  GAME_DATA file = PlayableRecord();
+  GetParam().apply(file);
+  std::ofstream(Path("bad.sav"), std::ios::binary).write(reinterpret_cast<const char*>(&file), sizeof file);
+  for (const char* cmd : {"show", "canmove"}) {
+    const Result run = Cli(std::string(cmd) + " " + Path("bad.sav"));
+    EXPECT_EQ(run.status, 1) << cmd;
+    EXPECT_EQ(run.err, "Error loading game!\n") << cmd;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, CliRefusedTest, ::testing::ValuesIn(RefusedRecords()), CaseName());
+
+class CliAcceptedTest : public CliTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(CliAcceptedTest, ShowsTheGame) {
+  GAME_DATA file = PlayableRecord();
+  GetParam().apply(file);
+  std::ofstream(Path("good.sav"), std::ios::binary).write(reinterpret_cast<const char*>(&file), sizeof file);
+  const Result run = Cli("show " + Path("good.sav"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("turn " + std::to_string(file.turn) + "\n"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Playable, CliAcceptedTest, ::testing::ValuesIn(AcceptedRecords()), CaseName());
+
+TEST_F(CliTest, ANamedPipeIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Path("p.sav").c_str(), 0600), 0);
+  const Result run = Cli("show " + Path("p.sav"));
+  EXPECT_EQ(run.status, 1) << "124: the tool waited on the pipe";
+  EXPECT_EQ(run.err, "Error loading game!\n");
+  SetBoard({}, 3, 4);
+  const Result out = Cli("apply " + SaveAs("a.sav") + " " + Path("p.sav") + " next");
+  EXPECT_EQ(out.status, 1) << "a pipe is not replaced by a saved game";
+  EXPECT_EQ(out.err, "Error saving game!\n");
+}
+
+// A game saved with a stone in hand: passing the turn puts the stone back first, and the
+// game written is one the tool loads again.
+TEST_F(CliTest, NextWithAStoneInHandPutsItBackFirst) {
+  PlayableRecord();
+  const std::string in = SaveAs("held.sav");
+  const Result run = Cli("apply " + in + " " + Path("out.sav") + " next");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Cli("show " + Path("out.sav")).status, 0);
+  ASSERT_EQ(ReadSaveGameFile(Path("out.sav").c_str()), 1);
+  EXPECT_EQ(StonesOnSquare(1, 5, 0), 1);
+  EXPECT_EQ(save.HoldX, -1);
+  EXPECT_EQ(save.player, 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Any bytes as a saved game: refused with the game untouched, or accepted as a playable one.
+// Any bytes as a saved game: refused with the game untouched, or accepted as a playable one
+// that the engine then plays to its end, as `wopple-cli simulate` plays, without a hang.
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,7 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "ai/ai.h"
+#include "game/board.h"
+#include "game/moves.h"
 #include "game/savefile.h"
+#include "game/services.h"
 #include "game/turns.h"
 
 namespace {
@@ -15,6 +20,44 @@ namespace {
 std::string TempPath() {
   static const std::string path = "/tmp/wopple-fuzz-save-" + std::to_string(::getpid()) + ".sav";
   return path;
+}
+
+constexpr int kTurnLimit = 5000;
+
+bool StonesBalance() {
+  for (int16_t p = 0; p < 2; ++p) {
+    int stones = save.score[p] + StonesOnSquare(0, HomeRow(p), p);
+    for (int16_t c = 0; c < kLanes; ++c) {
+      for (int16_t r = 1; r <= 13; ++r) stones += StonesOnSquare(c, r, p);
+    }
+    if (save.HoldX != -1 && save.player == p) ++stones;
+    if (stones != kStonesPerSide) return false;
+  }
+  return true;
+}
+
+bool NeverCancelled(HWND) { return false; }
+
+// Both sides to the computer, as the engine's own games are played; a stone in hand goes
+// back first, as the computer's turn does in the window.
+void PlayToTheEnd() {
+  if (save.score[save.player] > 11) return;  // saved when it was already over
+  SilentServices services;
+  SetServices(&services);
+  SeedRandom(1);
+  save.ptype[0] = save.ptype[1] = PTYPE_COMPUTER;
+  if (save.HoldX != -1) {
+    PutStone(save.HoldX, save.HoldY, save.player, 0);
+    save.HoldX = save.HoldY = -1;
+    ResetMoveList();
+  }
+  int ended = 0;
+  for (int turns = 0; ended == 0; ++turns) {
+    if (turns > kTurnLimit || !StonesBalance()) std::abort();
+    ended = save.Dice[0] == 0 && save.Dice[1] == 0 ? PlayComputerTurn(nullptr, NeverCancelled)
+                                                   : PlayComputerMoves(nullptr, NeverCancelled);
+  }
+  SetServices(nullptr);
 }
 
 }  // namespace
@@ -45,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GAME_DATA before = save;
   if (ReadSaveGameFile(TempPath().c_str()) == 1) {
     if (!RecordIsPlayable(save) || size < sizeof save || std::memcmp(&save, data, sizeof save) != 0) std::abort();
+    PlayToTheEnd();
   } else if (std::memcmp(&save, &before, sizeof save) != 0) {
     std::abort();
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ini/ini.h"
+#include "ini/profile.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f == nullptr) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
+  ReloadProfile();
 
   GetBoard();
   GetMusic();
@@ -40,9 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const HIGH_SCORES& row : HighScores) {
     if (std::memchr(row.name, 0, sizeof row.name) == nullptr) std::abort();
   }
-  // A write keeps whatever else the file held readable.
+  // A write keeps whatever else the file held, as the program reads it.
+  const int16_t board = BoardID, music = MusicOn;
+  const POINT16 where = MainWindowPos;
+  HIGH_SCORES scores[3];
+  std::memcpy(scores, HighScores, sizeof scores);
   SetSound(1);
+  ReloadProfile();
+  GetBoard();
+  GetMusic();
   GetSound();
-  if (SoundOn != 1) std::abort();
+  GetScores();
+  GetMainWindow();
+  if (SoundOn != 1 || BoardID != board || MusicOn != music || MainWindowPos.x != where.x ||
+      MainWindowPos.y != where.y || std::memcmp(scores, HighScores, sizeof scores) != 0) {
+    std::abort();
+  }
   return 0;
 }

@@ -1,15 +1,23 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/board.h"
 #include "game/savefile.h"
+#include "tests/files/disk_limit.h"
 #include "tests/game/fixture.h"
+#include "tests/game/hostile_records.h"
 
 namespace fs = std::filesystem;
 
@@ -83,23 +91,19 @@ TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFile) {
   ASSERT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 1);
   const std::vector<char> old = Bytes(Path("d.sav"));
   save.turn = 99;
-  fs::create_directory(Path("d.sav.tmp"));  // the file beside it cannot be written
-  EXPECT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 0);
+  {
+    const DiskLimit full(100);
+    EXPECT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 0);
+  }
   EXPECT_EQ(Bytes(Path("d.sav")), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing left beside it";
   EXPECT_EQ(WriteSaveGameFile((dir / "missing" / "e.sav").string().c_str()), 0);
 }
 
-struct Damage {
-  const char* name;
-  std::function<void(GAME_DATA&)> apply;
-};
-void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
-
-class RefusedFileTest : public SaveFileTest, public ::testing::WithParamInterface<Damage> {};
+class RefusedFileTest : public SaveFileTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(RefusedFileTest, LeavesTheGameUntouched) {
-  MidTurn();
-  GAME_DATA file = save;
+  GAME_DATA file = PlayableRecord();
   GetParam().apply(file);
   WriteBytes(Path("bad.sav"), &file, sizeof file);
   SetBoard({{0, 3, 0, 1}});
@@ -108,32 +112,44 @@ TEST_P(RefusedFileTest, LeavesTheGameUntouched) {
   EXPECT_EQ(std::memcmp(&save, &before, sizeof save), 0);
 }
 
-void SetHome(GAME_DATA& g, int p, int n) { g.squares[0][p == 0 ? 0 : 14].stones[p] = static_cast<uint8_t>(n); }
+INSTANTIATE_TEST_SUITE_P(Hostile, RefusedFileTest, ::testing::ValuesIn(RefusedRecords()), CaseName());
 
-INSTANTIATE_TEST_SUITE_P(
-    Damaged, RefusedFileTest,
-    ::testing::Values(
-        Damage{"OtherHeader", [](GAME_DATA& g) { std::memcpy(g.header, "Wopple? Save Game Fx", 20); }},
-        Damage{"Player", [](GAME_DATA& g) { g.player = 2; }},
-        Damage{"PlayerType", [](GAME_DATA& g) { g.ptype[1] = static_cast<PLAYER_TYPES>(3); }},
-        Damage{"Personality", [](GAME_DATA& g) { g.personality[0] = static_cast<PERSONALITIES>(-1); }},
-        Damage{"Die", [](GAME_DATA& g) { g.Dice[1] = 7; }},
-        Damage{"MoveCount", [](GAME_DATA& g) { g.moveCount = 25; }},
-        Damage{"MoveEntry", [](GAME_DATA& g) { g.Moves[0].col = 3; }},
-        Damage{"MoveDie", [](GAME_DATA& g) { g.Moves[1].die = -1; }},
-        Damage{"HeldHalfway", [](GAME_DATA& g) { g.HoldY = -1; }},
-        Damage{"HeldOffBoard", [](GAME_DATA& g) { g.HoldY = 15; }},
-        Damage{"Score", [](GAME_DATA& g) { g.score[0] = 13; }},
-        Damage{"NameUnterminated", [](GAME_DATA& g) { std::memset(g.names[1], 'x', 12); }},
-        Damage{"NegativeTurn", [](GAME_DATA& g) { g.turn = -1; }},
-        Damage{"TooManyStones", [](GAME_DATA& g) { SetHome(g, 1, 11); }},
-        Damage{"TooFewStones", [](GAME_DATA& g) { SetHome(g, 0, 10); }},
-        Damage{"HeldStoneNotCounted", [](GAME_DATA& g) { g.HoldX = g.HoldY = -1; }},
-        Damage{"BothSidesOnASquare", [](GAME_DATA& g) { g.squares[2][9].stones[0] = 1; SetHome(g, 0, 10); }},
-        Damage{"ThreeOnASquare", [](GAME_DATA& g) { g.squares[2][9].stones[1] = 3; SetHome(g, 1, 9); }},
-        Damage{"StoneInGoal", [](GAME_DATA& g) { g.squares[0][14].stones[0] = 1; SetHome(g, 0, 10); }},
-        Damage{"UnusedLaneOfHome", [](GAME_DATA& g) { g.squares[1][0].stones[0] = 1; SetHome(g, 0, 10); }}),
-    CaseName());
+class AcceptedFileTest : public SaveFileTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(AcceptedFileTest, LoadsByteForByte) {
+  GAME_DATA file = PlayableRecord();
+  GetParam().apply(file);
+  WriteBytes(Path("good.sav"), &file, sizeof file);
+  SetBoard({});
+  ASSERT_EQ(ReadSaveGameFile(Path("good.sav").c_str()), 1);
+  EXPECT_EQ(std::memcmp(&save, &file, sizeof save), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playable, AcceptedFileTest, ::testing::ValuesIn(AcceptedRecords()), CaseName());
+
+TEST_F(SaveFileTest, TheReplayOfTheProgramTestsLoads) {
+  const std::vector<char> bytes = Bytes(WOPPLE_REPLAY);
+  ASSERT_EQ(bytes.size(), sizeof(GAME_DATA));
+  ASSERT_EQ(ReadSaveGameFile(WOPPLE_REPLAY), 1);
+  EXPECT_EQ(std::memcmp(&save, bytes.data(), sizeof save), 0);
+}
+
+// A named pipe waits for a writer in the open, and then in the read: the loader must refuse
+// it at once. Should it wait, the test opens the other end so that it can say so.
+TEST_F(SaveFileTest, ANamedPipeIsRefusedAtOnce) {
+  const std::string pipe = Path("pipe.sav");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const GAME_DATA before = save;
+  auto load = std::async(std::launch::async, [&] { return ReadSaveGameFile(pipe.c_str()); });
+  const bool atOnce = load.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  if (!atOnce) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  EXPECT_TRUE(atOnce) << "the load waited on the pipe";
+  EXPECT_EQ(load.get(), 0);
+  EXPECT_EQ(std::memcmp(&save, &before, sizeof save), 0);
+}
 
 TEST_F(SaveFileTest, ShortOrMissingFilesAreRefused) {
   MidTurn();

@@ -3,6 +3,7 @@
 
 #include "game/board.h"
 #include "game/moves.h"
+#include "game/savefile.h"
 #include "game/turns.h"
 #include "game/undo.h"
 #include "tests/game/fixture.h"
@@ -119,6 +120,36 @@ TEST_F(TurnTest, NextTurnPromptsPeopleNowAndThenAndPostsForTheOthers) {
   EXPECT_EQ(rec.calls, std::vector<std::string>{"post 1026 0 0"});
   EXPECT_EQ(save.HoldX, -1);
   EXPECT_EQ(save.moveCount, 0);
+}
+
+// A stone carried when the roll is lost (a double) goes back before the turn passes.
+TEST_F(TurnTest, ALostRollPutsACarriedStoneBack) {
+  for (const Stones& from : {Stones{0, 0, 0, 0}, Stones{2, 6, 0, 1}}) {
+    SetBoard(from.count > 0 ? std::vector<Stones>{from} : std::vector<Stones>{});
+    save.HoldX = from.col;
+    save.HoldY = from.row;
+    TakeStone(from.col, from.row, 0);
+    Dice({5, 5});
+    EXPECT_EQ(RollAndCheck(hwnd), 0);
+    EXPECT_EQ(save.player, 1);
+    EXPECT_EQ(save.HoldX, -1);
+    EXPECT_EQ(StonesOnSquare(from.col, from.row, 0), from.row == 0 ? 12 : 1) << "row " << from.row;
+    EXPECT_TRUE(rec.Called("repaint")) << "the carried stone is drawn back on its square";
+  }
+}
+
+// The counters stop short of wrapping: a negative one would make the game's own save unloadable.
+TEST_F(TurnTest, TurnAndStandingStopAtTheLargestCount) {
+  save.turn = INT16_MAX;
+  NextTurn(hwnd);
+  EXPECT_EQ(save.turn, INT16_MAX);
+  save.score[1] = 12;
+  EndGame(hwnd, 1);
+  EXPECT_EQ(save.turn, INT16_MAX);
+  save.tournament = 1;
+  save.games[0] = save.games[1] = INT16_MAX;
+  EndGame(hwnd, 1);
+  EXPECT_EQ(save.games[1], INT16_MAX);
 }
 
 struct StandingCase {

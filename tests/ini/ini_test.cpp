@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "ini/ini.h"
 #include "ini/profile.h"
+#include "tests/files/disk_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +53,11 @@ class SettingsTest : public ::testing::Test {
     GetScores();
     GetMainWindow();
   }
-  void WriteIni(const std::string& text) const { std::ofstream(dir / "WOPPLE.INI") << text; }
+  // The settings are read once; a test that rewrites the file has them read again.
+  void WriteIni(const std::string& text) const {
+    std::ofstream(dir / "WOPPLE.INI") << text;
+    ReloadProfile();
+  }
   std::string IniText() const {
     std::ifstream in(dir / "WOPPLE.INI");
     return {std::istreambuf_iterator<char>(in), {}};
@@ -169,11 +175,103 @@ TEST_F(SettingsTest, AHandWrittenFileKeepsItsOtherContent) {
   EXPECT_EQ(text.find("WindowX"), std::string::npos) << "one key, not two: " << text;
 }
 
+// Whatever the reader does not understand stays where it was, line for line: text before
+// the first section, lines without "=", comments, blank lines, spacing.
+TEST_F(SettingsTest, EveryOtherLineIsKeptAsItWas) {
+  const std::string before = "written by hand\nBoard=9\n\n[Game]\n  Board = 2  \nno equals sign here\r\n# hash\n"
+                             "[Scores]\nPLAYER1=Ann\n[Game]\nSound=YES\n\n[Other]\nx";
+  WriteIni(before);
+  GetBoard();
+  GetSound();
+  EXPECT_EQ(BoardID, 2);
+  EXPECT_EQ(SoundOn, 1) << "a second section of the same name is read too";
+  SetBoard(4);
+  SetMusic(1);
+  SetMainWindow();
+  EXPECT_EQ(IniText(),
+            "written by hand\nBoard=9\n\n[Game]\n  Board = 4  \nno equals sign here\r\nMusic=YES\n# hash\n"
+            "[Scores]\nPLAYER1=Ann\n[Game]\nSound=YES\n\n[Other]\nx\n\n[MainWindow]\nWindowX=123\nWindowY=-4\n");
+}
+
+// However large the file, a start reads it once and the close writes it once.
+TEST_F(SettingsTest, AStartReadsTheFileOnceAndAnExitWritesItOnce) {
+  WriteIni("[Game]\nBoard=3\n[Scores]\nPLAYER1=Ann\n");
+  ReloadProfile();
+  const int watch = ::inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  auto count = [&] {
+    std::map<std::string, int> seen;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+      for (char* p = buf; p < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        const std::string name = e->len > 0 ? e->name : "";
+        if ((e->mask & IN_OPEN) && name == "WOPPLE.INI") ++seen["read"];
+        if ((e->mask & IN_MOVED_TO) && name == "WOPPLE.INI") ++seen["replaced"];
+        if ((e->mask & IN_CLOSE_WRITE) && name == "WOPPLE.INI") ++seen["written in place"];
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return seen;
+  };
+  UseProgramFolder((dir.string() + "/").c_str());
+  InitINI();
+  UseProgramFolder(nullptr);
+  EXPECT_EQ(BoardID, 3);
+  EXPECT_STREQ(HighScores[0].name, "Ann");
+  EXPECT_EQ(count(), (std::map<std::string, int>{{"read", 1}}));
+  SaveINI();
+  EXPECT_EQ(count(), (std::map<std::string, int>{{"replaced", 1}}));
+  SetSound(1);
+  EXPECT_EQ(count(), (std::map<std::string, int>{{"replaced", 1}})) << "one change, one write";
+  ::close(watch);
+}
+
+TEST_F(SettingsTest, AFileChangedOnDiskIsReadAgainBeforeTheNextWrite) {
+  WriteIni("[Game]\nBoard=3\n");
+  GetBoard();
+  SetMusic(1);
+  std::ofstream(dir / "WOPPLE.INI", std::ios::app) << "[Added]\nby=an editor\n";
+  SetSound(1);
+  const std::string text = IniText();
+  EXPECT_NE(text.find("by=an editor"), std::string::npos) << text;
+  EXPECT_NE(text.find("Music=YES"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, RemovingAKeyTakesOnlyItsLine) {
+  WriteIni("# mine\n[MainWindow]\nWindowX=3\nScale=2\r\nWindowY=4\n");
+  EXPECT_EQ(WritePrivateProfileString("MainWindow", "scale", nullptr, SettingsFilePath()), 1);
+  EXPECT_EQ(IniText(), "# mine\n[MainWindow]\nWindowX=3\nWindowY=4\n");
+  EXPECT_EQ(GetPrivateProfileInt("MainWindow", "Scale", 7, SettingsFilePath()), 7);
+  EXPECT_EQ(WritePrivateProfileString("MainWindow", "Missing", nullptr, SettingsFilePath()), 1);
+  EXPECT_EQ(IniText(), "# mine\n[MainWindow]\nWindowX=3\nWindowY=4\n");
+}
+
+TEST_F(SettingsTest, AValueWithALineBreakIsNotWritten) {
+  WriteIni("[Scores]\nPLAYER1=Ann\n");
+  EXPECT_EQ(WritePrivateProfileString("Scores", "PLAYER1", "Bo\n[Game]", SettingsFilePath()), 0);
+  EXPECT_EQ(IniText(), "[Scores]\nPLAYER1=Ann\n");
+}
+
+TEST_F(SettingsTest, AFileLargerThanAnySettingsIsLeftAlone) {
+  WriteIni("[Game]\nBoard=3\n");
+  fs::resize_file(dir / "WOPPLE.INI", (std::uintmax_t{256} << 20) + 1);  // sparse
+  ReloadProfile();
+  GetBoard();
+  EXPECT_EQ(BoardID, 1) << "the default";
+  EXPECT_EQ(WritePrivateProfileString("Game", "Board", "5", SettingsFilePath()), 0);
+  EXPECT_EQ(fs::file_size(dir / "WOPPLE.INI"), (std::uintmax_t{256} << 20) + 1);
+}
+
 TEST_F(SettingsTest, AFailedWriteKeepsThePreviousFile) {
   WriteIni("[Game]\nBoard=2\n");
-  fs::create_directory(dir / "WOPPLE.INI.tmp");
-  EXPECT_EQ(WritePrivateProfileString("Game", "Board", "5", SettingsFilePath()), 0);
+  {
+    const DiskLimit full(4);
+    EXPECT_EQ(WritePrivateProfileString("Game", "Board", "5", SettingsFilePath()), 0);
+  }
   EXPECT_EQ(IniText(), "[Game]\nBoard=2\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing left beside it";
 }
 
 TEST_F(SettingsTest, DeepFoldersStillHoldTheSettings) {

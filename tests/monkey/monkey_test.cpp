@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "game/board.h"
+#include "game/savefile.h"
 #include "game/turns.h"
 #include "ini/ini.h"
 #include "media/recording.h"
@@ -270,8 +272,27 @@ class Monkey {
                std::to_string(save.HoldY) + ", to move " + std::to_string(save.player) + ")";
       }
     }
+    return SurvivesSaveAndLoad();
+  }
+
+  // Whenever the player could save (the program waits, no box is up), the game's record
+  // survives a save and a load unchanged.
+  std::string SurvivesSaveAndLoad() {
+    if (!desk_->idle() || desk_->active() != hwndMain) return {};
+    const GAME_DATA before = save;
+    const std::string file = (folder_ / "monkey-check.sav").string();
+    if (WriteSaveGameFile(file.c_str()) != 1) return "the game could not be saved";
+    if (ReadSaveGameFile(file.c_str()) != 1) {
+      return "the game's own save does not load (turn " + std::to_string(before.turn) + ", score " +
+             std::to_string(before.score[0]) + ":" + std::to_string(before.score[1]) + ", held " +
+             std::to_string(before.HoldX) + "," + std::to_string(before.HoldY) + ", dice " +
+             std::to_string(before.Dice[0]) + "," + std::to_string(before.Dice[1]) + ")";
+    }
+    if (std::memcmp(&save, &before, sizeof save) != 0) return "the game changed in a save and a load";
+    ++saves;
     return {};
   }
+  int saves = 0;  // records saved and loaded back
 
  private:
   uint32_t Pick(uint32_t n) { return n == 0 ? 0 : static_cast<uint32_t>(rng_() % n); }
@@ -364,7 +385,8 @@ TEST(Monkey, RandomPlayKeepsTheStonesAndTheProgramAlive) {
       ASSERT_EQ(monkey.Probe(), "") << "seed " << seed << ", after action " << i;
     }
   }
-  std::printf("monkey: %d games won, %d restarts\n", monkey.games, monkey.restarts);
+  std::printf("monkey: %d games won, %d restarts, %d records saved and loaded back\n", monkey.games, monkey.restarts,
+              monkey.saves);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "media/mcistring.h"
 #include "resources/resources.h"
 #include "shell/globals.h"
+#include "tests/files/disk_limit.h"
 #include "tests/shell/fixture.h"
 
 namespace fs = std::filesystem;
@@ -66,14 +67,18 @@ class FaultTest : public PlayerTest {
 };
 
 TEST_F(FaultTest, ASettingsFileThatCannotBeReplacedKeepsItsContent) {
-  // The settings are replaced through a temporary file beside them; here that name is taken.
+  // A disk with room for nothing: every write of the settings fails.
   std::ofstream(Ini()) << kSettings;
-  fs::create_directory(folder / "WOPPLE.INI.tmp");
-  PlayAndExit();
+  {
+    const DiskLimit full(4);
+    PlayAndExit();
+  }
   EXPECT_EQ(Slurp(Ini()), kSettings) << "a failed write leaves the previous file";
   EXPECT_EQ(BoardID, 0) << "the settings were read";
   EXPECT_EQ(std::string(HighScores[0].name), "Ada");
-  EXPECT_TRUE(fs::is_directory(folder / "WOPPLE.INI.tmp"));
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".WOPPLE.INI", 0), 0u) << "left behind: " << entry.path();
+  }
 }
 
 TEST_F(FaultTest, ASettingsFileThatIsAFolderGivesTheDefaults) {

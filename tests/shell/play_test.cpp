@@ -1,7 +1,14 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "game/board.h"
 #include "game/moves.h"
@@ -162,6 +169,38 @@ TEST_F(PlayTest, ADamagedFileIsRefusedAndTheGameStays) {
   EXPECT_EQ(BoxCaption(), "Error");
   desk.press(VK_RETURN);
   EXPECT_EQ(std::memcmp(&save, &kept, sizeof save), 0);
+}
+
+// Load of a named pipe answers at once with the loader's message; should the program wait
+// on the pipe, a helper opens its other end after a few seconds so that the test can say so.
+TEST_F(PlayTest, LoadingANamedPipeSaysSoAtOnce) {
+  StartGame();
+  const std::string pipe = (folder / "pipe.sav").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const GAME_DATA kept = save;
+  std::atomic<bool> done{false};
+  std::thread rescue([&] {
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done) return;
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Command(105);
+  desk.press(VK_RETURN);
+  ChooseFile("pipe");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  done = true;
+  rescue.join();
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  ASSERT_EQ(BoxCaption(), "Error");
+  char text[64] = "";
+  GetDlgItemText(Box(), 0xFFFF, text, sizeof text);
+  EXPECT_STREQ(text, "Error loading game!");
+  desk.press(VK_RETURN);
+  EXPECT_EQ(Box(), Main());
+  EXPECT_EQ(std::memcmp(&save, &kept, sizeof save), 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
