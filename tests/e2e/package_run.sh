@@ -126,7 +126,9 @@ if [ $is_root = 0 ] || [ "${WOPPLE_PACKAGE_SYSTEM_TEST:-1}" = 0 ]; then
 fi
 
 # Only one run at a time touches the system's package, and never a copy the system had before.
-exec 9>/run/lock/wopple-package-test.lock
+lockdir=/run/lock
+[ -d "$lockdir" ] || lockdir=/tmp
+exec 9>"$lockdir/wopple-package-test.lock"
 flock -w 600 9 || fail "another run holds the package lock"
 status=$(dpkg-query -W -f='${Status}' wopple 2>/dev/null)
 if [ -n "$status" ] && [ "$status" != "unknown ok not-installed" ]; then
