@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 30
 # runs them.
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps configure build run install lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean
+.PHONY: all deps configure build run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean
 
 all: build
 
@@ -39,6 +39,10 @@ install: build
 	@if [ -w "$(PREFIX)" ] || { [ ! -e "$(PREFIX)" ] && mkdir -p "$(PREFIX)" 2>/dev/null; }; then \
 	  cmake --install $(BUILD) --prefix "$(PREFIX)"; \
 	else sudo cmake --install $(BUILD) --prefix "$(PREFIX)"; fi
+
+# The Debian package of the build: build/wopple_VERSION_ARCH.deb (CPack).
+deb: build
+	@cd $(BUILD) && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\./\1/p'
 
 test: build fuzz sanitize
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An installed copy: `cmake --install` into a fresh prefix lays out the program, its files,
-# the launchers, the menu entry and the icons; the launcher on the path starts the game,
-# which finds its own files and writes its settings beside the real executable.
+# the launchers, the menu entry, the AppStream entry, the manual pages and the icons; the
+# launcher on the path starts the game, which finds its own files and writes its settings
+# beside the real executable.
 # Usage: install_run.sh BUILDDIR OUTDIR
 set -u
 build=$1
@@ -13,12 +14,18 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >"$out/install.log" 2>&1 || fail "install failed"
 for f in bin/wopple bin/wopple-cli lib/wopple/wopple lib/wopple/wopple-cli lib/wopple/SONG0.MID \
-         lib/wopple/DICEROLL.WAV lib/wopple/WOPPLE.HLP share/applications/wopple.desktop \
+         lib/wopple/DICEROLL.WAV lib/wopple/WOPPLE.HLP share/applications/com.pipwhistle.wopple.desktop \
+         share/metainfo/com.pipwhistle.wopple.metainfo.xml share/man/man6/wopple.6.gz \
+         share/man/man6/wopple-cli.6.gz \
          share/icons/hicolor/32x32/apps/wopple.png share/icons/hicolor/128x128/apps/wopple.png; do
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -L "$prefix/bin/wopple" ] || fail "the launcher is not a link"
-desktop-file-validate "$prefix/share/applications/wopple.desktop" || fail "the menu entry is not valid"
+[ ! -e "$prefix/games" ] && [ ! -e "$prefix/share/doc" ] || fail "the Debian package's own files were installed"
+desktop-file-validate "$prefix/share/applications/com.pipwhistle.wopple.desktop" || fail "the menu entry is not valid"
+# man finds the pages of a prefix from the programs' folder on the PATH.
+[ "$(env -u MANPATH PATH="$prefix/bin:/usr/bin:/bin" man -w wopple-cli 2>/dev/null)" = "$prefix/share/man/man6/wopple-cli.6.gz" ] ||
+  fail "man does not find the installed wopple-cli page"
 "$prefix/bin/wopple-cli" simulate --games 3 >"$out/simulate.txt" || fail "the installed engine does not play"
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"
