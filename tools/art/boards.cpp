@@ -86,7 +86,7 @@ const Theme kTrains = {
 // Deep space: star fields in two depths of night, a riveted hull for the frame, glowing
 // cyan rails, violet docking bays.
 const Theme kSpace = {
-    {Hex(0x0A0C22), Hex(0x241850)}, {Hex(0x1C2450), Hex(0x4A3486)},
+    {Hex(0x06081A), Hex(0x30246A)}, {Hex(0x141A3C), Hex(0x5A46A6)},
     Hex(0x101218), Hex(0x3A404E),
     Hex(0x186A80), Hex(0x8AF2FF),
     Hex(0x1A1038), Hex(0x3E2A74),
@@ -522,11 +522,11 @@ std::vector<Resource> MakeBoardsStonesDice() {
        {{Hex(0xFFD84A), Hex(0x3A2A06), 0.7f, 0.0f, Emblem::kPlaneRight, Hex(0x1A2450)},
         {Hex(0x1C2A66), Hex(0x04081C), 0.7f, 0.0f, Emblem::kPlaneLeft, Hex(0xF4F4F0)}}},
       {"TRAINS", kTrains,
-       {{Hex(0x7A1420), Hex(0x1C0206), 0.8f, 0.0f, Emblem::kWheel, Hex(0xE8C060)},
-        {Hex(0xFFE07A), Hex(0x3A2A08), 0.8f, 0.0f, Emblem::kWheel, Hex(0x3A2A10)}}},
+       {{Hex(0x5E0C18), Hex(0x1C0206), 0.8f, 0.0f, Emblem::kWheel, Hex(0xB08838)},
+        {Hex(0xFFE48A), Hex(0x3A2A08), 0.8f, 0.0f, Emblem::kWheel, Hex(0x8A6420)}}},
       {"SPACE", kSpace,
-       {{Hex(0xFFE69A), Hex(0x5A3408), 0.5f, 0.0f, Emblem::kNone, {}, 0.45f},
-        {Hex(0x2A64C0), Hex(0xB8ECFF), 0.6f, 0.0f, Emblem::kRing, Hex(0xDCF4FF)}}},
+       {{Hex(0xFFF0B8), Hex(0xB07020), 0.5f, 0.0f, Emblem::kNone, {}, 0.22f},
+        {Hex(0x1A3C86), Hex(0x4AA8D0), 0.6f, 0.0f, Emblem::kRing, Hex(0x9ADCF4)}}},
       {"FANTASY", kArthur,
        {{Hex(0xE4E8EE), Hex(0x30343C), 1.0f, 0.0f, Emblem::kCross, Hex(0xC01828)},
         {Hex(0x2A2478), Hex(0x0A0824), 0.8f, 0.0f, Emblem::kCrown, Hex(0xF0C840)}}},
