@@ -75,7 +75,7 @@ const Theme kPlanes = {
 // A railway: a track of sleepers and rails in every lane on light and dark ballast, the
 // frame in green locomotive paint with brass lining, brick platforms at the ends.
 const Theme kTrains = {
-    {Hex(0x8A7C64), Hex(0x564C42)}, {Hex(0xB6A88C), Hex(0x7A6E60)},
+    {Hex(0x968870), Hex(0x4A423A)}, {Hex(0xC4B698), Hex(0x6C6256)},
     Hex(0x0E2418), Hex(0x245238),
     Hex(0x8A6A22), Hex(0xF4D27A),
     Hex(0x4A1C12), Hex(0x8A3A24),
@@ -282,8 +282,8 @@ Rgb Lay(const Theme& th, Rgb c, float x, float y, int lx, int ly) {
     case Lanes::kRails: {
       // Sleepers across the lane, two steel rails along it.
       float fx = x - std::floor(x / 32) * 32;
-      for (float sx : {4.0f, 20.0f}) {
-        float d = SdBox(fx, float(ly) + 0.5f, sx, 5, sx + 8, 59, 1);
+      for (float sx : {5.0f, 21.0f}) {
+        float d = SdBox(fx, float(ly) + 0.5f, sx, 6, sx + 6, 58, 1);
         if (d < 0) {
           Rgb oak = Mix(Hex(0x2E2016), Hex(0x5A4230), WoodGrain(y, x * 3, 301));
           c = d > -1 ? oak * 0.6f : oak;
