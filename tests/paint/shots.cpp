@@ -184,6 +184,11 @@ int main(int argc, char** argv) {
   std::thread t2 = Photographer({{800, "6-gameover2-planes-run"}, {2300, "7-gameover2-planes-holes"}}, true);
   Measure("gameover2", [] { PaintGameOver2(hwndMain, 0); });
   t2.join();
+  ChangeBoard(hInstance, hwndMain, 5);
+  Settle();
+  std::thread t2s = Photographer({{2300, "7-gameover2-space-holes"}}, true);
+  PaintGameOver2(hwndMain, 0);
+  t2s.join();
   ChangeBoard(hInstance, hwndMain, 1);
   Settle();
 
