@@ -124,17 +124,19 @@ TEST_F(DiskAudio, EachThemesEffectsAndSongAreHeard) {
       PlaySound(w, fx);
       ASSERT_EQ(Sound.Error, 0u) << "theme " << theme << " effect " << fx << ": " << Sound.ErrorText;
       const double at = Position();
-      Pump(0.45);
-      const Level heard = Measure(at, at + 0.3);
-      EXPECT_GT(heard.rms, 0.01) << "theme " << theme << " effect " << fx;
+      Pump(0.3);
+      const Level heard = Measure(at, at + 0.25);
+      std::printf("theme %d effect %d rms %.4f\n", theme, fx, heard.rms);
+      EXPECT_GT(heard.rms, 0.02) << "theme " << theme << " effect " << fx;
     }
     Sound.Close();
     PlayMusic(w, theme);
     ASSERT_EQ(Music.Error, 0u) << "song " << theme << ": " << Music.ErrorText;
     const double at = Position();
-    Pump(1.8);
+    Pump(1.2);
     EXPECT_GT(Measure(at + 0.3, Position()).rms, 0.005) << "song " << theme;
     Music.Close();
+    Pump(0.3);  // the synthesizer's last fraction of a second, before the next theme's effects
   }
   BoardID = 0;
 }
