@@ -229,8 +229,8 @@ void Accompany(Style style, Band& b, size_t bar, const std::vector<std::string>&
         const Chord c = chordAt(e);
         for (int tone : {0, c.third, c.fifth, 10}) b.chords.Note(1, 58 + (c.root + tone) % 12, e == 2 ? 70 : 62, t(e), kEighth);
       }
-      const Chord next = c1;
-      const int walk[] = {c0.root, c0.root + c0.third, c1.root + 7, next.root + 11};
+      // Root, third, the second chord's fifth, and a semitone under its root.
+      const int walk[] = {c0.root, c0.root + c0.third, c1.root + 7, c1.root + 11};
       for (int q = 0; q < 4; ++q) b.bass.Note(3, 36 + walk[q] % 12 + (walk[q] % 12 < 4 ? 12 : 0), q == 0 ? 96 : 82, t(2 * q), 2 * kEighth * 9 / 10);
       for (int q = 0; q < 4; ++q) {
         b.drums.Note(kDrums, kRide, q % 2 ? 70 : 60, t(2 * q), kEighth);
