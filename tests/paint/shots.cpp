@@ -51,8 +51,10 @@ void Settle() {
 }
 
 void Shoot(const char* name) {
-  const std::string cmd = "import -window \"$(xdotool search --name '^Wopple\\?$' | head -1)\" '" + outDir + "/" +
-                          name + ".png'";
+  // Waits for the window to be there: import without a window would wait for a click on the
+  // screen, for ever.
+  const std::string cmd = "w=$(timeout 10 xdotool search --sync --name '^Wopple\\?$' | head -1) && [ -n \"$w\" ] && "
+                          "timeout 20 import -window \"$w\" '" + outDir + "/" + name + ".png'";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "shots: could not take %s\n", name);
 }
 
