@@ -72,6 +72,11 @@ bench: build
 sheet: build
 	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png
 	@echo "wrote $(BUILD)/sheet.png"
+	@# The same in grey, and as the red-green blind see it (deuteranopia), to check the stones.
+	@if command -v convert >/dev/null; then \
+	  convert $(BUILD)/sheet.png -colorspace Gray $(BUILD)/sheet-grey.png && \
+	  convert $(BUILD)/sheet.png -color-matrix "0.625 0.375 0 0.7 0.3 0 0 0.3 0.7" $(BUILD)/sheet-deutan.png && \
+	  echo "wrote $(BUILD)/sheet-grey.png and $(BUILD)/sheet-deutan.png"; fi
 
 # Screenshots for review: every screenshot program of the build writes into build/shots.
 shots: build

@@ -45,6 +45,8 @@ int FreeBoard();
 int LoadStones(HINSTANCE hinst, int16_t id);
 int FreeStones();
 int ChangeBoard(HINSTANCE hinst, HWND hwnd, int16_t id);
+// 1 when theme id's board and both its stones are in the program as pictures that load.
+int ThemePresent(HINSTANCE hinst, int16_t id);
 
 // The board and its stones.
 void PaintBoard(HDC& hdc, int stones);

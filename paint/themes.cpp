@@ -162,3 +162,15 @@ int ChangeBoard(HINSTANCE hinst, HWND hwnd, int16_t id) {
   InvalidateRect(hwnd, nullptr, FALSE);
   return rc;
 }
+
+int ThemePresent(HINSTANCE hinst, int16_t id) {
+  if (id < 0 || id >= kBoardCount) return 0;
+  const BITMAPINFOHEADER* board = LOCKDIBRESOURCE(LOADDIBRESOURCE(hinst, BoardNames[id]));
+  if (board == nullptr || board->biWidth != kBoardWidth || board->biHeight != kBoardHeight) return 0;
+  for (int side = 0; side < 2; ++side) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", BoardNames[id], side);
+    if (LOADDIBRESOURCE(hinst, name) == nullptr) return 0;
+  }
+  return 1;
+}

@@ -145,6 +145,9 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   InstallProgramServices();
   ColourTest();
   hMainMenu = LoadMenu(hInstance, "MainMenu");
+  // A theme can be chosen when its pictures are in the program.
+  for (int16_t id = 1; id < kBoardCount; ++id)
+    EnableMenuItem(hMainMenu, IDM_BOARD0 + id, ThemePresent(hInstance, id) == 1 ? MF_ENABLED : MF_GRAYED);
   if (hPrevInst != nullptr) {
     HWND other = FindWindow(kClassName, kTitle);
     if (other != nullptr) BringWindowToTop(other);

@@ -116,7 +116,7 @@ TEST(LoadDibResource, FindsBitmapsByNameWithoutRegardToCase) {
 
   EXPECT_EQ(LOADDIBRESOURCE(hinst, ""), nullptr);
   EXPECT_EQ(LOADDIBRESOURCE(nullptr, "dice"), nullptr);
-  EXPECT_EQ(LOADDIBRESOURCE(hinst, "marble"), nullptr) << "a theme without pictures";
+  EXPECT_EQ(LOADDIBRESOURCE(hinst, "nosuchpicture"), nullptr) << "a picture the program does not have";
   EXPECT_EQ(LOADDIBRESOURCE(hinst, "curNo"), nullptr) << "a cursor is not a bitmap";
   EXPECT_EQ(LOCKDIBRESOURCE(nullptr), nullptr);
 }

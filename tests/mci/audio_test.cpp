@@ -115,6 +115,32 @@ TEST_F(DiskAudio, EffectsAndSongsSoundAndCloseToSilence) {
   ASSERT_GT(end - closedAt, 0.5) << "the mixer kept writing";
 }
 
+// Every later theme's five board effects and its song, played as the game plays them.
+TEST_F(DiskAudio, EachThemesEffectsAndSongAreHeard) {
+  const HWND w = reinterpret_cast<HWND>(0x1);
+  for (int16_t theme = 2; theme <= 6; ++theme) {
+    BoardID = theme;
+    for (int fx = 3; fx <= 7; ++fx) {
+      PlaySound(w, fx);
+      ASSERT_EQ(Sound.Error, 0u) << "theme " << theme << " effect " << fx << ": " << Sound.ErrorText;
+      const double at = Position();
+      Pump(0.3);
+      const Level heard = Measure(at, at + 0.25);
+      std::printf("theme %d effect %d rms %.4f\n", theme, fx, heard.rms);
+      EXPECT_GT(heard.rms, 0.02) << "theme " << theme << " effect " << fx;
+    }
+    Sound.Close();
+    PlayMusic(w, theme);
+    ASSERT_EQ(Music.Error, 0u) << "song " << theme << ": " << Music.ErrorText;
+    const double at = Position();
+    Pump(1.2);
+    EXPECT_GT(Measure(at + 0.3, Position()).rms, 0.005) << "song " << theme;
+    Music.Close();
+    Pump(0.3);  // the synthesizer's last fraction of a second, before the next theme's effects
+  }
+  BoardID = 0;
+}
+
 TEST_F(DiskAudio, ANotifiedEffectPostsItsNoticeFromTheAudioThread) {
   codes.clear();
   std::string name = std::string(StartupPath) + ".\\putdown0.wav";  // found without regard to case

@@ -236,8 +236,15 @@ std::vector<uint8_t> ReadBuilt(const std::string& name) {
 }
 
 TEST(MidiLength, TheThemeSongsLastAboutAMinute) {
-  EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG0.MID")), 32 * 4 * 60.0 / 132, 1e-3) << "32 bars at 132";
-  EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG1.MID")), 24 * 4 * 60.0 / 96, 1e-3) << "24 bars at 96";
+  // Bars and tempo of each theme's song: every one its own tempo, none shorter than 45 s.
+  const struct {
+    int bars, bpm;
+  } songs[] = {{32, 132}, {24, 96}, {24, 84}, {32, 140}, {32, 150}, {24, 110}, {24, 104}};
+  for (int i = 0; i < 7; ++i) {
+    const double want = songs[i].bars * 4 * 60.0 / songs[i].bpm;
+    EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG" + std::to_string(i) + ".MID")), want, 1e-3) << "song " << i;
+    EXPECT_GE(want, 45.0) << "song " << i;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Screenshots of the drawing on the real window system: both themes in play, the dice
-// shaking, both game-over shows and the logo. Run under Xvfb by scripts/shots.sh; each
+// Screenshots of the drawing on the real window system: every theme in play, the dice
+// shaking, both game-over shows (the second on Planes, as a player sees it) and the logo. Run under Xvfb by scripts/shots.sh; each
 // picture is taken with ImageMagick's import, and the shows are ended by a key sent with
 // xdotool, as a player would end them.
 #include <sys/resource.h>
@@ -51,8 +51,10 @@ void Settle() {
 }
 
 void Shoot(const char* name) {
-  const std::string cmd = "import -window \"$(xdotool search --name '^Wopple\\?$' | head -1)\" '" + outDir + "/" +
-                          name + ".png'";
+  // Waits for the window to be there: import without a window would wait for a click on the
+  // screen, for ever.
+  const std::string cmd = "w=$(timeout 10 xdotool search --sync --name '^Wopple\\?$' | head -1) && [ -n \"$w\" ] && "
+                          "timeout 20 import -window \"$w\" '" + outDir + "/" + name + ".png'";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "shots: could not take %s\n", name);
 }
 
@@ -152,7 +154,18 @@ int main(int argc, char** argv) {
   Settle();
   Shoot("2-zek-play");
 
+  // The later themes, each with a stone of one side carried over the board.
+  for (int16_t id = 2; id < kBoardCount; ++id) {
+    ChangeBoard(hInstance, hwndMain, id);
+    save.player = static_cast<int16_t>(id % 2);
+    Settle();
+    PaintMove(hwndMain, id % 2, 250 + 20 * id, 118);
+    Settle();
+    Shoot(("2-" + std::string(BoardNames[id]) + "-play").c_str());
+  }
+
   ChangeBoard(hInstance, hwndMain, 1);
+  save.player = 1;
   Settle();
   {
     std::thread t = Photographer({{450, "3-dice-shaking"}}, false);
@@ -168,9 +181,17 @@ int main(int argc, char** argv) {
   Settle();
   Shoot("5-after-gameover1");
 
-  std::thread t2 = Photographer({{800, "6-gameover2-run"}, {2300, "7-gameover2-holes"}}, true);
+  ChangeBoard(hInstance, hwndMain, 3);
+  Settle();
+  std::thread t2 = Photographer({{800, "6-gameover2-planes-run"}, {2300, "7-gameover2-planes-holes"}}, true);
   Measure("gameover2", [] { PaintGameOver2(hwndMain, 0); });
   t2.join();
+  ChangeBoard(hInstance, hwndMain, 5);
+  Settle();
+  std::thread t2s = Photographer({{2300, "7-gameover2-space-holes"}}, true);
+  PaintGameOver2(hwndMain, 0);
+  t2s.join();
+  ChangeBoard(hInstance, hwndMain, 1);
   Settle();
 
   std::thread t3 = Photographer({{700, "8-logo"}}, true);

@@ -1,7 +1,10 @@
 // Loading, changing and freeing the board themes.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ini/ini.h"
+#include "resources/resources.h"
 #include "shell/globals.h"
 #include "tests/paint/fixture.h"
 
@@ -44,11 +47,34 @@ TEST_F(PaintTest, ChangingToTheOtherThemeSwapsBoardStonesAndPaletteButNotTheDice
   EXPECT_EQ(BoardID, 1) << "the settings name the new theme";
 }
 
+// A picture cut short of the rows its header promises does not load: the theme is then
+// as good as missing.
+class Damaged {
+ public:
+  explicit Damaged(const char* name) {
+    const ResourceEntry* real = FindResource("BITMAP", name);
+    if (real != nullptr) bytes_.assign(real->data, real->data + 1064 + 100);
+    entry_ = ResourceEntry{"BITMAP", name, bytes_.data(), bytes_.size()};
+    SetResourceOverlay(&entry_, 1);
+  }
+  ~Damaged() { SetResourceOverlay(nullptr, 0); }
+  Damaged(const Damaged&) = delete;
+  Damaged& operator=(const Damaged&) = delete;
+
+ private:
+  std::vector<unsigned char> bytes_;
+  ResourceEntry entry_{};
+};
+
 TEST_F(PaintTest, AThemeWithoutPicturesFailsAndTheSettingsKeepTheOneThatLoads) {
   for (int16_t id : {2, 3, 6}) {
     SCOPED_TRACE(id);
     ASSERT_EQ(ChangeBoard(desk.instance(), hwnd, 1), 1);
-    EXPECT_EQ(ChangeBoard(desk.instance(), hwnd, id), 0);
+    {
+      Damaged gone(BoardNames[id]);
+      EXPECT_EQ(ThemePresent(desk.instance(), id), 0);
+      EXPECT_EQ(ChangeBoard(desk.instance(), hwnd, id), 0);
+    }
     EXPECT_EQ(boardDib, nullptr) << "the old theme is freed";
     EXPECT_EQ(stoneDib[0], nullptr);
     desk.runUntilIdle();  // the repaint asked for finds nothing to draw, and survives it
@@ -56,6 +82,32 @@ TEST_F(PaintTest, AThemeWithoutPicturesFailsAndTheSettingsKeepTheOneThatLoads) {
     GetBoard();
     EXPECT_EQ(BoardID, 1) << "the next start loads the theme that was in use";
   }
+}
+
+// Every theme loads, with its own board, stones and palette, and the one dice picture
+// showing the same colours on all of them.
+TEST_F(PaintTest, EveryThemeLoadsAndShowsTheSameDice) {
+  ASSERT_EQ(ChangeBoard(desk.instance(), hwnd, 1), 1);
+  const std::vector<uint8_t> dice = Bytes(diceDib);
+  const MASTER_PALETTE first = MasterPalette;
+  std::vector<std::vector<uint8_t>> boards, stones;
+  for (int16_t id = 0; id < kBoardCount; ++id) {
+    SCOPED_TRACE(BoardNames[id]);
+    EXPECT_EQ(ThemePresent(desk.instance(), id), 1);
+    ASSERT_EQ(ChangeBoard(desk.instance(), hwnd, id), 1);
+    EXPECT_EQ(BoardID, id);
+    EXPECT_TRUE(Bytes(diceDib) == dice);
+    EXPECT_EQ(std::memcmp(first.Colors + 200, MasterPalette.Colors + 200, 24 * sizeof(RGBQUAD)), 0) << "the dice's entries";
+    for (const auto& b : boards) EXPECT_FALSE(b == Bytes(boardDib)) << "a board of its own";
+    for (const auto& s : stones) EXPECT_FALSE(s == Bytes(stoneDib[0])) << "stones of its own";
+    boards.push_back(Bytes(boardDib));
+    stones.push_back(Bytes(stoneDib[0]));
+    desk.runUntilIdle();
+    EXPECT_TRUE(Laid(stoneDib[0], 0, 0, 120)) << "the repaint shows the theme's stones";
+    EXPECT_EQ(Differing(desk, hwnd, 0, 32, 479, 223), 0) << "the window shows the composed board";
+  }
+  EXPECT_EQ(ThemePresent(desk.instance(), kBoardCount), 0);
+  EXPECT_EQ(ThemePresent(desk.instance(), -1), 0);
 }
 
 TEST_F(PaintTest, LoadingWhileALoadIsUnderWayChangesNothing) {
@@ -79,7 +131,21 @@ TEST_F(PaintTest, EachThemeNamesItsStonesAfterItsBoard) {
   ASSERT_NE(wopple1, nullptr);
   EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(stoneDib[1], 0, 31), GETDIBPIXELADDRESS(wopple1, 0, 31), 32 * 32), 0);
   FreeStones();
-  EXPECT_EQ(LoadStones(desk.instance(), 4), 0);
+  {
+    Damaged gone("trains1");
+    EXPECT_EQ(ThemePresent(desk.instance(), 4), 0);
+    EXPECT_EQ(LoadStones(desk.instance(), 4), 0) << "a stone that does not load";
+  }
+  FreeStones();
+  for (int16_t id = 0; id < kBoardCount; ++id)
+    for (int side = 0; side < 2; ++side) {
+      FreeStones();
+      ASSERT_EQ(LoadStones(desk.instance(), id), 1);
+      const std::string name = std::string(BoardNames[id]) + char('0' + side);
+      const BITMAPINFOHEADER* pic = LOCKDIBRESOURCE(LOADDIBRESOURCE(desk.instance(), name.c_str()));
+      ASSERT_NE(pic, nullptr) << name;
+      EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(stoneDib[side], 0, 31), GETDIBPIXELADDRESS(pic, 0, 31), 32 * 32), 0) << name;
+    }
 }
 
 }  // namespace

@@ -73,9 +73,17 @@ TEST_P(BitmapTest, IsAnUncompressed8BitPictureWithAFullTable) {
 
 INSTANTIATE_TEST_SUITE_P(All, BitmapTest,
                          ::testing::Values(BitmapCase{"ZEK", 480, 256}, BitmapCase{"WOPPLE", 480, 256},
-                                           BitmapCase{"ZEK0", 32, 32}, BitmapCase{"ZEK1", 32, 32},
-                                           BitmapCase{"WOPPLE0", 32, 32}, BitmapCase{"WOPPLE1", 32, 32},
-                                           BitmapCase{"DICE", 224, 32}, BitmapCase{"ZEKLOGO", 480, 256}),
+                                           BitmapCase{"MARBLE", 480, 256}, BitmapCase{"PLANES", 480, 256},
+                                           BitmapCase{"TRAINS", 480, 256}, BitmapCase{"SPACE", 480, 256},
+                                           BitmapCase{"FANTASY", 480, 256}, BitmapCase{"ZEK0", 32, 32},
+                                           BitmapCase{"ZEK1", 32, 32}, BitmapCase{"WOPPLE0", 32, 32},
+                                           BitmapCase{"WOPPLE1", 32, 32}, BitmapCase{"MARBLE0", 32, 32},
+                                           BitmapCase{"MARBLE1", 32, 32}, BitmapCase{"PLANES0", 32, 32},
+                                           BitmapCase{"PLANES1", 32, 32}, BitmapCase{"TRAINS0", 32, 32},
+                                           BitmapCase{"TRAINS1", 32, 32}, BitmapCase{"SPACE0", 32, 32},
+                                           BitmapCase{"SPACE1", 32, 32}, BitmapCase{"FANTASY0", 32, 32},
+                                           BitmapCase{"FANTASY1", 32, 32}, BitmapCase{"DICE", 224, 32},
+                                           BitmapCase{"ZEKLOGO", 480, 256}),
                          [](const ::testing::TestParamInfo<BitmapCase>& i) { return std::string(i.param.name); });
 
 class BoardTest : public ::testing::TestWithParam<const char*> {};
@@ -104,7 +112,9 @@ TEST_P(BoardTest, UsesOnlyItsOwnEntriesAndShowsTheLayout) {
   for (const auto& r : panels) EXPECT_LT(MeanLuma(b, r[0] + 4, r[1] + 2, r[2] - 2, r[3]), 60) << r[0] << "," << r[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, BoardTest, ::testing::Values("ZEK", "WOPPLE"));
+const char* const kThemes[] = {"ZEK", "WOPPLE", "MARBLE", "PLANES", "TRAINS", "SPACE", "FANTASY"};
+
+INSTANTIATE_TEST_SUITE_P(Themes, BoardTest, ::testing::ValuesIn(kThemes));
 
 TEST(ZekBoard, IsLowColour) {
   std::set<int> used = IndicesUsed(Bitmap("ZEK"));
@@ -149,19 +159,32 @@ TEST_P(StoneTest, RoundOnATransparentGroundInTheBoardsColours) {
   }
   float apart = std::hypot(meanR[0] - meanR[1], meanG[0] - meanG[1], meanB[0] - meanB[1]);
   EXPECT_GT(apart, 120) << "the two sides' stones are clearly different";
+  // Without colour the sides still part by brightness; so they do for the red-green
+  // blind (the colours as a deuteranope and a protanope see them, Vienot's matrices).
+  auto luma = [&](int side) { return 0.299f * meanR[side] + 0.587f * meanG[side] + 0.114f * meanB[side]; };
+  EXPECT_GT(std::fabs(luma(0) - luma(1)), 50) << "apart in grey: " << luma(0) << " and " << luma(1);
+  const float seen[2][2][3] = {{{0.625f, 0.375f, 0}, {0.7f, 0.3f, 0}}, {{0.567f, 0.433f, 0}, {0.558f, 0.442f, 0}}};
+  for (const auto& m : seen) {
+    float d[3];
+    for (int k = 0; k < 2; ++k)
+      d[k] = m[k][0] * (meanR[0] - meanR[1]) + m[k][1] * (meanG[0] - meanG[1]) + m[k][2] * (meanB[0] - meanB[1]);
+    d[2] = meanB[0] - meanB[1];
+    EXPECT_GT(std::hypot(d[0], d[1], d[2]), 90) << "apart without red and green";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, StoneTest, ::testing::Values("ZEK", "WOPPLE"));
+INSTANTIATE_TEST_SUITE_P(Themes, StoneTest, ::testing::ValuesIn(kThemes));
 
-TEST(Dice, LookTheSameOnBothBoards) {
+TEST(Dice, LookTheSameOnEveryBoard) {
   const BITMAPINFOHEADER* dice = Bitmap("DICE");
-  const BITMAPINFOHEADER* zek = Bitmap("ZEK");
-  const BITMAPINFOHEADER* wopple = Bitmap("WOPPLE");
-  for (int v : IndicesUsed(dice)) {
-    if (v == 0) continue;
-    EXPECT_TRUE(v >= 10 && v <= 245) << v;
-    EXPECT_TRUE(Same(TableEntry(zek, v), TableEntry(wopple, v))) << "index " << v;
-    EXPECT_TRUE(Same(TableEntry(dice, v), TableEntry(wopple, v))) << "index " << v;
+  for (const char* theme : kThemes) {
+    const BITMAPINFOHEADER* board = Bitmap(theme);
+    ASSERT_NE(board, nullptr) << theme;
+    for (int v : IndicesUsed(dice)) {
+      if (v == 0) continue;
+      EXPECT_TRUE(v >= 10 && v <= 245) << v;
+      EXPECT_TRUE(Same(TableEntry(dice, v), TableEntry(board, v))) << theme << " index " << v;
+    }
   }
 }
 

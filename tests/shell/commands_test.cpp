@@ -3,10 +3,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/board.h"
+#include "dib/dib.h"
 #include "ini/ini.h"
+#include "paint/paint.h"
+#include "resources/resources.h"
 #include "shell/globals.h"
+#include "shell/main.h"
 #include "tests/shell/fixture.h"
 
 namespace {
@@ -68,10 +73,17 @@ TEST_F(PlayerTest, TheRulesOpenInAWindowOfTheirOwn) {
 
 TEST_F(PlayerTest, AThemeWithoutPicturesClosesTheGameButKeepsALoadableSetting) {
   StartGame();
+  // The planes' board, cut short of its rows: a picture that does not load.
+  const ResourceEntry* board = FindResource("BITMAP", "planes");
+  ASSERT_NE(board, nullptr);
+  const std::vector<unsigned char> damaged(board->data, board->data + 1064 + 100);
+  const ResourceEntry entry{"BITMAP", "planes", damaged.data(), damaged.size()};
+  SetResourceOverlay(&entry, 1);
   Command(133);
   EXPECT_EQ(BoxCaption(), "Error");
   desk.press(VK_RETURN);
   desk.runUntilIdle();
+  SetResourceOverlay(nullptr, 0);
   EXPECT_TRUE(desk.finished()) << "the program closes through its close sequence";
   std::ifstream in(folder / "WOPPLE.INI");
   const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -84,6 +96,72 @@ TEST_F(PlayerTest, ExitWritesTheSettingsAndEnds) {
   EXPECT_TRUE(desk.finished());
   EXPECT_EQ(desk.exitCode(), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "WOPPLE.INI"));
+}
+
+}  // namespace
+
+namespace {
+
+// The theme items are offered exactly for the themes whose pictures load; one damaged
+// picture (cut short of its rows) takes its theme's item away.
+struct MenuCase {
+  const char* name;
+  const char* damaged;  // nothing, or the picture that will not load
+  UINT grayed;          // the item that goes with it
+};
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class ThemeMenuTest : public PlayerTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ThemeMenuTest, OffersTheThemesWhosePicturesAreThere) {
+  const MenuCase& c = GetParam();
+  std::vector<unsigned char> bytes;
+  ResourceEntry entry{};
+  if (c.damaged != nullptr) {
+    const ResourceEntry* real = FindResource("BITMAP", c.damaged);
+    ASSERT_NE(real, nullptr);
+    bytes.assign(real->data, real->data + 1064 + 100);
+    entry = ResourceEntry{"BITMAP", c.damaged, bytes.data(), bytes.size()};
+    SetResourceOverlay(&entry, 1);
+  }
+  Start();
+  SetResourceOverlay(nullptr, 0);
+  for (UINT id = 131; id <= 136; ++id)
+    EXPECT_EQ(GetMenuState(hMainMenu, id, MF_BYCOMMAND) & MF_GRAYED, id == c.grayed ? UINT(MF_GRAYED) : 0u) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ThemeMenuTest,
+                         ::testing::Values(MenuCase{"AllThere", nullptr, 0}, MenuCase{"SpaceStoneDamaged", "space0", 135},
+                                           MenuCase{"ArthurBoardDamaged", "fantasy", 136}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PlayerTest, AChosenThemeIsShownWithItsSongAndCheckMark) {
+  StartGame();
+  Command(121);  // music on
+  for (UINT id : {132u, 133u, 134u, 135u, 136u}) {
+    SCOPED_TRACE(id);
+    const int16_t theme = static_cast<int16_t>(id - 130);
+    Command(id);
+    ASSERT_EQ(BoardID, theme);
+    EXPECT_TRUE(Played("SONG" + std::to_string(theme) + ".MID"));
+    for (UINT other = 131; other <= 136; ++other)
+      EXPECT_EQ(GetMenuState(hMainMenu, other, MF_BYCOMMAND) & MF_CHECKED, other == id ? UINT(MF_CHECKED) : 0u) << other;
+    const std::string stone = std::string(BoardNames[theme]) + "1";
+    const BITMAPINFOHEADER* picture = LOCKDIBRESOURCE(LOADDIBRESOURCE(hInstance, stone.c_str()));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(stoneDib[1], 0, 31), GETDIBPIXELADDRESS(picture, 0, 31), 32 * 32), 0);
+  }
+}
+
+TEST_F(PlayerTest, AThemeNamedInTheSettingsStartsWithItsSong) {
+  std::ofstream(folder / "WOPPLE.INI") << "[Game]\nBoard=4\nMusic=YES\n";
+  StartGame();
+  EXPECT_EQ(BoardID, 4);
+  EXPECT_TRUE(Played("SONG4.MID"));
+  EXPECT_EQ(GetMenuState(hMainMenu, 134, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
+  const BITMAPINFOHEADER* board = LOCKDIBRESOURCE(LOADDIBRESOURCE(hInstance, "trains"));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(boardDib, 0, 255), GETDIBPIXELADDRESS(board, 0, 255), 480 * 256), 0);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// The two board themes, their stones and the shared dice.
+// The seven board themes, their stones and the shared dice.
 //
-// Palette plan (both boards): the dice own entries 200-223, identical in both palettes,
-// so the one dice picture looks the same on either board. Wopple: board 10-137, stones
-// 138-168 and 169-199. Zek, the low-colour theme: board 43-80 (38 colours), stones
-// 164-179 and 180-195.
+// Palette plan (every board): the dice own entries 200-223, identical in every palette,
+// so the one dice picture looks the same on any board. Wopple and the five later themes:
+// board 10-137, stones 138-168 and 169-199. Zek, the low-colour theme: board 43-80
+// (38 colours), stones 164-179 and 180-195.
+//
+// The two sides' stones differ in brightness as well as in hue (one light, one dark, each
+// apart from both lane tones), so they stay apart in grey and for red-green blindness.
 #include "tools/art/art.h"
 #include "tools/art/indexed.h"
 #include "tools/art/shading.h"
@@ -13,13 +16,20 @@ namespace {
 constexpr int kW = 480, kH = 256;
 constexpr int kDiceFirst = 200, kDiceCount = 24;
 
+// The surfaces a theme is made of.
+enum class Tex { kWood, kGranite, kMarble, kTarmac, kBallast, kNebula, kFlagstone, kPaint, kHull };
+// What is laid along the lanes over the squares.
+enum class Lanes { kPlain, kRunway, kRails, kStars };
+
 struct Theme {
   Rgb tileLight[2], tileDark[2];  // the two lane tones
   Rgb bandDark, bandLight;        // the frame bands
   Rgb railDark, railLight;        // metal rails and lettering
   Rgb trayDark, trayLight;        // the home trays
   Rgb plate;                      // behind the white panel texts
-  bool stone;                     // speckled stone instead of wood grain
+  Tex tex;                        // of the squares and the home frames
+  Tex bandTex = tex;              // of the top and bottom bands
+  Lanes lanes = Lanes::kPlain;
 };
 
 const Theme kWopple = {
@@ -28,7 +38,7 @@ const Theme kWopple = {
     Hex(0x7A5518), Hex(0xF4D27A),
     Hex(0x123A24), Hex(0x2F7C4E),
     Hex(0x2A170E),
-    false,
+    Tex::kWood,
 };
 
 const Theme kZek = {
@@ -37,7 +47,62 @@ const Theme kZek = {
     Hex(0x1F6E72), Hex(0x6FE0D8),
     Hex(0x1A1733), Hex(0x3D3668),
     Hex(0x181A26),
-    true,
+    Tex::kGranite,
+};
+
+// Polished marble: pale veined squares against grey-green ones, a black marble frame with
+// gilt rails and red porphyry trays.
+const Theme kMarble = {
+    {Hex(0x9A9286), Hex(0x56665E)}, {Hex(0xCCC4B6), Hex(0x7E9288)},
+    Hex(0x141517), Hex(0x3A3B40),
+    Hex(0x7A6224), Hex(0xF0D890),
+    Hex(0x4A1210), Hex(0x8E2A22),
+    Hex(0x121214),
+    Tex::kMarble,
+};
+
+// An airfield: concrete and asphalt squares with the runway's centre line, an olive hangar
+// frame with brass rails, grass at the ends.
+const Theme kPlanes = {
+    {Hex(0x8E908A), Hex(0x4A4E52)}, {Hex(0xBABCB4), Hex(0x70747A)},
+    Hex(0x1E2416), Hex(0x4A5636),
+    Hex(0x7A6A2A), Hex(0xE8D890),
+    Hex(0x1E4418), Hex(0x4C8A34),
+    Hex(0x161A10),
+    Tex::kTarmac, Tex::kHull, Lanes::kRunway,
+};
+
+// A railway: a track of sleepers and rails in every lane on light and dark ballast, the
+// frame in green locomotive paint with brass lining, brick platforms at the ends.
+const Theme kTrains = {
+    {Hex(0x968870), Hex(0x4A423A)}, {Hex(0xC4B698), Hex(0x6C6256)},
+    Hex(0x0E2418), Hex(0x245238),
+    Hex(0x8A6A22), Hex(0xF4D27A),
+    Hex(0x4A1C12), Hex(0x8A3A24),
+    Hex(0x0C1410),
+    Tex::kBallast, Tex::kPaint, Lanes::kRails,
+};
+
+// Deep space: star fields in two depths of night, a riveted hull for the frame, glowing
+// cyan rails, violet docking bays.
+const Theme kSpace = {
+    {Hex(0x06081A), Hex(0x30246A)}, {Hex(0x141A3C), Hex(0x5A46A6)},
+    Hex(0x101218), Hex(0x3A404E),
+    Hex(0x186A80), Hex(0x8AF2FF),
+    Hex(0x1A1038), Hex(0x3E2A74),
+    Hex(0x0C0E16),
+    Tex::kNebula, Tex::kHull, Lanes::kStars,
+};
+
+// A castle courtyard: limestone and slate flagstones, a dark oak frame with gilt rails,
+// royal blue banners at the ends.
+const Theme kArthur = {
+    {Hex(0x968868), Hex(0x4A505C)}, {Hex(0xC2B490), Hex(0x70768A)},
+    Hex(0x1A0E08), Hex(0x4A2C18),
+    Hex(0x8A6A1C), Hex(0xF6DC84),
+    Hex(0x101C4A), Hex(0x2A3E8C),
+    Hex(0x160C08),
+    Tex::kFlagstone, Tex::kWood,
 };
 
 // 0..1 grain along the lanes: long streaks and soft growth rings.
@@ -59,9 +124,72 @@ float Granite(float x, float y, int seed) {
   return Clamp01(t);
 }
 
-float Texture(const Theme& th, float x, float y, int seed) {
-  return th.stone ? Granite(x, y, seed) : WoodGrain(x, y, seed);
+// 0..1 veined marble: soft clouds crossed by thin dark veins.
+float MarbleVeins(float x, float y, int seed) {
+  float warp = Fbm(x / 55.0f, y / 30.0f, seed) * 5.0f + Fbm(x / 14.0f, y / 14.0f, seed + 5) * 1.1f;
+  float v = std::fabs(std::sin(x * 0.05f + y * 0.08f + warp));
+  float vein = 1 - Smooth(0.0f, 0.09f, v);
+  float hair = 1 - Smooth(0.0f, 0.04f, std::fabs(std::sin(x * 0.11f - y * 0.05f + warp * 1.7f)));
+  return Clamp01(0.55f + 0.45f * (Fbm(x / 18.0f, y / 18.0f, seed + 9) - 0.5f) * 2 - 0.55f * vein - 0.25f * hair);
 }
+
+// 0..1 concrete or asphalt: fine grit and a few darker stains.
+float Tarmac(float x, float y, int seed) {
+  float grit = Fbm(x / 1.6f, y / 1.6f, seed, 2);
+  float stain = Smooth(0.55f, 0.8f, Fbm(x / 30.0f, y / 22.0f, seed + 3));
+  return Clamp01(0.35f + 0.5f * grit - 0.25f * stain);
+}
+
+// 0..1 railway ballast: small stones, each of its own shade, darker between them.
+float Ballast(float x, float y, int seed) {
+  float cx = std::floor(x / 3.0f), cy = std::floor(y / 3.0f);
+  float fx = x / 3.0f - cx - 0.5f, fy = y / 3.0f - cy - 0.5f;
+  float edge = Smooth(0.3f, 0.5f, std::max(std::fabs(fx), std::fabs(fy)));
+  return Clamp01(0.2f + 0.65f * Hash(int(cx), int(cy), seed) - 0.35f * edge + 0.2f * Fbm(x / 9.0f, y / 9.0f, seed + 1));
+}
+
+// 0..1 a faint nebula on the night.
+float Nebula(float x, float y, int seed) {
+  float n = Fbm(x / 40.0f + Fbm(x / 25, y / 25, seed) * 1.5f, y / 28.0f, seed + 2);
+  return Clamp01((n - 0.3f) * 1.6f);
+}
+
+// 0..1 dressed flagstone: a grain, pits and a few fine cracks.
+float Flagstone(float x, float y, int seed) {
+  float t = 0.5f + 0.5f * (Fbm(x / 14.0f, y / 14.0f, seed) - 0.5f) * 2 + 0.2f * (Fbm(x / 2.5f, y / 2.5f, seed + 4, 2) - 0.5f);
+  float crack = std::fabs(Fbm(x / 22.0f, y / 16.0f, seed + 7) - 0.5f);
+  if (crack < 0.012f) t -= 0.35f;
+  if (Hash(int(x), int(y), seed + 11) > 0.975f) t -= 0.25f;
+  return Clamp01(t);
+}
+
+// 0..1 painted metal: almost flat, lightly worn.
+float Paint(float x, float y, int seed) { return Clamp01(0.45f + 0.25f * Fbm(x / 20.0f, y / 6.0f, seed)); }
+
+// 0..1 hull plating: brushed metal in panels with seams.
+float Hull(float x, float y, int seed) {
+  float brush = Fbm(x / 12.0f, y / 0.8f, seed, 3);
+  float t = 0.35f + 0.45f * brush;
+  if (int(x) % 60 == 0) t *= 0.5f;
+  return Clamp01(t);
+}
+
+float Surface(Tex tex, float x, float y, int seed) {
+  switch (tex) {
+    case Tex::kWood: return WoodGrain(x, y, seed);
+    case Tex::kGranite: return Granite(x, y, seed);
+    case Tex::kMarble: return MarbleVeins(x, y, seed);
+    case Tex::kTarmac: return Tarmac(x, y, seed);
+    case Tex::kBallast: return Ballast(x, y, seed);
+    case Tex::kNebula: return Nebula(x, y, seed);
+    case Tex::kFlagstone: return Flagstone(x, y, seed);
+    case Tex::kPaint: return Paint(x, y, seed);
+    case Tex::kHull: return Hull(x, y, seed);
+  }
+  return 0.5f;
+}
+
+float Texture(const Theme& th, float x, float y, int seed) { return Surface(th.tex, x, y, seed); }
 
 // A recessed plate with a thin rail-coloured frame.
 bool Plate(const Theme& th, float x, float y, float x0, float y0, float x1, float y1, Rgb& out) {
@@ -79,7 +207,7 @@ bool Plate(const Theme& th, float x, float y, float x0, float y0, float x1, floa
 }
 
 Rgb Band(const Theme& th, float x, float y) {
-  Rgb c = Mix(th.bandDark, th.bandLight, Texture(th, x, y * 1.0f, 101));
+  Rgb c = Mix(th.bandDark, th.bandLight, Surface(th.bandTex, x, y * 1.0f, 101));
   int iy = int(y);
   // Rails where the bands meet the playing area, lit from above.
   if (iy >= 28 && iy <= 30) c = Mix(th.railDark, th.railLight, iy == 28 ? 1.0f : iy == 29 ? 0.6f : 0.15f);
@@ -140,12 +268,60 @@ Rgb Home(const Theme& th, float x, float y, int side) {
   return felt;
 }
 
+// What runs along the lanes, over the square at (lx, ly) of its 32 x 64.
+Rgb Lay(const Theme& th, Rgb c, float x, float y, int lx, int ly) {
+  switch (th.lanes) {
+    case Lanes::kPlain: break;
+    case Lanes::kRunway: {
+      // The centre line: white dashes between the two stones of a square, and the lane's
+      // yellow edge lines.
+      if ((ly == 31 || ly == 32) && lx >= 7 && lx <= 24) c = Mix(c, Hex(0xF2F2EA), 0.85f);
+      if (ly == 3 || ly == 60) c = Mix(c, Hex(0xE0B828), 0.6f);
+      break;
+    }
+    case Lanes::kRails: {
+      // Sleepers across the lane, two steel rails along it.
+      float fx = x - std::floor(x / 32) * 32;
+      for (float sx : {5.0f, 21.0f}) {
+        float d = SdBox(fx, float(ly) + 0.5f, sx, 6, sx + 6, 58, 1);
+        if (d < 0) {
+          Rgb oak = Mix(Hex(0x2E2016), Hex(0x5A4230), WoodGrain(y, x * 3, 301));
+          c = d > -1 ? oak * 0.6f : oak;
+        }
+      }
+      for (int ry : {17, 45}) {
+        if (ly == ry - 1) c = c * 0.5f;
+        if (ly == ry) c = Hex(0xD6DAE0);
+        if (ly == ry + 1) c = Hex(0x8A9098);
+        if (ly == ry + 2) c = Hex(0x4A4E56);
+      }
+      break;
+    }
+    case Lanes::kStars: {
+      float h = Hash(int(x), int(y), 907);
+      if (h > 0.994f) c = Mix(c, Hex(0xFFFFF0), 0.9f);
+      else if (h > 0.985f) c = Mix(c, Hex(0xB8C8FF), 0.45f);
+      // A few brighter stars with a small cross of light.
+      int gx = int(x) / 16, gy = int(y) / 16;
+      if (Hash(gx, gy, 911) > 0.8f) {
+        float sx = gx * 16 + 3 + 10 * Hash(gx, gy, 913), sy = gy * 16 + 3 + 10 * Hash(gx, gy, 917);
+        float dx = std::fabs(x - sx), dy = std::fabs(y - sy);
+        float glow = std::max(0.0f, 1 - std::hypot(dx, dy) / 1.6f) + (std::min(dx, dy) < 0.5f ? std::max(0.0f, 0.6f - std::max(dx, dy) / 4) : 0);
+        c = Mix(c, Hex(0xFFF6E0), Clamp01(glow));
+      }
+      break;
+    }
+  }
+  return c;
+}
+
 Rgb Track(const Theme& th, float x, float y) {
   int row = int(x) / 32, col = (int(y) - 32) / 64;
   int lx = int(x) % 32, ly = (int(y) - 32) % 64;
   int tone = (row + col) % 2;
   float t = Texture(th, x + row * 37.0f, y + col * 11.0f, 7 + tone * 5);
   Rgb c = Mix(th.tileDark[tone], th.tileLight[tone], t);
+  c = Lay(th, c, x, y, lx, ly);
   // Each square is an inlaid tile: lit top and left edges, shaded bottom and right.
   if (lx == 0 || ly == 0) c = Mix(c, Rgb{255, 250, 235}, 0.28f);
   else if (lx == 1 || ly == 1) c = Mix(c, Rgb{255, 250, 235}, 0.1f);
@@ -171,11 +347,59 @@ Canvas Board(const Theme& th) {
   return c;
 }
 
+// A mark inlaid in a stone's top, in its own colour.
+enum class Emblem { kNone, kPlaneRight, kPlaneLeft, kWheel, kRing, kCross, kCrown };
+
 struct StoneLook {
   Rgb base, rim;
   float gloss;
   float swirl;  // marbling of the top
+  Emblem emblem = Emblem::kNone;
+  Rgb mark = {};
+  float bands = 0;  // the stripes of a gas giant
 };
+
+// Distance to the emblem around the stone's centre (dx, dy), negative inside.
+float SdEmblem(Emblem e, float dx, float dy) {
+  switch (e) {
+    case Emblem::kNone: return 1e9f;
+    case Emblem::kPlaneRight:
+    case Emblem::kPlaneLeft: {
+      // Seen from above, nose towards the side's goal.
+      const float x = e == Emblem::kPlaneLeft ? -dx : dx;
+      const float body = SdSegment(x, dy, -7, 0, 7.5f, 0, 1.5f);
+      const float wings = std::min(SdSegment(x, dy, 2, 0, -2.5f, -7.5f, 1.4f), SdSegment(x, dy, 2, 0, -2.5f, 7.5f, 1.4f));
+      const float tail = std::min(SdSegment(x, dy, -5, 0, -7.5f, -3.5f, 1.0f), SdSegment(x, dy, -5, 0, -7.5f, 3.5f, 1.0f));
+      return std::min({body, wings, tail});
+    }
+    case Emblem::kWheel: {
+      const float r = std::hypot(dx, dy);
+      float d = std::min(r - 2.3f, std::fabs(r - 7.4f) - 0.9f);
+      for (int k = 0; k < 6; ++k) {
+        const float a = 0.26f + k * 3.14159f / 3;
+        d = std::min(d, SdSegment(dx, dy, 0, 0, 7.4f * std::cos(a), 7.4f * std::sin(a), 0.8f));
+      }
+      return d;
+    }
+    case Emblem::kRing: {
+      const float c = std::cos(0.45f), s = std::sin(0.45f);
+      const float rx = dx * c + dy * s, ry = -dx * s + dy * c;
+      return std::fabs(SdEllipse(rx, ry, 0, 0, 11.8f, 3.4f)) - 1.0f;
+    }
+    case Emblem::kCross:
+      return std::min(SdSegment(dx, dy, 0, -7, 0, 7, 1.7f), SdSegment(dx, dy, -7, 0, 7, 0, 1.7f));
+    case Emblem::kCrown: {
+      float d = SdBox(dx, dy, -6, 1.5f, 6, 5, 0.5f);
+      for (float px : {-5.5f, 0.0f, 5.5f}) {
+        const float tip = px == 0 ? -6.5f : -5.0f;
+        d = std::min(d, SdSegment(dx, dy, px * 0.8f, 2, px, tip, 1.1f));
+        d = std::min(d, SdCircle(dx, dy, px, tip - 0.5f, 1.4f));
+      }
+      return d;
+    }
+  }
+  return 1e9f;
+}
 
 // A round stone seen from above: a domed top, an engraved ring and a bevelled edge.
 Canvas Stone(const StoneLook& s, int seed) {
@@ -194,6 +418,14 @@ Canvas Stone(const StoneLook& s, int seed) {
            if (s.swirl > 0) {
              float m = Fbm(x / 5.0f + Fbm(x / 7, y / 7, seed) * 1.5f, y / 5.0f, seed + 2);
              base = base * (1 - s.swirl * 0.5f + s.swirl * m);
+           }
+           if (s.bands > 0) base = base * (1 - s.bands * 0.5f + s.bands * 0.5f * std::sin(dy * 1.3f + 2 * Fbm(x / 4, y / 4, seed)));
+           if (s.emblem != Emblem::kNone) {
+             // Coverage from four points inside the pixel keeps the small mark smooth.
+             float cover = 0;
+             for (float ox : {-0.25f, 0.25f})
+               for (float oy : {-0.25f, 0.25f}) cover += SdEmblem(s.emblem, dx + ox, dy + oy) < 0 ? 0.25f : 0.0f;
+             base = Mix(base, s.mark, cover);
            }
            return Lit(base, Tilted(dx, dy, tilt), s.gloss, 26);
          });
@@ -251,29 +483,67 @@ Canvas DiceStrip() {
   return c;
 }
 
+struct FullTheme {
+  const char* key;
+  const Theme& board;
+  StoneLook stones[2];
+};
+
 }  // namespace
 
 std::vector<Resource> MakeBoardsStonesDice() {
-  Palette wopple{}, zek{};
-  PutStaticColours(wopple);
-  PutStaticColours(zek);
-
   Palette dicePal{};
   Indexed dice = Reduce(DiceStrip(), dicePal, kDiceFirst, kDiceCount, 0.5f);
-  for (int i = kDiceFirst; i < kDiceFirst + kDiceCount; ++i) wopple[size_t(i)] = zek[size_t(i)] = dicePal[size_t(i)];
-
-  Indexed woppleBoard = Reduce(Board(kWopple), wopple, 10, 128, 0.0f);
-  Indexed wopple0 = Reduce(Stone({Hex(0xC81E34), Hex(0x3C050C), 0.9f, 0.25f}, 3), wopple, 138, 31, 0.35f);
-  Indexed wopple1 = Reduce(Stone({Hex(0x2456D8), Hex(0x07143C), 0.9f, 0.25f}, 5), wopple, 169, 31, 0.35f);
-
-  Indexed zekBoard = Reduce(Board(kZek), zek, 43, 38, 0.85f);
-  Indexed zek0 = Reduce(Stone({Hex(0xF29A1E), Hex(0x4A2200), 0.8f, 0.0f}, 7), zek, 164, 16, 0.6f);
-  Indexed zek1 = Reduce(Stone({Hex(0x2EB86A), Hex(0x05301A), 0.8f, 0.0f}, 9), zek, 180, 16, 0.6f);
-
-  return {
-      {"BITMAP", "ZEK", PackedDib(zekBoard, zek)},         {"BITMAP", "ZEK0", PackedDib(zek0, zek)},
-      {"BITMAP", "ZEK1", PackedDib(zek1, zek)},            {"BITMAP", "WOPPLE", PackedDib(woppleBoard, wopple)},
-      {"BITMAP", "WOPPLE0", PackedDib(wopple0, wopple)},   {"BITMAP", "WOPPLE1", PackedDib(wopple1, wopple)},
-      {"BITMAP", "DICE", PackedDib(dice, wopple)},
+  auto fresh = [&] {
+    Palette p{};
+    PutStaticColours(p);
+    for (int i = kDiceFirst; i < kDiceFirst + kDiceCount; ++i) p[size_t(i)] = dicePal[size_t(i)];
+    return p;
   };
+  std::vector<Resource> out;
+  auto add = [&](const std::string& name, const Indexed& img, const Palette& pal) {
+    out.push_back({"BITMAP", name, PackedDib(img, pal)});
+  };
+
+  Palette zek = fresh();
+  Indexed zekBoard = Reduce(Board(kZek), zek, 43, 38, 0.85f);
+  Indexed zek0 = Reduce(Stone({Hex(0xFFC040), Hex(0x4A2200), 0.8f, 0.0f}, 7), zek, 164, 16, 0.6f);
+  Indexed zek1 = Reduce(Stone({Hex(0x1E8A50), Hex(0x05301A), 0.8f, 0.0f}, 9), zek, 180, 16, 0.6f);
+  add("ZEK", zekBoard, zek);
+  add("ZEK0", zek0, zek);
+  add("ZEK1", zek1, zek);
+
+  // The full-colour themes share one plan: board 10-137, stones 138-168 and 169-199.
+  const FullTheme themes[] = {
+      {"WOPPLE", kWopple, {{Hex(0x9A1028), Hex(0x30040A), 0.9f, 0.25f}, {Hex(0x5A9AFF), Hex(0x07143C), 0.9f, 0.25f}}},
+      {"MARBLE", kMarble,
+       {{Hex(0x2C2A32), Hex(0x060608), 1.0f, 0.7f}, {Hex(0xFAF4E8), Hex(0x4A4036), 0.8f, 0.3f}}},
+      {"PLANES", kPlanes,
+       {{Hex(0xFFD84A), Hex(0x3A2A06), 0.7f, 0.0f, Emblem::kPlaneRight, Hex(0x1A2450)},
+        {Hex(0x1C2A66), Hex(0x04081C), 0.7f, 0.0f, Emblem::kPlaneLeft, Hex(0xF4F4F0)}}},
+      {"TRAINS", kTrains,
+       {{Hex(0x5E0C18), Hex(0x1C0206), 0.8f, 0.0f, Emblem::kWheel, Hex(0xB08838)},
+        {Hex(0xFFE48A), Hex(0x3A2A08), 0.8f, 0.0f, Emblem::kWheel, Hex(0x8A6420)}}},
+      {"SPACE", kSpace,
+       {{Hex(0xFFF0B8), Hex(0xB07020), 0.5f, 0.0f, Emblem::kNone, {}, 0.22f},
+        {Hex(0x1A3C86), Hex(0x4AA8D0), 0.6f, 0.0f, Emblem::kRing, Hex(0x9ADCF4)}}},
+      {"FANTASY", kArthur,
+       {{Hex(0xE4E8EE), Hex(0x30343C), 1.0f, 0.0f, Emblem::kCross, Hex(0xC01828)},
+        {Hex(0x2A2478), Hex(0x0A0824), 0.8f, 0.0f, Emblem::kCrown, Hex(0xF0C840)}}},
+  };
+  int seed = 3;
+  for (const FullTheme& t : themes) {
+    Palette pal = fresh();
+    Indexed board = Reduce(Board(t.board), pal, 10, 128, 0.0f);
+    Indexed s0 = Reduce(Stone(t.stones[0], seed), pal, 138, 31, 0.35f);
+    Indexed s1 = Reduce(Stone(t.stones[1], seed + 2), pal, 169, 31, 0.35f);
+    seed += 4;
+    add(t.key, board, pal);
+    add(std::string(t.key) + "0", s0, pal);
+    add(std::string(t.key) + "1", s1, pal);
+    // The dice picture carries the first full-colour theme's table; its own entries are
+    // the same in every one.
+    if (out.size() == 6) add("DICE", dice, pal);
+  }
+  return out;
 }

@@ -1,8 +1,10 @@
 // Draws the contact sheet of the game's art: every picture through its own palette (the
-// stones and dice through their board's), cursors and icons, and both boards laid out
+// stones and dice through their board's), cursors and icons, and every board laid out
 // as in play, all enlarged twice and labelled. Usage: wopple-sheet OUTPUT.png
+// With --boards, the seven boards in play side by side at their own size instead.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,11 @@
 
 namespace {
 
-constexpr int kScale = 2;
+// Pixels of the sheet per pixel of a picture: 2, or 1 for the boards side by side.
+int zoom = 2;
+
+// The themes' keys, in menu order.
+const char* const kThemes[] = {"ZEK", "WOPPLE", "MARBLE", "PLANES", "TRAINS", "SPACE", "FANTASY"};
 
 struct Sheet {
   int w, h;
@@ -84,8 +90,8 @@ void Blit(Sheet& s, const BITMAPINFOHEADER* p, const Colours& pal, int x0, int y
       uint8_t v = *GETDIBPIXELADDRESS(p, int16_t(x), int16_t(y));
       if (transparent && v == 0) continue;
       const RGBQUAD& c = pal.c[v];
-      for (int k = 0; k < kScale * kScale; ++k)
-        s.Put(x0 + x * kScale + k % kScale, y0 + y * kScale + k / kScale, c.rgbRed, c.rgbGreen, c.rgbBlue);
+      for (int k = 0; k < zoom * zoom; ++k)
+        s.Put(x0 + x * zoom + k % zoom, y0 + y * zoom + k / zoom, c.rgbRed, c.rgbGreen, c.rgbBlue);
     }
 }
 
@@ -99,12 +105,12 @@ void Cursor(Sheet& s, const char* name, int x0, int y0) {
       bool andBit = e->data[4 + byte] & bit, xorBit = e->data[132 + byte] & bit;
       if (andBit && !xorBit) continue;
       uint8_t v = xorBit ? 255 : 0;
-      for (int k = 0; k < kScale * kScale; ++k) s.Put(x0 + x * kScale + k % kScale, y0 + y * kScale + k / kScale, v, v, v);
+      for (int k = 0; k < zoom * zoom; ++k) s.Put(x0 + x * zoom + k % zoom, y0 + y * zoom + k / zoom, v, v, v);
     }
   // The hot spot, as a small red tick beside the cursor's box.
   int hx = e->data[0], hy = e->data[2];
-  s.Fill(x0 + hx * kScale, y0 - 5, x0 + hx * kScale + 2, y0 - 1, 0xE02020);
-  s.Fill(x0 - 5, y0 + hy * kScale, x0 - 1, y0 + hy * kScale + 2, 0xE02020);
+  s.Fill(x0 + hx * zoom, y0 - 5, x0 + hx * zoom + 2, y0 - 1, 0xE02020);
+  s.Fill(x0 - 5, y0 + hy * zoom, x0 - 1, y0 + hy * zoom + 2, 0xE02020);
 }
 
 // A board as the game composes it: stones at home and on the track, two dice, then the
@@ -135,54 +141,82 @@ void Composed(Sheet& s, const char* key, int x0, int y0) {
   Blit(s, scratch, PaletteOf(board), x0, y0, false);
   DELETEDIB(scratch);
   // Stand-ins for the panel font: white text at each panel's (left + 4, top + 2).
-  s.Text(x0 + 68 * kScale, y0 + 6 * kScale, "Ann", kScale * 2 - 1, 0xFFFFFF);
-  s.Text(x0 + 9 * kScale, y0 + 238 * kScale, "12", kScale * 2 - 1, 0xFFFFFF);
-  s.Text(x0 + 452 * kScale, y0 + 238 * kScale, "10", kScale * 2 - 1, 0xFFFFFF);
+  s.Text(x0 + 68 * zoom, y0 + 6 * zoom, "Ann", zoom * 2 - 1, 0xFFFFFF);
+  s.Text(x0 + 9 * zoom, y0 + 238 * zoom, "12", zoom * 2 - 1, 0xFFFFFF);
+  s.Text(x0 + 452 * zoom, y0 + 238 * zoom, "10", zoom * 2 - 1, 0xFFFFFF);
+}
+
+// The seven boards in play, four and three to a row, at their own size; the last place
+// shows every theme's two stones.
+int Boards(const char* file) {
+  zoom = 1;
+  const int m = 12, label = 18;
+  Sheet s(m * 5 + 480 * 4, m * 3 + (label + 256) * 2);
+  s.Fill(0, 0, s.w, s.h, 0x2B2D33);
+  for (int i = 0; i < 7; ++i) {
+    const int x = m + (i % 4) * (480 + m), y = m + (i / 4) * (label + 256 + m);
+    s.Text(x, y, kThemes[i], 2, 0xE8E8E8);
+    Composed(s, kThemes[i], x, y + label);
+  }
+  const int x0 = m + 3 * (480 + m), y0 = m + label + 256 + m;
+  s.Text(x0, y0, "STONES", 2, 0xE8E8E8);
+  zoom = 2;
+  for (int i = 0; i < 7; ++i)
+    for (int side = 0; side < 2; ++side) {
+      const std::string name = std::string(kThemes[i]) + char('0' + side);
+      const int x = x0 + (i % 3) * 160 + side * 70, y = y0 + label + (i / 3) * 80;
+      s.Checker(x, y, x + 64, y + 64);
+      Blit(s, Bitmap(name.c_str()), PaletteOf(Bitmap(kThemes[i])), x, y, true);
+    }
+  if (!WritePng(file, s.w, s.h, s.rgb)) {
+    std::fprintf(stderr, "wopple-sheet: cannot write %s\n", file);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--boards") == 0) return Boards(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--boards] OUTPUT.png\n", argv[0]);
     return 2;
   }
-  const int m = 24, label = 22, big = 480 * kScale, bigH = 256 * kScale;
-  Sheet s(m * 3 + big * 2, m * 4 + (label + bigH) * 3 + 8);
+  const int m = 24, label = 22, big = 480 * zoom, bigH = 256 * zoom;
+  const int themes = int(std::size(kThemes));
+  Sheet s(m * 3 + big * 2, m * (themes + 2) + (label + bigH) * (themes + 1) + 8);
   s.Fill(0, 0, s.w, s.h, 0x2B2D33);
   auto labelled = [&](int x, int y, const std::string& name) { s.Text(x, y, name, 2, 0xE8E8E8); };
 
   int x1 = m, x2 = m * 2 + big, y = m;
-  labelled(x1, y, "ZEK");
-  labelled(x2, y, "WOPPLE");
-  Blit(s, Bitmap("ZEK"), PaletteOf(Bitmap("ZEK")), x1, y + label, false);
-  Blit(s, Bitmap("WOPPLE"), PaletteOf(Bitmap("WOPPLE")), x2, y + label, false);
-  y += label + bigH + m;
-  labelled(x1, y, "ZEK in play");
-  labelled(x2, y, "WOPPLE in play");
-  Composed(s, "ZEK", x1, y + label);
-  Composed(s, "WOPPLE", x2, y + label);
-  y += label + bigH + m;
+  for (const char* key : kThemes) {
+    labelled(x1, y, key);
+    labelled(x2, y, std::string(key) + " in play");
+    Blit(s, Bitmap(key), PaletteOf(Bitmap(key)), x1, y + label, false);
+    Composed(s, key, x2, y + label);
+    y += label + bigH + m;
+  }
   labelled(x1, y, "ZEKLOGO");
   Blit(s, Bitmap("ZEKLOGO"), PaletteOf(Bitmap("ZEKLOGO")), x1, y + label, false);
 
   // The small pictures, on grey squares where they are transparent.
   int sx = x2, sy = y;
   auto small = [&](const std::string& name, int w, int h, auto draw) {
-    if (sx + w * kScale > x2 + big) sx = x2, sy += label + 32 * kScale + 18;
+    if (sx + std::max(w * zoom, int(name.size()) * 12) > x2 + big) sx = x2, sy += label + 32 * zoom + 18;
     labelled(sx, sy, name);
-    s.Checker(sx, sy + label, sx + w * kScale, sy + label + h * kScale);
+    s.Checker(sx, sy + label, sx + w * zoom, sy + label + h * zoom);
     draw(sx, sy + label);
-    sx += std::max(w * kScale, int(name.size()) * 12) + 20;
+    sx += std::max(w * zoom, int(name.size()) * 12) + 20;
   };
-  for (const char* key : {"ZEK", "WOPPLE"})
+  for (const char* key : kThemes)
     for (int side = 0; side < 2; ++side) {
       std::string name = std::string(key) + char('0' + side);
       small(name, 32, 32, [&](int px, int py) { Blit(s, Bitmap(name.c_str()), PaletteOf(Bitmap(key)), px, py, true); });
     }
   small("DICE on ZEK", 224, 32, [&](int px, int py) { Blit(s, Bitmap("DICE"), PaletteOf(Bitmap("ZEK")), px, py, true); });
-  small("DICE on WOPPLE", 224, 32,
-        [&](int px, int py) { Blit(s, Bitmap("DICE"), PaletteOf(Bitmap("WOPPLE")), px, py, true); });
+  small("DICE on SPACE", 224, 32,
+        [&](int px, int py) { Blit(s, Bitmap("DICE"), PaletteOf(Bitmap("SPACE")), px, py, true); });
   for (const char* name : {"curNo", "curDie", "curMove", "curPoint", "curThink"})
     small(name, 32, 32, [&](int px, int py) { Cursor(s, name, px, py); });
   for (int i = 0; i <= 7; ++i) {

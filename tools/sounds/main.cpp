@@ -5,6 +5,7 @@
 
 #include "effects.h"
 #include "songs.h"
+#include "themed.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -29,8 +30,19 @@ int main(int argc, char** argv) {
     wav("CANCEL" + n, Cancel(theme), 0.5);
     wav("SCORE" + n, Score(theme), 0.7);
   }
-  ok = WriteSong0(dir + "SONG0.MID") && ok;
-  ok = WriteSong1(dir + "SONG1.MID") && ok;
+  for (int theme = 2; theme <= 6; ++theme) {
+    const std::string n = std::to_string(theme) + ".WAV";
+    // Space's bleeps are square-ish tones, far denser than struck sounds: at the same peak
+    // they would be several times as loud.
+    const double k = theme == 5 ? 0.35 : 1.0;
+    wav("PICKUP" + n, ThemedEffect(theme, BoardFx::kPickUp), 0.4 * k);
+    wav("PUTDOWN" + n, ThemedEffect(theme, BoardFx::kPutDown), 0.8 * k);
+    wav("CAPTURE" + n, ThemedEffect(theme, BoardFx::kCapture), 0.9);
+    wav("CANCEL" + n, ThemedEffect(theme, BoardFx::kCancel), 0.5 * k);
+    wav("SCORE" + n, ThemedEffect(theme, BoardFx::kScore), 0.7 * k);
+  }
+  for (int song = 0; song <= 6; ++song)
+    ok = WriteSong(song, dir + "SONG" + std::to_string(song) + ".MID") && ok;
   if (!ok) std::fprintf(stderr, "%s: could not write into %s\n", argv[0], argv[1]);
   return ok ? 0 : 1;
 }

@@ -109,6 +109,76 @@ void Glide(Sound& out, double t0, double dur, double f0, double f1, double amp) 
   }
 }
 
+void Engine(Sound& out, Rng& rng, double t0, double dur, double f0, double f1, double beat, double amp) {
+  const size_t begin = Index(t0);
+  const size_t n = static_cast<size_t>(dur * kRate);
+  double phase = 0, lp = 0;
+  for (size_t i = 0; i < n && begin + i < out.s.size(); ++i) {
+    const double x = static_cast<double>(i) / static_cast<double>(n);
+    const double t = static_cast<double>(i) / kRate;
+    const double f = f0 * std::pow(f1 / f0, x);
+    phase += 2 * kPi * f / kRate;
+    double v = 0;
+    for (int k = 1; k <= 12; ++k) v += std::sin(k * phase + 0.3 * k) / (0.6 * k + 0.4);
+    lp += 0.25 * (rng.Noise() - lp);
+    const double env = std::min(1.0, t / 0.03) * std::min(1.0, (dur - t) / 0.05);
+    const double prop = 0.65 + 0.35 * std::sin(2 * kPi * beat * t);
+    out.s[begin + i] += static_cast<float>(amp * env * prop * (0.28 * v + 0.9 * lp));
+  }
+}
+
+void Bleep(Sound& out, double t0, double dur, double f0, double f1, double amp) {
+  const size_t begin = Index(t0);
+  const size_t n = static_cast<size_t>(dur * kRate);
+  double phase = 0;
+  for (size_t i = 0; i < n && begin + i < out.s.size(); ++i) {
+    const double x = static_cast<double>(i) / static_cast<double>(n);
+    const double t = static_cast<double>(i) / kRate;
+    phase += 2 * kPi * f0 * std::pow(f1 / f0, x) / kRate;
+    // Odd harmonics only: the hollow tone of a square wave, without its harshest edge.
+    const double v = std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5 + std::sin(7 * phase) / 9;
+    const double env = std::min(1.0, t / 0.002) * std::min(1.0, (dur - t) / 0.004);
+    out.s[begin + i] += static_cast<float>(amp * env * v);
+  }
+}
+
+void Pluck(Sound& out, Rng& rng, double t0, double f, double amp, double ring) {
+  const size_t period = std::max<size_t>(2, static_cast<size_t>(kRate / f + 0.5));
+  std::vector<double> line(period);
+  for (double& v : line) v = rng.Noise();
+  // The loss per trip round the string that rings for `ring` seconds.
+  const double loss = std::exp(-static_cast<double>(period) / (ring * kRate / 6.9));
+  const size_t begin = Index(t0);
+  const size_t n = static_cast<size_t>(ring * kRate);
+  double prev = 0;
+  for (size_t i = 0; i < n && begin + i < out.s.size(); ++i) {
+    const size_t at = i % period;
+    const double v = line[at];
+    line[at] = loss * 0.5 * (v + prev);
+    prev = v;
+    out.s[begin + i] += static_cast<float>(amp * v);
+  }
+}
+
+void Whistle(Sound& out, Rng& rng, double t0, double dur, const std::vector<double>& freqs, double amp) {
+  const size_t begin = Index(t0);
+  const size_t n = static_cast<size_t>(dur * kRate);
+  std::vector<double> phase(freqs.size(), 0.0);
+  double breath = 0;
+  for (size_t i = 0; i < n && begin + i < out.s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double env = std::min(1.0, t / 0.06) * std::min(1.0, (dur - t) / 0.12);
+    breath += 0.05 * (rng.Noise() - breath);
+    double v = 0;
+    for (size_t k = 0; k < freqs.size(); ++k) {
+      // The pitch sags a little as the steam comes on.
+      phase[k] += 2 * kPi * freqs[k] * (0.985 + 0.015 * std::min(1.0, t / 0.15)) / kRate;
+      v += std::sin(phase[k]) + 0.2 * std::sin(2 * phase[k]);
+    }
+    out.s[begin + i] += static_cast<float>(amp * env * (v / static_cast<double>(freqs.size()) * (1 + 2 * breath) + 0.15 * rng.Noise()));
+  }
+}
+
 bool WriteWav(const std::string& path, Sound sound, double peak) {
   std::vector<float>& s = sound.s;
   float top = 0;

@@ -39,5 +39,15 @@ void Brass(Sound& out, double t0, double dur, double f, double amp, double brigh
 // A sine sliding from f0 to f1 over dur with a smooth bump of loudness.
 void Glide(Sound& out, double t0, double dur, double f0, double f1, double amp);
 
+// A piston engine: a buzz on f0 sliding to f1, its loudness beating at `beat` Hz (the
+// propeller), with a little exhaust noise.
+void Engine(Sound& out, Rng& rng, double t0, double dur, double f0, double f1, double beat, double amp);
+// A synthetic bleep: a square-ish tone sliding from f0 to f1, hard on and off.
+void Bleep(Sound& out, double t0, double dur, double f0, double f1, double amp);
+// A plucked string (Karplus-Strong): f in Hz, ringing for about `ring` seconds.
+void Pluck(Sound& out, Rng& rng, double t0, double f, double amp, double ring);
+// A steam whistle: a chord of breathy pipes that sound for dur.
+void Whistle(Sound& out, Rng& rng, double t0, double dur, const std::vector<double>& freqs, double amp);
+
 // Scales to the given peak (0 to 1), fades the edges and writes 16-bit PCM mono.
 bool WriteWav(const std::string& path, Sound sound, double peak);
