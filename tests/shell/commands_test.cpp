@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ThemeMenuTest,
 
 TEST_F(PlayerTest, AChosenThemeIsShownWithItsSongAndCheckMark) {
   StartGame();
-  Command(121);  // music on
+  ASSERT_EQ(MusicOn, 1) << "a first start plays its song";
   for (UINT id : {132u, 133u, 134u, 135u, 136u}) {
     SCOPED_TRACE(id);
     const int16_t theme = static_cast<int16_t>(id - 130);
