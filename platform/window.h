@@ -159,3 +159,6 @@ int GetSystemMetrics(int index);
 // lets the layer choose from the display size when the first window is made.
 void SetDisplayScale(int scale);
 int GetDisplayScale();
+// The largest whole scale at which a window of width x height logical pixels fits wholly
+// on the primary screen; at least 1.
+int LargestDisplayScale(int width, int height);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -14,10 +15,6 @@
 #include "platform/internal.h"
 
 namespace {
-
-// Another copy wakes us through the X server; where it cannot, an idle wait still wakes
-// this often to answer it.
-constexpr uint32_t kServeIntervalMs = 2000;
 
 UINT VirtualKey(const SDL_Keysym& k) {
   const SDL_Keycode c = k.sym;
@@ -94,10 +91,13 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A terminating signal ends the program as usual, instead of becoming an event nobody asked for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    return true;
   }
 
   ~SdlBackend() override {
+    copies_.Stop();
     if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     for (auto& [w, win] : windows_) SDL_DestroyWindow(win);
@@ -110,6 +110,8 @@ class SdlBackend final : public Backend {
                                        SDL_WINDOW_HIDDEN);
     if (win == nullptr) return false;
     if (!program_.empty()) SetWindowClass(win, program_.c_str());
+    // A box belongs to its owner: window managers keep it above the owner and out of the task bar.
+    if ((w->style & WS_POPUP) != 0) MarkDialogOf(win, Win(w->owner));
     windows_[w] = win;
     byId_[SDL_GetWindowID(win)] = w;
     w->native = win;
@@ -120,6 +122,7 @@ class SdlBackend final : public Backend {
     auto it = windows_.find(w);
     if (it == windows_.end()) return;
     byId_.erase(SDL_GetWindowID(it->second));
+    presenters_.erase(w);
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
   }
@@ -152,6 +155,16 @@ class SdlBackend final : public Backend {
     if (SDL_Window* win = Win(w)) SDL_SetWindowTitle(win, Utf8(w->title).c_str());
   }
 
+  void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr || argb == nullptr) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(win, icon);  // on X: _NET_WM_ICON
+    SDL_FreeSurface(icon);
+  }
+
   void RaiseNativeWindow(HWND w) override {
     SDL_Window* win = Win(w);
     if (win == nullptr || !(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) return;
@@ -163,8 +176,16 @@ class SdlBackend final : public Backend {
   void Present(HWND w, const RECT& r, int scale) override {
     SDL_Window* win = Win(w);
     if (win == nullptr) return;
+    if (auto p = presenters_.find(w); p != presenters_.end()) {
+      PresentThroughX(w, win, p->second.get(), r, scale);
+      return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(win);
-    if (surface == nullptr) return;
+    if (surface == nullptr) {
+      // A screen SDL cannot write pixels to (an 8-bit colour-mapped one): Xlib shows them.
+      if (auto x = MakeX11Presenter(win)) PresentThroughX(w, win, presenters_.emplace(w, std::move(x)).first->second.get(), r, scale);
+      return;
+    }
     RECT rect = r;
     // The surface may briefly be smaller than the window while a resize settles.
     if (!ClipRect(&rect, RECT{0, 0, surface->w / scale, surface->h / scale})) return;
@@ -183,7 +204,8 @@ class SdlBackend final : public Backend {
   }
 
   bool PollEvent(BackendEvent* event) override {
-    ServeOtherCopies();
+    // A flag, not a look at the socket: the watching thread sets it when a request is in.
+    if (requestWaiting_.exchange(false)) ServeOtherCopies();
     while (!extra_.empty() || stashed_ || SDL_PollEvent(&stash_)) {
       if (!extra_.empty()) {
         *event = extra_.front();
@@ -198,8 +220,7 @@ class SdlBackend final : public Backend {
 
   void WaitEvent(std::optional<uint32_t> timeoutMs) override {
     if (stashed_ || !extra_.empty()) return;
-    uint32_t t = timeoutMs.value_or(UINT32_MAX);
-    if (copies_.First()) t = std::min(t, kServeIntervalMs);
+    const uint32_t t = timeoutMs.value_or(UINT32_MAX);
     // Always with an event to fill: 2.26 misbehaves with a null one.
     const int got = t == UINT32_MAX ? SDL_WaitEvent(&stash_) : SDL_WaitEventTimeout(&stash_, static_cast<int>(t));
     stashed_ = got == 1;
@@ -219,9 +240,27 @@ class SdlBackend final : public Backend {
     *height = mode.h;
   }
 
+  std::vector<RECT> Screens() override {
+    std::vector<RECT> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+      if (r.w > 0 && r.h > 0) screens.push_back(RECT{r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    if (screens.empty()) {
+      int width, height;
+      DisplaySize(&width, &height);
+      screens.push_back(RECT{0, 0, width, height});
+    }
+    return screens;
+  }
+
   int DisplayBitsPerPixel() override {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 8;
+    // SDL knows no pixel format for a colour-mapped screen of 8 bits or fewer: it gets our
+    // pixels through a shared colour map, so it counts as a screen without 256 colours.
+    if (mode.format == SDL_PIXELFORMAT_UNKNOWN) return 4;
     return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
   }
 
@@ -293,11 +332,19 @@ class SdlBackend final : public Backend {
   bool ClaimInstance(const char* program) override {
     // Every copy's windows carry the program's name as their class, where a later copy finds them.
     program_ = program;
-    return copies_.Claim(program);
+    if (!copies_.Claim(program)) return false;
+    // A request read whole wakes the event wait, which then answers it.
+    copies_.Listen([this] {
+      requestWaiting_ = true;
+      SDL_Event e{};
+      e.type = wakeEvent_;
+      SDL_PushEvent(&e);
+    });
+    return true;
   }
 
   bool AskFirstCopy(const char* className, const char* title, bool raise) override {
-    return copies_.Ask(className, title, raise, [this] { NudgeWindowsOfClass(program_.c_str()); });
+    return copies_.Ask(className, title, raise);
   }
 
  private:
@@ -309,6 +356,16 @@ class SdlBackend final : public Backend {
   HWND ById(Uint32 id) {
     auto it = byId_.find(id);
     return it != byId_.end() ? it->second : nullptr;
+  }
+
+  void PresentThroughX(HWND w, SDL_Window* win, X11Presenter* x, const RECT& r, int scale) {
+    int width, height;
+    SDL_GetWindowSize(win, &width, &height);
+    RECT rect = r;
+    if (!ClipRect(&rect, RECT{0, 0, std::min(w->surfaceWidth, width / scale), std::min(w->surfaceHeight, height / scale)}))
+      return;
+    x->Put(w->pixels.data(), w->surfaceWidth, rect.left * scale, rect.top * scale, rect.right * scale,
+           rect.bottom * scale, scale);
   }
 
   void SlowBlit(HWND w, const RECT& r, int scale, SDL_Surface* surface) {
@@ -384,7 +441,7 @@ class SdlBackend final : public Backend {
   }
 
   void ServeOtherCopies() {
-    copies_.Serve([this](const std::string& className, const std::string& title, bool raise) {
+    copies_.Answer([this](const std::string& className, const std::string& title, bool raise) {
       HWND w = FindLocalWindow(className.empty() ? nullptr : className.c_str(), title.empty() ? nullptr : title.c_str());
       if (w != nullptr && raise) {
         BackendEvent e{};
@@ -415,6 +472,7 @@ class SdlBackend final : public Backend {
 
   std::map<HWND, SDL_Window*> windows_;
   std::map<Uint32, HWND> byId_;
+  std::map<HWND, std::unique_ptr<X11Presenter>> presenters_;
   SDL_Event stash_{};
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;
@@ -423,6 +481,8 @@ class SdlBackend final : public Backend {
   bool audioFailed_ = false;
   int audioRate_ = 22050;
   SingleCopy copies_;
+  std::atomic<bool> requestWaiting_ = false;
+  Uint32 wakeEvent_ = 0;
   std::string program_;
 };
 

@@ -1,11 +1,31 @@
-// Wakes another program's windows on the same X display, so that a copy of ours waiting
-// for events (and using no processor) notices a request on its socket at once.
+// What the SDL backend does straight through Xlib, where SDL has no call for it: the
+// window class, boxes marked as dialogs of their owner, and showing a window on an X screen
+// whose pixels SDL cannot write (an 8-bit colour-mapped one). Nothing happens elsewhere.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 struct SDL_Window;
 
-// Gives an SDL window on X the class className; nothing elsewhere.
+// Gives an SDL window on X the class className.
 void SetWindowClass(SDL_Window* window, const char* className);
 
-// Sends a harmless exposure to every window whose class is className; false without X.
-bool NudgeWindowsOfClass(const char* className);
+// Marks a window, before it is first shown, as a modal dialog transient for owner, so that
+// window managers keep it above its owner and out of the task bar.
+void MarkDialogOf(SDL_Window* box, SDL_Window* owner);
+
+// Shows framebuffer pixels (0x00RRGGBB) on a window of a colour-mapped X screen, with the
+// colours allocated in the screen's default colour map (exact while cells are free, else
+// the nearest allocated one).
+class X11Presenter {
+ public:
+  virtual ~X11Presenter() = default;
+  // Shows rect (device pixels) of the window's content; source holds framebuffer pixels,
+  // each enlarged scale times.
+  virtual void Put(const uint32_t* source, int sourcePitch, int left, int top, int right, int bottom,
+                   int scale) = 0;
+};
+
+// Null when the window is not on X.
+std::unique_ptr<X11Presenter> MakeX11Presenter(SDL_Window* window);
