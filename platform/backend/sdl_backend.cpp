@@ -92,6 +92,7 @@ class SdlBackend final : public Backend {
     // A terminating signal ends the program as usual, instead of becoming an event nobody asked for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    PreferDefaultVisual();
     wakeEvent_ = SDL_RegisterEvents(1);
     return true;
   }
@@ -181,8 +182,9 @@ class SdlBackend final : public Backend {
       return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(win);
-    if (surface == nullptr) {
-      // A screen SDL cannot write pixels to (an 8-bit colour-mapped one): Xlib shows them.
+    if (surface == nullptr || surface->format->palette != nullptr) {
+      // A colour-mapped screen: SDL gives no surface, or one whose indices no colour map
+      // of the screen holds. Xlib shows the pixels, with colours allocated for them.
       if (auto x = MakeX11Presenter(win)) PresentThroughX(w, win, presenters_.emplace(w, std::move(x)).first->second.get(), r, scale);
       return;
     }

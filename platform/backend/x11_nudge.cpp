@@ -6,7 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string>
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
@@ -24,6 +27,84 @@ bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
   return true;
 }
 
+// The colours the program holds in one colour map, shared by all its windows there and
+// given back when the last of them goes: a window never shows a cell it does not hold.
+class Cells {
+ public:
+  Cells(Display* d, Colormap cmap, int entries, unsigned long black) : d_(d), cmap_(cmap), entries_(entries), black_(black) {}
+  ~Cells() {
+    std::vector<unsigned long> cells;
+    for (auto& [rgb, pixel] : held_) cells.push_back(pixel);
+    if (!cells.empty()) XFreeColors(d_, cmap_, cells.data(), static_cast<int>(cells.size()), 0);
+  }
+
+  static std::shared_ptr<Cells> For(Display* d, Colormap cmap, int entries, unsigned long black) {
+    static std::vector<std::pair<std::pair<Display*, Colormap>, std::weak_ptr<Cells>>> all;
+    std::erase_if(all, [](const auto& e) { return e.second.expired(); });
+    for (auto& [key, weak] : all)
+      if (key == std::make_pair(d, cmap)) return weak.lock();
+    auto made = std::make_shared<Cells>(d, cmap, entries, black);
+    all.emplace_back(std::make_pair(d, cmap), made);
+    return made;
+  }
+
+  unsigned long Pixel(uint32_t rgb) {
+    if (auto it = cache_.find(rgb); it != cache_.end()) return it->second;
+    unsigned long pixel = black_;
+    if (!full_ && Allocate(rgb, &pixel)) {
+      cache_[rgb] = pixel;
+      return pixel;
+    }
+    if (!full_) {
+      // The map is full: besides our own cells, the read-only ones other programs share.
+      full_ = true;
+      std::vector<XColor> cells(static_cast<size_t>(std::max(0, entries_)));
+      for (size_t i = 0; i < cells.size(); ++i) cells[i].pixel = i;
+      if (!cells.empty()) XQueryColors(d_, cmap_, cells.data(), static_cast<int>(cells.size()));
+      for (const XColor& q : cells) {
+        unsigned long shared;
+        Allocate(static_cast<uint32_t>(q.red >> 8) << 16 | static_cast<uint32_t>(q.green >> 8) << 8 | (q.blue >> 8u),
+                 &shared);
+      }
+    }
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
+    long best = LONG_MAX;
+    for (auto& [have, p] : held_) {
+      const long dr = static_cast<long>(have >> 16 & 0xFF) - r, dg = static_cast<long>(have >> 8 & 0xFF) - g,
+                 db = static_cast<long>(have & 0xFF) - b;
+      const long dist = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+      if (dist < best) {
+        best = dist;
+        pixel = p;
+      }
+    }
+    cache_[rgb] = pixel;
+    return pixel;
+  }
+
+ private:
+  bool Allocate(uint32_t rgb, unsigned long* pixel) {
+    XColor c{};
+    c.red = static_cast<unsigned short>((rgb >> 16 & 0xFF) * 257);
+    c.green = static_cast<unsigned short>((rgb >> 8 & 0xFF) * 257);
+    c.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+    c.flags = DoRed | DoGreen | DoBlue;
+    if (XAllocColor(d_, cmap_, &c) == 0) return false;
+    held_.emplace_back(static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8u),
+                       c.pixel);
+    *pixel = c.pixel;
+    return true;
+  }
+
+  Display* d_;
+  Colormap cmap_;
+  int entries_;
+  unsigned long black_;
+  bool full_ = false;
+  std::unordered_map<uint32_t, unsigned long> cache_;
+  std::vector<std::pair<uint32_t, unsigned long>> held_;  // one reference each, given back at the end
+};
+
 class Presenter final : public X11Presenter {
  public:
   Presenter(Display* d, Window w) : d_(d), w_(w) {
@@ -31,26 +112,19 @@ class Presenter final : public X11Presenter {
     XGetWindowAttributes(d_, w_, &a);
     visual_ = a.visual;
     depth_ = a.depth;
-    cmap_ = a.colormap;
+    Colormap cmap = a.colormap;
     const int screen = XScreenNumberOfScreen(a.screen);
     // SDL gives the window a colour map of its own, which nothing installs without a window
     // manager that does: the screen's default one is always shown.
     if (a.visual == DefaultVisual(d_, screen)) {
-      cmap_ = DefaultColormap(d_, screen);
-      XSetWindowColormap(d_, w_, cmap_);
+      cmap = DefaultColormap(d_, screen);
+      XSetWindowColormap(d_, w_, cmap);
     }
-    black_ = BlackPixel(d_, screen);
+    cells_ = Cells::For(d_, cmap, a.visual->map_entries, BlackPixel(d_, screen));
     gc_ = XCreateGC(d_, w_, 0, nullptr);
   }
 
-  ~Presenter() override {
-    XFreeGC(d_, gc_);
-    if (!allocated_.empty()) {
-      std::vector<unsigned long> cells;
-      for (auto& [rgb, pixel] : allocated_) cells.push_back(pixel);
-      XFreeColors(d_, cmap_, cells.data(), static_cast<int>(cells.size()), 0);
-    }
-  }
+  ~Presenter() override { XFreeGC(d_, gc_); }
 
   void Put(const uint32_t* source, int sourcePitch, int left, int top, int right, int bottom, int scale) override {
     const int width = right - left, height = bottom - top;
@@ -61,14 +135,14 @@ class Presenter final : public X11Presenter {
     buffer_.resize(static_cast<size_t>(image->bytes_per_line) * height);
     image->data = buffer_.data();
     uint32_t lastRgb = UINT32_MAX;
-    unsigned long last = black_;
+    unsigned long last = 0;
     for (int y = 0; y < height; ++y) {
       const uint32_t* row = source + static_cast<size_t>((top + y) / scale) * sourcePitch;
       for (int x = 0; x < width; ++x) {
         const uint32_t rgb = row[(left + x) / scale] & 0xFFFFFF;
         if (rgb != lastRgb) {
           lastRgb = rgb;
-          last = Pixel(rgb);
+          last = cells_->Pixel(rgb);
         }
         if (image->bits_per_pixel == 8) image->data[static_cast<size_t>(y) * image->bytes_per_line + x] = static_cast<char>(last);
         else XPutPixel(image, x, y, last);
@@ -81,50 +155,27 @@ class Presenter final : public X11Presenter {
   }
 
  private:
-  unsigned long Pixel(uint32_t rgb) {
-    if (auto it = cache_.find(rgb); it != cache_.end()) return it->second;
-    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
-    unsigned long pixel = black_;
-    XColor c{};
-    c.red = static_cast<unsigned short>(r * 257);
-    c.green = static_cast<unsigned short>(g * 257);
-    c.blue = static_cast<unsigned short>(b * 257);
-    c.flags = DoRed | DoGreen | DoBlue;
-    if (!full_ && XAllocColor(d_, cmap_, &c) != 0) {
-      pixel = c.pixel;
-      allocated_.emplace_back(rgb, pixel);
-    } else {
-      // The map is full: the nearest colour we hold.
-      full_ = true;
-      long best = LONG_MAX;
-      for (auto& [have, p] : allocated_) {
-        const long dr = static_cast<long>(have >> 16 & 0xFF) - r, dg = static_cast<long>(have >> 8 & 0xFF) - g,
-                   db = static_cast<long>(have & 0xFF) - b;
-        const long dist = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-        if (dist < best) {
-          best = dist;
-          pixel = p;
-        }
-      }
-    }
-    cache_[rgb] = pixel;
-    return pixel;
-  }
-
   Display* d_;
   Window w_;
   Visual* visual_ = nullptr;
   int depth_ = 8;
-  Colormap cmap_ = 0;
   GC gc_ = nullptr;
-  unsigned long black_ = 0;
-  bool full_ = false;
   std::vector<char> buffer_;
-  std::unordered_map<uint32_t, unsigned long> cache_;
-  std::vector<std::pair<uint32_t, unsigned long>> allocated_;
+  std::shared_ptr<Cells> cells_;
 };
 
 }  // namespace
+
+void PreferDefaultVisual() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return;
+  Visual* v = DefaultVisual(d, DefaultScreen(d));
+  if (v->c_class != TrueColor && v->c_class != DirectColor)
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(XVisualIDFromVisual(v)).c_str());
+  XCloseDisplay(d);
+}
 
 void SetWindowClass(SDL_Window* window, const char* className) {
   Display* d;

@@ -8,6 +8,10 @@
 
 struct SDL_Window;
 
+// On an X screen whose default visual is colour-mapped, makes SDL create its windows with
+// that visual (it would take another, whose colours nobody shows); call before the first.
+void PreferDefaultVisual();
+
 // Gives an SDL window on X the class className.
 void SetWindowClass(SDL_Window* window, const char* className);
 
