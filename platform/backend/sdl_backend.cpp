@@ -124,6 +124,7 @@ class SdlBackend final : public Backend {
     if (it == windows_.end()) return;
     byId_.erase(SDL_GetWindowID(it->second));
     presenters_.erase(w);
+    placed_.erase(w);
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
   }
@@ -136,6 +137,14 @@ class SdlBackend final : public Backend {
       return;
     }
     SDL_ShowWindow(win);
+    // Where it was asked to go, hidden; its frame is settled on the screen once known.
+    if (auto it = placed_.find(w); it != placed_.end() && !it->second.shown) {
+      it->second.shown = true;
+      it->second.asked = SDL_Point{it->second.x, it->second.y};
+      it->second.shownAt = SDL_GetTicks();
+      SDL_SetWindowPosition(win, it->second.x, it->second.y);
+      Settle(w, win, false);
+    }
     if (activate) RaiseNativeWindow(w);
   }
 
@@ -144,7 +153,15 @@ class SdlBackend final : public Backend {
   }
 
   void MoveNativeWindow(HWND w, int x, int y) override {
-    if (SDL_Window* win = Win(w)) SDL_SetWindowPosition(win, x, y);
+    SDL_Window* win = Win(w);
+    if (win == nullptr) return;
+    SDL_SetWindowPosition(win, x, y);
+    Placed& p = placed_[w];
+    p = Placed{x, y};
+    p.asked = SDL_Point{x, y};
+    p.shown = (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) != 0;
+    p.shownAt = SDL_GetTicks();
+    if (p.shown) Settle(w, win, false);
   }
 
   void ResizeNativeWindow(HWND w, int scale) override {
@@ -418,6 +435,7 @@ class SdlBackend final : public Backend {
         return e->vk != 0;
       case SDL_WINDOWEVENT:
         e->window = ById(ev.window.windowID);
+        if (e->window != nullptr) Settle(e->window, Win(e->window), ev.window.event == SDL_WINDOWEVENT_MOVED);
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -475,6 +493,52 @@ class SdlBackend final : public Backend {
   std::map<HWND, SDL_Window*> windows_;
   std::map<Uint32, HWND> byId_;
   std::map<HWND, std::unique_ptr<X11Presenter>> presenters_;
+  // Where the layer put a window's content, and how far the frame that a window manager
+  // adds has been fitted onto the screen.
+  struct Placed {
+    int x = 0, y = 0;
+    bool shown = false;
+    int tries = 0;
+    SDL_Point asked{0, 0};  // what was last asked of SDL for it
+    Uint32 shownAt = 0;
+  };
+  static constexpr int kSettleTries = 4;
+  static constexpr Uint32 kSettleMs = 1000;
+
+  // A window manager's frame is not known before the window shows, and window managers
+  // differ in where a requested position puts the content: once the window is shown, the
+  // content is moved by what it is off to where it and its frame are wholly on the screen.
+  // Settled at the first move the window manager reports that needs no mending, or a
+  // second after the show: later moves are the player's.
+  void Settle(HWND w, SDL_Window* win, bool moved) {
+    auto it = placed_.find(w);
+    if (it == placed_.end() || !it->second.shown || it->second.tries >= kSettleTries) return;
+    Placed& p = it->second;
+    if (SDL_GetTicks() - p.shownAt > kSettleMs) {
+      p.tries = kSettleTries;
+      return;
+    }
+    int left, right, top, bottom, ax, ay;
+    if (!FrameExtents(win, &left, &right, &top, &bottom) || !ContentPosition(win, &ax, &ay)) {
+      if (!WindowManagerRuns(win)) p.tries = kSettleTries;
+      return;
+    }
+    int width, height;
+    SDL_GetWindowSize(win, &width, &height);
+    SDL_Rect s;
+    const int display = SDL_GetWindowDisplayIndex(win);
+    if (display < 0 || (SDL_GetDisplayUsableBounds(display, &s) != 0 && SDL_GetDisplayBounds(display, &s) != 0)) return;
+    const int fx = std::max(s.x + left, std::min(p.x, s.x + s.w - width - right));
+    const int fy = std::max(s.y + top, std::min(p.y, s.y + s.h - height - bottom));
+    if (ax == fx && ay == fy) {
+      if (moved) p.tries = kSettleTries;
+      return;
+    }
+    ++p.tries;
+    p.asked = SDL_Point{p.asked.x + fx - ax, p.asked.y + fy - ay};
+    SDL_SetWindowPosition(win, p.asked.x, p.asked.y);
+  }
+  std::map<HWND, Placed> placed_;
   SDL_Event stash_{};
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;

@@ -201,6 +201,57 @@ void MarkDialogOf(SDL_Window* box, SDL_Window* owner) {
   XFlush(d);
 }
 
+bool FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom) {
+  Display* d;
+  Window w;
+  if (!X11Of(window, &d, &w)) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  const bool got = XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                       Success &&
+                   type == XA_CARDINAL && format == 32 && count == 4;
+  if (got) {
+    const long* v = reinterpret_cast<const long*>(data);
+    *left = static_cast<int>(v[0]);
+    *right = static_cast<int>(v[1]);
+    *top = static_cast<int>(v[2]);
+    *bottom = static_cast<int>(v[3]);
+  }
+  if (data != nullptr) XFree(data);
+  return got;
+}
+
+bool ContentPosition(SDL_Window* window, int* x, int* y) {
+  Display* d;
+  Window w, child, root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!X11Of(window, &d, &w)) return false;
+  // Not yet inside the window manager's frame: where it goes is not known yet.
+  if (XQueryTree(d, w, &root, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  if (parent == root) return false;
+  return XTranslateCoordinates(d, w, root, 0, 0, x, y, &child) != 0;
+}
+
+bool WindowManagerRuns(SDL_Window* window) {
+  Display* d;
+  Window w;
+  if (!X11Of(window, &d, &w)) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool got = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                      &after, &data) == Success &&
+                   type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  return got;
+}
+
 std::unique_ptr<X11Presenter> MakeX11Presenter(SDL_Window* window) {
   Display* d;
   Window w;

@@ -19,6 +19,14 @@ void SetWindowClass(SDL_Window* window, const char* className);
 // window managers keep it above its owner and out of the task bar.
 void MarkDialogOf(SDL_Window* box, SDL_Window* owner);
 
+// The frame a window manager put round a window (device pixels); false while none is known.
+bool FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom);
+// Where the window's content lies on the screen, as the X server has it; false until a
+// window manager has framed it.
+bool ContentPosition(SDL_Window* window, int* x, int* y);
+// A window manager runs on the window's screen (false also when it is not on X).
+bool WindowManagerRuns(SDL_Window* window);
+
 // Shows framebuffer pixels (0x00RRGGBB) on a window of a colour-mapped X screen, with the
 // colours allocated in the screen's default colour map (exact while cells are free, else
 // the nearest allocated one).
