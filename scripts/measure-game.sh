@@ -60,14 +60,13 @@ first_frame() {
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 presents() { cat "$work/presents" 2>/dev/null || echo 0; }
-# Processor over the span as cpu_over, and the presents a second meanwhile (into $rate).
+# Processor over the span as cpu_over, and the presents a second meanwhile: "CPU RATE".
 cpu_and_rate() {
   local p0 p1 c
   p0=$(presents)
   c=$(cpu_over "$1")
   p1=$(presents)
-  rate=$(((p1 - p0) / span))
-  echo "$c"
+  echo "$c $(((p1 - p0) / span))"
 }
 # accept4 calls a second of PID over 3 s; "-" without strace.
 accepts() {
@@ -116,7 +115,7 @@ for run in $(seq "$runs"); do
   scale=$((WIDTH / 480)); menu=$((HEIGHT - 256 * scale))
   xdotool mousemove $((X + 240 * scale)) $((Y + menu + 128 * scale)) click 1
   sleep 1
-  cpu=$(cpu_and_rate "$prog")
+  read -r cpu rate <<<"$(cpu_and_rate "$prog")"
   add game_computer "$cpu"
   add game_computer_rate "$rate"
   add game_computer_mem "$(hwm "$prog")"
@@ -130,7 +129,7 @@ for run in $(seq "$runs"); do
   prog=$!
   for _ in $(seq 400); do grep -q '^show' "$work/show.log" && break; sleep 0.01; done
   sleep 0.5
-  cpu=$(cpu_and_rate "$prog")
+  read -r cpu rate <<<"$(cpu_and_rate "$prog")"
   add show "$cpu"
   add show_rate "$rate"
   add show_mem "$(hwm "$prog")"
@@ -157,7 +156,7 @@ for run in $(seq "$runs"); do
     prog=$!
     sleep 1
     add "bare_${what}" "$(cpu_over "$prog")"
-    kill "$prog"; wait "$prog" 2>/dev/null || true; prog=
+    kill "$prog" 2>/dev/null || true; wait "$prog" 2>/dev/null || true; prog=
   done
 done
 
