@@ -8,6 +8,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
       if (quit) break;
       const Uint64 now = SDL_GetPerformanceCounter();
       if (now < next) {
-        SDL_Delay(static_cast<Uint32>((next - now) * 1000 / SDL_GetPerformanceFrequency()));
+        // Asleep until the next step, to the microsecond: no spinning.
+        std::this_thread::sleep_for(std::chrono::microseconds((next - now) * 1000000 / SDL_GetPerformanceFrequency()));
         continue;
       }
       next += period;
