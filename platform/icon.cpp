@@ -178,6 +178,13 @@ void DrawIconOn(HWND w, int x, int y, HICON icon, const RECT& clip) {
   MarkDirty(w, r);
 }
 
+const std::vector<uint32_t>* IconArgb(HICON icon, int* side) {
+  auto it = Icons().find(icon);
+  if (it == Icons().end()) return nullptr;
+  *side = kSide;
+  return &it->second.argb;
+}
+
 HICON LoadIcon(HINSTANCE, const char* name) {
   if (name == nullptr) return nullptr;
   if (IS_INTRESOURCE(name)) return StandardIcon(reinterpret_cast<uintptr_t>(name));

@@ -148,6 +148,8 @@ void PumpEvents() {
       case BackendEvent::Type::AppFocus:
         p.appFocused = e.focused;
         p.focusDirty = true;
+        // The window system gave the focus to a window whose box is up: the box comes forward.
+        if (e.focused && w != nullptr && !w->enabled) p.raiseActive = true;
         break;
       case BackendEvent::Type::Close:
         if (w == nullptr) break;
@@ -182,9 +184,7 @@ void PumpEvents() {
           b.MinimizeNativeWindow(w, false);
           w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
         }
-        std::erase(p.zorder, w);
-        p.zorder.push_back(w);
-        b.RaiseNativeWindow(w);
+        RaiseWithOwned(w);
         p.focusDirty = true;
         break;
     }
@@ -199,4 +199,9 @@ void DeliverFocusChanges() {
   sends.swap(p.pendingSends);
   for (const MSG& m : sends) SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
   UpdateActiveWindow();
+  if (p.raiseActive) {
+    p.raiseActive = false;
+    HWND a = LiveWindow(p.active);
+    if (a != nullptr && a->native != nullptr) CurrentBackend().RaiseNativeWindow(a);
+  }
 }

@@ -135,6 +135,7 @@ struct Platform {
   HWND focus = nullptr;
   bool appFocused = true;
   bool focusDirty = false;  // the window system's focus changed: tell the windows
+  bool raiseActive = false; // the window system focused a window that a box of ours covers
   std::vector<MSG> pendingSends;  // WM_SIZE of a minimize, sent with the focus messages
   WPARAM buttons = 0;             // MK_ flags of the mouse buttons held
   POINT pointer{0, 0};            // where the latest mouse event was, on the screen
@@ -162,6 +163,8 @@ int Scale();
 int ScaleOf(HWND w);
 int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfaceHeight);
 void ClientOriginOnScreen(HWND hwnd, int* x, int* y);
+// Brings w to the top with the windows it owns above it, on the screen too.
+void RaiseWithOwned(HWND w);
 int FloorDiv(int a, int b);
 
 // input.cpp: moves the backend's events into the queue.
@@ -224,3 +227,5 @@ bool DefMenuMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // icon.cpp: an icon at framebuffer (x, y), for the layer's own boxes.
 void DrawIconOn(HWND w, int x, int y, HICON icon, const RECT& clip);
+// An icon's pixels, 0xAARRGGBB top-down, side x side; null when it is no icon.
+const std::vector<uint32_t>* IconArgb(HICON icon, int* side);

@@ -80,6 +80,68 @@ HWND Topmost(bool needEnabled) {
   return nullptr;
 }
 
+// The screens in logical pixels: what a window may cover at the current scale.
+// The screens in the logical pixels of a window enlarged s times.
+std::vector<RECT> LogicalScreens(int s) {
+  std::vector<RECT> out;
+  if (!HaveBackend()) return out;
+  for (const RECT& r : CurrentBackend().Screens())
+    out.push_back(RECT{-FloorDiv(-r.left, s), -FloorDiv(-r.top, s), FloorDiv(r.right, s), FloorDiv(r.bottom, s)});
+  return out;
+}
+
+long Overlap(const RECT& a, const RECT& b) {
+  const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+  const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+long Distance(const RECT& a, const RECT& b) {
+  const long dx = std::max({0L, static_cast<long>(b.left - a.right), static_cast<long>(a.left - b.right)});
+  const long dy = std::max({0L, static_cast<long>(b.top - a.bottom), static_cast<long>(a.top - b.bottom)});
+  return dx * dx + dy * dy;
+}
+
+// A window wholly on a screen stays where it is; any other moves onto the screen it covers
+// most (or lies nearest to), just far enough to be wholly on it, its top-left corner first
+// when it is larger than the screen.
+void FitOnScreen(HWND w) {
+  const std::vector<RECT> screens = LogicalScreens(ScaleOf(w));
+  if (screens.empty()) return;
+  const RECT r{w->x, w->y, w->x + w->width, w->y + w->height};
+  const RECT* best = nullptr;
+  for (const RECT& sc : screens) {
+    if (r.left >= sc.left && r.top >= sc.top && r.right <= sc.right && r.bottom <= sc.bottom) return;
+    if (best == nullptr || Overlap(r, sc) > Overlap(r, *best) ||
+        (Overlap(r, *best) == 0 && Overlap(r, sc) == 0 && Distance(r, sc) < Distance(r, *best)))
+      best = &sc;
+  }
+  w->x = std::max(static_cast<int>(best->left), std::min(w->x, static_cast<int>(best->right) - w->width));
+  w->y = std::max(static_cast<int>(best->top), std::min(w->y, static_cast<int>(best->bottom) - w->height));
+}
+
+// The icon that task bars show: the class's, else that of the window's owner.
+void GiveNativeIcon(HWND w) {
+  HICON icon = nullptr;
+  for (HWND o = w; o != nullptr && icon == nullptr; o = o->owner)
+    if (o->cls != nullptr) icon = o->cls->icon;
+  int side = 0;
+  const std::vector<uint32_t>* argb = icon != nullptr ? IconArgb(icon, &side) : nullptr;
+  if (argb == nullptr || side <= 0) return;
+  // Enlarged like the windows, so that it is not blurred up by whoever shows it.
+  const int s = Scale(), big = side * s;
+  std::vector<uint32_t> pixels(static_cast<size_t>(big) * big);
+  for (int y = 0; y < big; ++y)
+    for (int x = 0; x < big; ++x) pixels[static_cast<size_t>(y) * big + x] = (*argb)[static_cast<size_t>(y / s) * side + x / s];
+  CurrentBackend().SetNativeIcon(w, pixels.data(), big, big);
+}
+
+bool OwnedBy(HWND w, HWND owner) {
+  for (HWND o = w->owner; o != nullptr; o = o->owner)
+    if (o == owner) return true;
+  return false;
+}
+
 bool Matches(HWND w, const char* className, const char* title) {
   if (className != nullptr && !SameName(w->className, className)) return false;
   return title == nullptr || w->title == title;
@@ -95,6 +157,14 @@ int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfa
   const int byWidth = displayWidth * 85 / 100 / surfaceWidth;
   const int byHeight = displayHeight * 85 / 100 / surfaceHeight;
   return std::max(1, std::min(byWidth, byHeight));
+}
+
+int LargestDisplayScale(int width, int height) {
+  if (!HaveBackend() || width <= 0 || height <= 0) return 1;
+  const std::vector<RECT> screens = CurrentBackend().Screens();
+  if (screens.empty()) return 1;
+  const RECT& r = screens.front();
+  return std::max(1, std::min(static_cast<int>(r.right - r.left) / width, static_cast<int>(r.bottom - r.top) / height));
 }
 
 int Scale() {
@@ -114,6 +184,7 @@ void SetDisplayScale(int scale) {
     w->scale = Scale();
     if (w->native == nullptr || w->fullScreen) continue;
     CurrentBackend().ResizeNativeWindow(w.get(), Scale());
+    FitOnScreen(w.get());
     MoveNative(w.get());
     w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
   }
@@ -129,10 +200,7 @@ int GetWindowScale(HWND hwnd) {
 
 int GetLargestScale(HWND hwnd) {
   HWND w = LiveWindow(hwnd);
-  if (w == nullptr || !HaveBackend() || w->width <= 0 || w->height <= 0) return 1;
-  int dw = 0, dh = 0;
-  CurrentBackend().DisplaySize(&dw, &dh);
-  return std::max(1, std::min(dw / w->width, dh / w->height));
+  return w != nullptr ? LargestDisplayScale(w->width, w->height) : 1;
 }
 
 BOOL SetWindowScale(HWND hwnd, int scale) {
@@ -153,6 +221,7 @@ BOOL SetWindowScale(HWND hwnd, int scale) {
   w->y = FloorDiv(deviceY, scale) - (w->clientTop - w->menuHeight);
   if (w->native != nullptr) {
     CurrentBackend().ResizeNativeWindow(w, scale);
+    FitOnScreen(w);
     MoveNative(w);
   }
   w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
@@ -298,6 +367,8 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     DestroyWindow(w);
     return nullptr;
   }
+  GiveNativeIcon(w);
+  FitOnScreen(w);
   MoveNative(w);
 
   CREATESTRUCT cs{param, instance, menu, parent, w->height, w->width, w->y, w->x,
@@ -396,13 +467,17 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!(flags & SWP_NOMOVE)) {
     w->x = x;
     w->y = y;
+    FitOnScreen(w);
     MoveNative(w);
   }
   if (!(flags & SWP_NOSIZE) && (cx != w->width || cy != w->height)) {
     w->width = cx;
     w->height = cy;
     Layout(w);
-    if (!w->fullScreen) CurrentBackend().ResizeNativeWindow(w, ScaleOf(w));
+    if (!w->fullScreen) {
+      CurrentBackend().ResizeNativeWindow(w, ScaleOf(w));
+      FitOnScreen(w);
+    }
     MoveNative(w);
     InvalidateRect(w, nullptr, TRUE);
     SendMessage(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->clientWidth, w->clientHeight));
@@ -504,10 +579,19 @@ BOOL BringWindowToTop(HWND hwnd) {
       return CurrentBackend().AskFirstCopy(r->className.c_str(), r->title.c_str(), true) ? TRUE : FALSE;
   HWND w = LiveWindow(hwnd);
   if (w == nullptr) return FALSE;
-  ToTop(w);
-  if (w->native != nullptr && w->visible) CurrentBackend().RaiseNativeWindow(w);
+  RaiseWithOwned(w);
   UpdateActiveWindow();
   return TRUE;
+}
+
+void RaiseWithOwned(HWND w) {
+  // The boxes it owns come along, above it, in their order: a modal box stays in front.
+  std::vector<HWND> chain{w};
+  for (HWND z : P().zorder)
+    if (z != w && z->visible && OwnedBy(z, w)) chain.push_back(z);
+  for (HWND z : chain) ToTop(z);
+  for (HWND z : chain)
+    if (z->native != nullptr && z->visible && !z->minimized) CurrentBackend().RaiseNativeWindow(z);
 }
 
 HWND GetActiveWindow() { return P().active; }

@@ -174,3 +174,6 @@ BOOL SetWindowScale(HWND hwnd, int scale);
 // Turned off, the window comes back at its former factor and place.
 BOOL SetFullScreen(HWND hwnd, BOOL on);
 BOOL IsFullScreen(HWND hwnd);
+// The largest whole scale at which a window of width x height logical pixels fits wholly
+// on the primary screen; at least 1.
+int LargestDisplayScale(int width, int height);

@@ -3,8 +3,10 @@
 #  - launch to the first frame of the main window (the About box is up at start), against a
 #    bare SDL program opening a window of the same size and the same audio device;
 #  - processor use while waiting for a roll, during the computer's turns (two computer
-#    players), and during the first game-over show, against the bare program idling; and the
-#    peak resident memory (VmHWM) of each;
+#    players), and during the first game-over show, against the bare program idling and
+#    against it presenting as often as the game did (presents counted by the probe); the
+#    peak resident memory (VmHWM) of each; and how often the program asks its one-copy
+#    socket for a connection (accept4 calls a second, counted with strace when there);
 #  - a carried stone's step against memcpy of the same bytes (Google Benchmark, headless);
 #  - wopple-cli simulate --games 2000 on one core and on all.
 # Medians of RUNS runs. Usage: scripts/measure-game.sh [BUILD_DIR] [RUNS] [SECONDS]
@@ -57,6 +59,21 @@ first_frame() {
   awk -v a="$at" -v s="$start" 'BEGIN {printf "%.1f", (a - s) / 1e6}'
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+presents() { cat "$work/presents" 2>/dev/null || echo 0; }
+# Processor over the span as cpu_over, and the presents a second meanwhile: "CPU RATE".
+cpu_and_rate() {
+  local p0 p1 c
+  p0=$(presents)
+  c=$(cpu_over "$1")
+  p1=$(presents)
+  echo "$c $(((p1 - p0) / span))"
+}
+# accept4 calls a second of PID over 3 s; "-" without strace.
+accepts() {
+  command -v strace >/dev/null || { echo -; return; }
+  timeout -s INT 3 strace -f -c -e trace=accept4 -p "$1" -o "$work/strace" >/dev/null 2>&1 || true
+  awk '$NF == "accept4" {n = $4} END {printf "%.0f", (n ? n : 0) / 3}' "$work/strace"
+}
 declare -A got
 add() { got[$1]+="$2 "; }
 
@@ -85,7 +102,8 @@ for run in $(seq "$runs"); do
   rm -f "$work/frames" "$work/game/WOPPLE.INI"
   printf '[Game]\nSound=YES\nMusic=NO\n' >"$work/game/WOPPLE.INI"
   start=$(date +%s%N)
-  (cd "$work/game" && FIRST_FRAME_FILE=$work/frames LD_PRELOAD=$bin/e2e_first_frame_probe.so exec ./wopple) &
+  rm -f "$work/presents"
+  (cd "$work/game" && PRESENT_COUNT_FILE=$work/presents FIRST_FRAME_FILE=$work/frames LD_PRELOAD=$bin/e2e_first_frame_probe.so exec ./wopple) &
   prog=$!
   wid=$(timeout 20 xdotool search --sync --name '^Wopple\?$' | head -1)
   add game_frame "$(first_frame "$start" "$main_size" "$work/frames")"
@@ -97,18 +115,25 @@ for run in $(seq "$runs"); do
   scale=$((WIDTH / 480)); menu=$((HEIGHT - 256 * scale))
   xdotool mousemove $((X + 240 * scale)) $((Y + menu + 128 * scale)) click 1
   sleep 1
-  add game_computer "$(cpu_over "$prog")"
+  read -r cpu rate <<<"$(cpu_and_rate "$prog")"
+  add game_computer "$cpu"
+  add game_computer_rate "$rate"
   add game_computer_mem "$(hwm "$prog")"
+  add game_computer_accepts "$(accepts "$prog")"
   kill "$prog"; wait "$prog" 2>/dev/null || true; prog=
 
   # The first game-over show, in a program of ours that runs it on the game's drawing code.
   mkdir -p "$work/show"
-  "$bin/wopple-gameover-show" "$work/show" >"$work/show.log" 2>&1 &
+  rm -f "$work/presents"
+  PRESENT_COUNT_FILE=$work/presents LD_PRELOAD=$bin/e2e_first_frame_probe.so "$bin/wopple-gameover-show" "$work/show" >"$work/show.log" 2>&1 &
   prog=$!
   for _ in $(seq 400); do grep -q '^show' "$work/show.log" && break; sleep 0.01; done
   sleep 0.5
-  add show "$(cpu_over "$prog")"
+  read -r cpu rate <<<"$(cpu_and_rate "$prog")"
+  add show "$cpu"
+  add show_rate "$rate"
   add show_mem "$(hwm "$prog")"
+  add show_accepts "$(accepts "$prog")"
   kill "$prog"; wait "$prog" 2>/dev/null || true; prog=
 
   # The floor: a bare SDL window of the main window's size, with the same audio device.
@@ -123,6 +148,16 @@ for run in $(seq "$runs"); do
   add bare_idle "$(cpu_over "$prog")"
   add bare_mem "$(hwm "$prog")"
   kill "$prog"; wait "$prog" 2>/dev/null || true; prog=
+
+  # The floor of an animation: the bare window presenting as often as the game did.
+  for what in show game_computer; do
+    r=$(printf '%s\n' ${got[${what}_rate]} | tail -1)
+    "$bin/e2e_bare_window" "$s" audio "$r" >/dev/null 2>&1 &
+    prog=$!
+    sleep 1
+    add "bare_${what}" "$(cpu_over "$prog")"
+    kill "$prog" 2>/dev/null || true; wait "$prog" 2>/dev/null || true; prog=
+  done
 done
 
 m() { printf '%s\n' ${got[$1]} | median; }
@@ -136,6 +171,10 @@ printf '%-44s %12s%% %12s   (%s)\n' "CPU: the same, music turned off" "$(m game_
 printf '%-44s %12s%% %12s   (%s)\n' "CPU: game, computer turns (music off)" "$(m game_computer)" "$(m game_computer_mem)" "$(all game_computer)"
 printf '%-44s %12s%% %12s   (%s)\n' "CPU: game-over show (PaintGameOver1)" "$(m show)" "$(m show_mem)" "$(all show)"
 printf '%-44s %12s%% %12s   (%s)\n' "CPU: bare SDL window + audio, idle" "$(m bare_idle)" "$(m bare_mem)" "$(all bare_idle)"
+printf '%-44s %12s%% %12s   (%s)\n' "CPU: bare, presenting as the show ($(m show_rate)/s)" "$(m bare_show)" "" "$(all bare_show)"
+printf '%-44s %12s%% %12s   (%s)\n' "CPU: bare, presenting as the turns ($(m game_computer_rate)/s)" "$(m bare_game_computer)" "" "$(all bare_game_computer)"
+printf '%-44s %12s/s %11s   (%s)\n' "accept4 calls: computer turns" "$(m game_computer_accepts)" "" "$(all game_computer_accepts)"
+printf '%-44s %12s/s %11s   (%s)\n' "accept4 calls: game-over show" "$(m show_accepts)" "" "$(all show_accepts)"
 
 echo
 echo "a carried stone's step (headless), median of $((runs < 3 ? 3 : runs)) repetitions:"

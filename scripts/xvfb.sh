@@ -1,10 +1,11 @@
-# Sourced by the real-window scripts. xvfb_start LOG starts a private X server on a display
-# the server picks itself, so runs in parallel never meet, and exports DISPLAY; xvfb_stop
-# ends it (call it from the script's EXIT trap).
+# Sourced by the real-window scripts. xvfb_start LOG [DEPTH] starts a private X server
+# (1280 x 1024, 24 bits unless DEPTH says otherwise) on a display the server picks itself,
+# so runs in parallel never meet, and exports DISPLAY; xvfb_stop ends it (call it from the
+# script's EXIT trap). wm_start LOG starts openbox, a window manager, on that display.
 xvfb_start() {
-  local log=$1 number
+  local log=$1 depth=${2:-24} number
   number=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$number" 2>"$log" &
+  Xvfb -displayfd 1 -screen 0 "1280x1024x$depth" -nolisten tcp >"$number" 2>"$log" &
   XVFB_PID=$!
   for _ in $(seq 200); do [ -s "$number" ] && break; sleep 0.05; done
   DISPLAY=:$(head -1 "$number")
@@ -14,7 +15,21 @@ xvfb_start() {
   return 1
 }
 
+wm_start() {
+  local log=$1
+  openbox --sm-disable >"$log" 2>&1 &
+  WM_PID=$!
+  # Up once it names itself on the root window.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 xvfb_stop() {
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  WM_PID=
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   XVFB_PID=
 }

@@ -1,5 +1,6 @@
 #include "shell/main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -44,10 +45,12 @@ void ColourTest() {
 }
 
 // Today's screens are large: every window is enlarged by a whole factor, which the player
-// may fix with "Scale" in the settings' "MainWindow" section.
+// may fix with "Scale" in the settings' "MainWindow" section. A factor too large for the
+// screen is cut to the largest at which the main window still fits.
 void ChooseScale() {
   GetStartupPath();
-  SetDisplayScale(GetPrivateProfileInt("MainWindow", "Scale", 0, SettingsFilePath()));
+  const int saved = GetPrivateProfileInt("MainWindow", "Scale", 0, SettingsFilePath());
+  SetDisplayScale(saved > 0 ? std::min(saved, LargestDisplayScale(WindowWidth, WindowHeight)) : 0);
 }
 
 void Paint(HWND hwnd) {

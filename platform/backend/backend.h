@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -63,6 +64,9 @@ class Backend {
   // the place the window had before.
   virtual void SetNativeFullScreen(HWND w, bool on, int scale) = 0;
   virtual void SetNativeTitle(HWND w) = 0;
+  // The picture that task bars and window switchers show for the window: argb is
+  // 0xAARRGGBB, top-down.
+  virtual void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) = 0;
   // Raises the native window and gives it the keyboard focus.
   virtual void RaiseNativeWindow(HWND w) = 0;
   // Shows rect (framebuffer pixels) of the window's framebuffer.
@@ -79,6 +83,9 @@ class Backend {
   virtual uint32_t Ticks() = 0;
 
   virtual void DisplaySize(int* width, int* height) = 0;
+  // Where windows can be seen: the part of each screen that panels leave free, in device
+  // pixels; the first is the primary screen.
+  virtual std::vector<RECT> Screens() = 0;
   virtual int DisplayBitsPerPixel() = 0;
   // The pointer in device pixels relative to w's content; false when unknown.
   virtual bool PointerPosition(HWND w, int* x, int* y) = 0;

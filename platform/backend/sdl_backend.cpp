@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -15,10 +16,6 @@
 #include "platform/internal.h"
 
 namespace {
-
-// Another copy wakes us through the X server; where it cannot, an idle wait still wakes
-// this often to answer it.
-constexpr uint32_t kServeIntervalMs = 2000;
 
 UINT VirtualKey(const SDL_Keysym& k) {
   const SDL_Keycode c = k.sym;
@@ -96,10 +93,14 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A terminating signal ends the program as usual, instead of becoming an event nobody asked for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    PreferDefaultVisual();
+    wakeEvent_ = SDL_RegisterEvents(1);
+    return true;
   }
 
   ~SdlBackend() override {
+    copies_.Stop();
     if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     for (auto& [w, win] : windows_) SDL_DestroyWindow(win);
@@ -112,6 +113,8 @@ class SdlBackend final : public Backend {
                                        SDL_WINDOW_HIDDEN);
     if (win == nullptr) return false;
     if (!program_.empty()) SetWindowClass(win, program_.c_str());
+    // A box belongs to its owner: window managers keep it above the owner and out of the task bar.
+    if ((w->style & WS_POPUP) != 0) MarkDialogOf(win, Win(w->owner));
     windows_[w] = win;
     byId_[SDL_GetWindowID(win)] = w;
     w->native = win;
@@ -124,6 +127,8 @@ class SdlBackend final : public Backend {
     byId_.erase(SDL_GetWindowID(it->second));
     fullScale_.erase(w);
     byHand_.erase(w);
+    presenters_.erase(w);
+    placed_.erase(w);
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
   }
@@ -136,6 +141,14 @@ class SdlBackend final : public Backend {
       return;
     }
     SDL_ShowWindow(win);
+    // Where it was asked to go, hidden; its frame is settled on the screen once known.
+    if (auto it = placed_.find(w); it != placed_.end() && !it->second.shown) {
+      it->second.shown = true;
+      it->second.asked = SDL_Point{it->second.x, it->second.y};
+      it->second.shownAt = SDL_GetTicks();
+      SDL_SetWindowPosition(win, it->second.x, it->second.y);
+      Settle(w, win, false);
+    }
     if (activate) RaiseNativeWindow(w);
   }
 
@@ -144,7 +157,15 @@ class SdlBackend final : public Backend {
   }
 
   void MoveNativeWindow(HWND w, int x, int y) override {
-    if (SDL_Window* win = Win(w)) SDL_SetWindowPosition(win, x, y);
+    SDL_Window* win = Win(w);
+    if (win == nullptr) return;
+    SDL_SetWindowPosition(win, x, y);
+    Placed& p = placed_[w];
+    p = Placed{x, y};
+    p.asked = SDL_Point{x, y};
+    p.shown = (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) != 0;
+    p.shownAt = SDL_GetTicks();
+    if (p.shown) Settle(w, win, false);
   }
 
   void ResizeNativeWindow(HWND w, int scale) override {
@@ -190,6 +211,16 @@ class SdlBackend final : public Backend {
     if (SDL_Window* win = Win(w)) SDL_SetWindowTitle(win, Utf8(w->title).c_str());
   }
 
+  void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr || argb == nullptr) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(win, icon);  // on X: _NET_WM_ICON
+    SDL_FreeSurface(icon);
+  }
+
   void RaiseNativeWindow(HWND w) override {
     SDL_Window* win = Win(w);
     if (win == nullptr || !(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) return;
@@ -201,8 +232,17 @@ class SdlBackend final : public Backend {
   void Present(HWND w, const RECT& r, int scale) override {
     SDL_Window* win = Win(w);
     if (win == nullptr) return;
+    if (auto p = presenters_.find(w); p != presenters_.end()) {
+      PresentThroughX(w, win, p->second.get(), r, scale);
+      return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(win);
-    if (surface == nullptr) return;
+    if (surface == nullptr || surface->format->palette != nullptr) {
+      // A colour-mapped screen: SDL gives no surface, or one whose indices no colour map
+      // of the screen holds. Xlib shows the pixels, with colours allocated for them.
+      if (auto x = MakeX11Presenter(win)) PresentThroughX(w, win, presenters_.emplace(w, std::move(x)).first->second.get(), r, scale);
+      return;
+    }
     int ox = 0, oy = 0;
     Offset(w, &ox, &oy);
     RECT rect = r;
@@ -232,7 +272,8 @@ class SdlBackend final : public Backend {
   }
 
   bool PollEvent(BackendEvent* event) override {
-    ServeOtherCopies();
+    // A flag, not a look at the socket: the watching thread sets it when a request is in.
+    if (requestWaiting_.exchange(false)) ServeOtherCopies();
     while (!extra_.empty() || stashed_ || SDL_PollEvent(&stash_)) {
       if (!extra_.empty()) {
         *event = extra_.front();
@@ -247,8 +288,7 @@ class SdlBackend final : public Backend {
 
   void WaitEvent(std::optional<uint32_t> timeoutMs) override {
     if (stashed_ || !extra_.empty()) return;
-    uint32_t t = timeoutMs.value_or(UINT32_MAX);
-    if (copies_.First()) t = std::min(t, kServeIntervalMs);
+    const uint32_t t = timeoutMs.value_or(UINT32_MAX);
     // Always with an event to fill: 2.26 misbehaves with a null one.
     const int got = t == UINT32_MAX ? SDL_WaitEvent(&stash_) : SDL_WaitEventTimeout(&stash_, static_cast<int>(t));
     stashed_ = got == 1;
@@ -268,9 +308,27 @@ class SdlBackend final : public Backend {
     *height = mode.h;
   }
 
+  std::vector<RECT> Screens() override {
+    std::vector<RECT> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+      if (r.w > 0 && r.h > 0) screens.push_back(RECT{r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    if (screens.empty()) {
+      int width, height;
+      DisplaySize(&width, &height);
+      screens.push_back(RECT{0, 0, width, height});
+    }
+    return screens;
+  }
+
   int DisplayBitsPerPixel() override {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 8;
+    // SDL knows no pixel format for a colour-mapped screen of 8 bits or fewer: it gets our
+    // pixels through a shared colour map, so it counts as a screen without 256 colours.
+    if (mode.format == SDL_PIXELFORMAT_UNKNOWN) return 4;
     return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
   }
 
@@ -343,11 +401,19 @@ class SdlBackend final : public Backend {
   bool ClaimInstance(const char* program) override {
     // Every copy's windows carry the program's name as their class, where a later copy finds them.
     program_ = program;
-    return copies_.Claim(program);
+    if (!copies_.Claim(program)) return false;
+    // A request read whole wakes the event wait, which then answers it.
+    copies_.Listen([this] {
+      requestWaiting_ = true;
+      SDL_Event e{};
+      e.type = wakeEvent_;
+      SDL_PushEvent(&e);
+    });
+    return true;
   }
 
   bool AskFirstCopy(const char* className, const char* title, bool raise) override {
-    return copies_.Ask(className, title, raise, [this] { NudgeWindowsOfClass(program_.c_str()); });
+    return copies_.Ask(className, title, raise);
   }
 
  private:
@@ -359,6 +425,16 @@ class SdlBackend final : public Backend {
   HWND ById(Uint32 id) {
     auto it = byId_.find(id);
     return it != byId_.end() ? it->second : nullptr;
+  }
+
+  void PresentThroughX(HWND w, SDL_Window* win, X11Presenter* x, const RECT& r, int scale) {
+    int width, height;
+    SDL_GetWindowSize(win, &width, &height);
+    RECT rect = r;
+    if (!ClipRect(&rect, RECT{0, 0, std::min(w->surfaceWidth, width / scale), std::min(w->surfaceHeight, height / scale)}))
+      return;
+    x->Put(w->pixels.data(), w->surfaceWidth, rect.left * scale, rect.top * scale, rect.right * scale,
+           rect.bottom * scale, scale);
   }
 
   // Where a full-screen window's content lies in it, in device pixels; 0, 0 for a window.
@@ -432,6 +508,7 @@ class SdlBackend final : public Backend {
         return e->vk != 0;
       case SDL_WINDOWEVENT:
         e->window = ById(ev.window.windowID);
+        if (e->window != nullptr) Settle(e->window, Win(e->window), ev.window.event == SDL_WINDOWEVENT_MOVED);
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -457,7 +534,7 @@ class SdlBackend final : public Backend {
   }
 
   void ServeOtherCopies() {
-    copies_.Serve([this](const std::string& className, const std::string& title, bool raise) {
+    copies_.Answer([this](const std::string& className, const std::string& title, bool raise) {
       HWND w = FindLocalWindow(className.empty() ? nullptr : className.c_str(), title.empty() ? nullptr : title.c_str());
       if (w != nullptr && raise) {
         BackendEvent e{};
@@ -491,6 +568,54 @@ class SdlBackend final : public Backend {
   std::map<HWND, int> fullScale_;  // full-screen windows and their factor
   // Of those, the ones made full screen without a window manager, and where they were.
   std::map<HWND, SDL_Point> byHand_;
+  std::map<HWND, std::unique_ptr<X11Presenter>> presenters_;
+  // Where the layer put a window's content, and how far the frame that a window manager
+  // adds has been fitted onto the screen.
+  struct Placed {
+    int x = 0, y = 0;
+    bool shown = false;
+    int tries = 0;
+    SDL_Point asked{0, 0};  // what was last asked of SDL for it
+    Uint32 shownAt = 0;
+  };
+  static constexpr int kSettleTries = 4;
+  static constexpr Uint32 kSettleMs = 1000;
+
+  // A window manager's frame is not known before the window shows, and window managers
+  // differ in where a requested position puts the content: once the window is shown, the
+  // content is moved by what it is off to where it and its frame are wholly on the screen.
+  // Settled at the first move the window manager reports that needs no mending, or a
+  // second after the show: later moves are the player's.
+  void Settle(HWND w, SDL_Window* win, bool moved) {
+    if (fullScale_.count(w) != 0) return;  // full screen is where it belongs
+    auto it = placed_.find(w);
+    if (it == placed_.end() || !it->second.shown || it->second.tries >= kSettleTries) return;
+    Placed& p = it->second;
+    if (SDL_GetTicks() - p.shownAt > kSettleMs) {
+      p.tries = kSettleTries;
+      return;
+    }
+    int left, right, top, bottom, ax, ay;
+    if (!FrameExtents(win, &left, &right, &top, &bottom) || !ContentPosition(win, &ax, &ay)) {
+      if (!WindowManagerRuns(win)) p.tries = kSettleTries;
+      return;
+    }
+    int width, height;
+    SDL_GetWindowSize(win, &width, &height);
+    SDL_Rect s;
+    const int display = SDL_GetWindowDisplayIndex(win);
+    if (display < 0 || (SDL_GetDisplayUsableBounds(display, &s) != 0 && SDL_GetDisplayBounds(display, &s) != 0)) return;
+    const int fx = std::max(s.x + left, std::min(p.x, s.x + s.w - width - right));
+    const int fy = std::max(s.y + top, std::min(p.y, s.y + s.h - height - bottom));
+    if (ax == fx && ay == fy) {
+      if (moved) p.tries = kSettleTries;
+      return;
+    }
+    ++p.tries;
+    p.asked = SDL_Point{p.asked.x + fx - ax, p.asked.y + fy - ay};
+    SDL_SetWindowPosition(win, p.asked.x, p.asked.y);
+  }
+  std::map<HWND, Placed> placed_;
   SDL_Event stash_{};
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;
@@ -499,6 +624,8 @@ class SdlBackend final : public Backend {
   bool audioFailed_ = false;
   int audioRate_ = 22050;
   SingleCopy copies_;
+  std::atomic<bool> requestWaiting_ = false;
+  Uint32 wakeEvent_ = 0;
   std::string program_;
 };
 

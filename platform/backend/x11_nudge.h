@@ -1,11 +1,43 @@
-// Wakes another program's windows on the same X display, so that a copy of ours waiting
-// for events (and using no processor) notices a request on its socket at once.
+// What the SDL backend does straight through Xlib, where SDL has no call for it: the
+// window class, boxes marked as dialogs of their owner, and showing a window on an X screen
+// whose pixels SDL cannot write (an 8-bit colour-mapped one). Nothing happens elsewhere.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 struct SDL_Window;
 
-// Gives an SDL window on X the class className; nothing elsewhere.
+// On an X screen whose default visual is colour-mapped, makes SDL create its windows with
+// that visual (it would take another, whose colours nobody shows); call before the first.
+void PreferDefaultVisual();
+
+// Gives an SDL window on X the class className.
 void SetWindowClass(SDL_Window* window, const char* className);
 
-// Sends a harmless exposure to every window whose class is className; false without X.
-bool NudgeWindowsOfClass(const char* className);
+// Marks a window, before it is first shown, as a modal dialog transient for owner, so that
+// window managers keep it above its owner and out of the task bar.
+void MarkDialogOf(SDL_Window* box, SDL_Window* owner);
+
+// The frame a window manager put round a window (device pixels); false while none is known.
+bool FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom);
+// Where the window's content lies on the screen, as the X server has it; false until a
+// window manager has framed it.
+bool ContentPosition(SDL_Window* window, int* x, int* y);
+// A window manager runs on the window's screen (false also when it is not on X).
+bool WindowManagerRuns(SDL_Window* window);
+
+// Shows framebuffer pixels (0x00RRGGBB) on a window of a colour-mapped X screen, with the
+// colours allocated in the screen's default colour map (exact while cells are free, else
+// the nearest allocated one).
+class X11Presenter {
+ public:
+  virtual ~X11Presenter() = default;
+  // Shows rect (device pixels) of the window's content; source holds framebuffer pixels,
+  // each enlarged scale times.
+  virtual void Put(const uint32_t* source, int sourcePitch, int left, int top, int right, int bottom,
+                   int scale) = 0;
+};
+
+// Null when the window is not on X.
+std::unique_ptr<X11Presenter> MakeX11Presenter(SDL_Window* window);

@@ -12,6 +12,7 @@ bool HeadlessBackend::CreateNativeWindow(HWND w, int scale) {
   n.width = w->surfaceWidth * scale;
   n.height = w->surfaceHeight * scale;
   n.title = w->title;
+  n.owner = w->owner;
   n.shownPixels.assign(w->pixels.size(), 0);
   w->native = &n;
   return true;
@@ -55,7 +56,16 @@ void HeadlessBackend::SetNativeFullScreen(HWND w, bool on, int scale) {
 }
 
 void HeadlessBackend::SetNativeTitle(HWND w) { natives[w].title = w->title; }
-void HeadlessBackend::RaiseNativeWindow(HWND w) { ++natives[w].raised; }
+void HeadlessBackend::SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) {
+  Native& n = natives[w];
+  n.icon.assign(argb, argb + static_cast<size_t>(width) * height);
+  n.iconSide = width;
+}
+
+void HeadlessBackend::RaiseNativeWindow(HWND w) {
+  ++natives[w].raised;
+  raiseOrder.push_back(w);
+}
 
 void HeadlessBackend::Present(HWND w, const RECT& r, int) {
   Native& n = natives[w];
@@ -136,6 +146,11 @@ void HeadlessBackend::Polled() {
 void HeadlessBackend::DisplaySize(int* width, int* height) {
   *width = displayWidth;
   *height = displayHeight;
+}
+
+std::vector<RECT> HeadlessBackend::Screens() {
+  if (!screens.empty()) return screens;
+  return {RECT{0, 0, displayWidth, displayHeight}};
 }
 
 bool HeadlessBackend::PointerPosition(HWND w, int* x, int* y) {

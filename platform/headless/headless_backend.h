@@ -27,6 +27,9 @@ class HeadlessBackend : public Backend {
     bool fullScreen = false;
     int offsetX = 0, offsetY = 0;
     int windowedX = 0, windowedY = 0;
+    HWND owner = nullptr;  // the window a box belongs to
+    std::vector<uint32_t> icon;  // 0xAARRGGBB, iconSide x iconSide
+    int iconSide = 0;
   };
 
   // Another copy of the program that runs already, with the windows it would report.
@@ -43,6 +46,7 @@ class HeadlessBackend : public Backend {
   void ResizeNativeWindow(HWND w, int scale) override;
   void SetNativeFullScreen(HWND w, bool on, int scale) override;
   void SetNativeTitle(HWND w) override;
+  void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) override;
   void RaiseNativeWindow(HWND w) override;
   void Present(HWND w, const RECT& rect, int scale) override;
   bool PollEvent(BackendEvent* event) override;
@@ -51,6 +55,7 @@ class HeadlessBackend : public Backend {
   void Polled() override;
   uint32_t Ticks() override { return tickBase + static_cast<uint32_t>(now); }
   void DisplaySize(int* width, int* height) override;
+  std::vector<RECT> Screens() override;
   int DisplayBitsPerPixel() override { return bitsPerPixel; }
   bool PointerPosition(HWND w, int* x, int* y) override;
   void ShowCursorImage(const CursorImage* image) override;
@@ -71,7 +76,10 @@ class HeadlessBackend : public Backend {
   uint64_t now = 0;
   uint32_t tickBase = 0;
   int displayWidth = 1280, displayHeight = 1024, bitsPerPixel = 24;
+  // Each screen's free part in device pixels; empty: one screen of the display's size.
+  std::vector<RECT> screens;
   int pointerX = 0, pointerY = 0;  // device pixels on the screen
+  std::vector<HWND> raiseOrder;     // every native raise, in order
   std::vector<UINT> beeps;
   std::vector<std::string> mediaCommands;  // kept by the media layer
   std::vector<FirstCopy> firstCopy;         // empty: this is the first copy

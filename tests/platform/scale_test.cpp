@@ -50,8 +50,15 @@ TEST_F(WindowScale, EachStepKeepsTheClientAreaAndTheMouseExact) {
     EXPECT_EQ(client.bottom, 256);
     EXPECT_EQ(n->width, 480 * s);
     EXPECT_EQ(n->height, (256 + kMenu) * s);
-    EXPECT_NEAR(n->x, left, s) << "the window grows from its top-left corner";
-    EXPECT_NEAR(n->y, top, s);
+    if (s <= GetLargestScale(w)) {
+      EXPECT_NEAR(n->x, left, s) << "the window grows from its top-left corner";
+      EXPECT_NEAR(n->y, top, s);
+    } else {
+      RECT outer;
+      GetWindowRect(w, &outer);
+      EXPECT_EQ(outer.left, 0) << "too large for the screen: its top-left corner on the screen's";
+      EXPECT_EQ(outer.top, 0);
+    }
     for (auto [x, y] : {std::pair{0, 0}, {479, 255}, {4, 32}, {241, 131}}) ExpectExactMapping(w, x, y);
     POINT pt;
     desk.moveTo(w, 100, 60);
