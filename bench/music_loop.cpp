@@ -1,5 +1,6 @@
 // Measures the music loop on SDL's disk audio driver: how long a song takes to open (first
-// and again), and how much quiet the restart on the end-of-play notice leaves in the sound.
+// and again) and to be heard, what its rendered samples hold in memory, and how much quiet
+// the restart on the end-of-play notice leaves in the sound.
 // Usage: wopple-music-loop SONG-NUMBER   (runs for the song's length plus a few seconds)
 #include <SDL.h>
 #include <sys/stat.h>
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   }
   const double startedAt = Position();
   double restartAt = -1;
+  double renderedMb = -1;
   while (restartAt < 0 || Position() < restartAt + 2.0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100) && event.type == MciWakeEventType()) MciDispatchNotices();
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
       MusicNotify(w, code);
     }
     notices.clear();
+    if (renderedMb < 0 && Position() - startedAt > 10) renderedMb = ResidentMb() - before;
     if (Position() - startedAt > 200) break;
   }
   Music.Close();
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
     std::printf("the song never ended\n");
     return 1;
   }
+  size_t heard = static_cast<size_t>(startedAt * kFrameRate);
+  while (2 * heard + 1 < s.size() && s[2 * heard] == 0 && s[2 * heard + 1] == 0) ++heard;
   // Loudness in 5 ms windows around the restart; the longest stretch below -50 dBFS.
   const size_t window = static_cast<size_t>(kFrameRate * 0.005);
   const size_t from = static_cast<size_t>((restartAt - 0.5) * kFrameRate), to = static_cast<size_t>((restartAt + 0.5) * kFrameRate);
@@ -112,8 +117,9 @@ int main(int argc, char** argv) {
     quietRun = rms < 0.00316 ? quietRun + 1 : 0;
     longest = std::max(longest, quietRun);
   }
-  std::printf("song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms\n", song, firstOpen,
-              withSong - before, againOpen);
+  std::printf("song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms, first sound %.0f ms after the play\n",
+              song, firstOpen, withSong - before, againOpen, (heard / kFrameRate - startedAt) * 1000);
+  std::printf("resident 10 s into the song, against before it: +%.1f MB\n", renderedMb);
   std::printf("notice after %.3f s of sound; quietest 5 ms around the restart: %.1f dBFS; longest quiet: %d ms\n",
               restartAt - startedAt, 20 * std::log10(std::max(quietest, 1e-6)), longest * 5);
   return 0;
