@@ -24,10 +24,11 @@ PERSONALITIES ComputerPersonality() {
 
 int ChooseComputerMove(PERSONALITIES personality) {
   const int16_t p = save.player;
-  for (AI_MOVE& record : aiMove) {
-    InitMoveData(record, p, personality);
-    TweakFactors(record);
-  }
+  // The three records start alike: the weights are tweaked once, from the same board.
+  InitMoveData(aiMove[0], p, personality);
+  TweakFactors(aiMove[0]);
+  aiMove[1] = aiMove[0];
+  aiMove[2] = aiMove[0];
   GetBestMove(aiMove[0]);
   if (save.Dice[0] > 0) {
     const int16_t second = save.Dice[1];
@@ -69,7 +70,7 @@ void MakeMove(AI_MOVE& move, HWND hwnd) {
   s.PaintSquare(hwnd, move.scol, move.srow);
 
   int x = x1, y = y1;
-  while (ax > 0 || ay > 0) {
+  while ((ax > 0 || ay > 0) && s.ShowsMoves()) {
     s.PaintMove(hwnd, move.player, static_cast<int16_t>(x), static_cast<int16_t>(y));
     s.Pause(8);
     s.UnPaintMove(hwnd, static_cast<int16_t>(x), static_cast<int16_t>(y));
