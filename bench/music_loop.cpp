@@ -37,6 +37,15 @@ double ResidentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Peak resident memory in megabytes.
+double PeakMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
 double Millis(Uint64 from) {
   return static_cast<double>(SDL_GetPerformanceCounter() - from) * 1000.0 / SDL_GetPerformanceFrequency();
 }
@@ -76,13 +85,16 @@ int main(int argc, char** argv) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100) && event.type == MciWakeEventType()) MciDispatchNotices();
     for (uintptr_t code : notices) {
-      if (code == MCI_NOTIFY_SUCCESSFUL && restartAt < 0) restartAt = Position();
+      if (code == MCI_NOTIFY_SUCCESSFUL && restartAt < 0) {
+        restartAt = Position();
+        renderedMb = ResidentMb() - before;
+      }
       MusicNotify(w, code);
     }
     notices.clear();
-    if (renderedMb < 0 && Position() - startedAt > 10) renderedMb = ResidentMb() - before;
     if (Position() - startedAt > 200) break;
   }
+  const double peakMb = PeakMb();
   Music.Close();
   MciShutdown();
 
@@ -119,7 +131,8 @@ int main(int argc, char** argv) {
   }
   std::printf("song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms, first sound %.0f ms after the play\n",
               song, firstOpen, withSong - before, againOpen, (heard / kFrameRate - startedAt) * 1000);
-  std::printf("resident 10 s into the song, against before it: +%.1f MB\n", renderedMb);
+  std::printf("resident after the first pass, against before the song: +%.1f MB; peak resident %.1f MB (%.1f MB before the song)\n",
+              renderedMb, peakMb, before);
   std::printf("notice after %.3f s of sound; quietest 5 ms around the restart: %.1f dBFS; longest quiet: %d ms\n",
               restartAt - startedAt, 20 * std::log10(std::max(quietest, 1e-6)), longest * 5);
   return 0;

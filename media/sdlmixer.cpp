@@ -11,6 +11,11 @@
 // only, waiting for that restart; any other stop silences it at once.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -54,16 +59,44 @@ void ChannelDone(int channel) {
   Wake();
 }
 
-// One song's samples, written by its render thread while the audio thread may already play
-// the frames before `ready`.
-struct Rendered {
-  int64_t loop = 0;      // frames of one pass: the song's length
-  int64_t capacity = 0;  // frames the buffer holds: a pass and the longest tail
-  std::unique_ptr<int16_t[]> samples;  // stereo, uninitialised until rendered
+// One song's samples, in memory shared with the process that renders them: the audio
+// thread may already play the frames before `ready` while the rest is still being rendered.
+// The synthesiser and its soundfont (about 19 MB) live and die in that process, so the game
+// itself only ever holds the samples.
+struct Shared {
   std::atomic<int64_t> ready{0};
   std::atomic<bool> done{false};
   std::atomic<bool> failed{false};
   std::atomic<bool> cancel{false};
+};
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the counters are shared between processes");
+
+struct Rendered {
+  int64_t loop = 0;      // frames of one pass: the song's length
+  int64_t capacity = 0;  // frames the buffer holds: a pass and the longest tail
+  void* map = nullptr;
+  size_t mapBytes = 0;
+  Shared* shared = nullptr;
+  int16_t* samples = nullptr;  // stereo, after the header page
+
+  bool Allocate(int64_t frames) {
+    capacity = frames;
+    mapBytes = 4096 + static_cast<size_t>(frames) * 4;
+    map = ::mmap(nullptr, mapBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) {
+      map = nullptr;
+      return false;
+    }
+    shared = new (map) Shared;
+    samples = reinterpret_cast<int16_t*>(static_cast<char*>(map) + 4096);
+    return true;
+  }
+  ~Rendered() {
+    if (map != nullptr) ::munmap(map, mapBytes);
+  }
+  std::atomic<int64_t>& ready() const { return shared->ready; }
+  bool Failed() const { return shared->failed.load(); }
+  bool Done() const { return shared->done.load(); }
 };
 
 // Frames of the tail (past the loop) that may be laid over the start of the next pass.
@@ -94,7 +127,7 @@ void MixSong(void*, Uint8* stream, int len) {
   Voice& v = voice;
   if (v.song == nullptr || v.paused) return;
   Rendered& r = *v.song;
-  if (r.failed.load()) {
+  if (r.Failed()) {
     if (!v.ended) {
       v.ended = true;
       MediaPlayEnded(v.id, v.serial, MediaEnd::Failed);
@@ -106,14 +139,14 @@ void MixSong(void*, Uint8* stream, int len) {
   auto* out = reinterpret_cast<int16_t*>(stream);
   const int channels = outChannels;
   const int frames = len / (2 * channels);
-  const int16_t* s = r.samples.get();
+  const int16_t* s = r.samples;
   int f = 0;
   while (f < frames) {
     if (v.linger == 0) {
       v.song.reset();
       return;
     }
-    const int64_t ready = r.ready.load(std::memory_order_acquire);
+    const int64_t ready = r.ready().load(std::memory_order_acquire);
     if (v.pos >= ready) break;  // the render has not got this far yet: the song waits
     int64_t n = std::min<int64_t>({frames - f, ready - v.pos, r.loop - v.pos});
     if (v.linger > 0) n = std::min(n, v.linger);
@@ -156,22 +189,45 @@ std::mutex renderLock;
 std::condition_variable renderDone;
 int rendering = 0;
 
+// Renders in the calling process, into the shared buffer; true when the whole song is there.
+bool RenderHere(Rendered& r, const std::vector<uint8_t>& midi, const SongRenderSettings& settings) {
+  Shared& sh = *r.shared;
+  return RenderSong(midi, settings, r.loop, [&](const int16_t* frames, int count) {
+           if (sh.cancel.load()) return false;
+           const int64_t at = sh.ready.load(std::memory_order_relaxed);
+           const int64_t n = std::min<int64_t>(count, r.capacity - at);
+           std::copy(frames, frames + 2 * n, r.samples + 2 * at);
+           sh.ready.store(at + n, std::memory_order_release);
+           return true;
+         }) >= 0;
+}
+
+// The render thread: forks the render process and waits for it. Where no process can be
+// started the render runs on this thread instead.
 void RenderInto(std::shared_ptr<Rendered> r, std::vector<uint8_t> midi, SongRenderSettings settings) {
-  const int64_t got = RenderSong(midi, settings, r->loop, [&](const int16_t* frames, int count) {
-    if (r->cancel.load()) return false;
-    const int64_t at = r->ready.load(std::memory_order_relaxed);
-    const int64_t n = std::min<int64_t>(count, r->capacity - at);
-    std::copy(frames, frames + 2 * n, r->samples.get() + 2 * at);
-    r->ready.store(at + n, std::memory_order_release);
-    return true;
-  });
-  if (got < 0) {
-    r->failed = true;
-    Wake();
-  } else {
-    r->done = true;
+  Shared& sh = *r->shared;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only this thread goes on in the child; it touches nothing of the game's.
+    const bool ok = RenderHere(*r, midi, settings);
+    (ok ? sh.done : sh.failed).store(true);
+    ::_exit(0);
   }
-  r.reset();  // a cancelled render's samples go here, not on the player's thread
+  bool ended = false;
+  if (pid > 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ended = sh.done.load() || sh.failed.load();
+  }
+  if (pid < 0) {
+    const bool ok = RenderHere(*r, midi, settings);
+    (ok ? sh.done : sh.failed).store(true);
+    ended = true;
+  }
+  if (!ended) sh.failed = true;  // the render process died
+  if (sh.failed.load()) Wake();
+  r.reset();  // a dropped song's samples go here, not on the player's thread
   std::lock_guard<std::mutex> lock(renderLock);
   --rendering;
   renderDone.notify_all();
@@ -269,7 +325,7 @@ class SdlMixer : public MediaBackend {
         std::lock_guard<std::mutex> lock(voiceLock);
         voice = Voice{};
       }
-      for (auto& [path, song] : songs_) song->cancel = true;
+      for (auto& [path, song] : songs_) song->shared->cancel = true;
       songs_.clear();
       {
         std::unique_lock<std::mutex> lock(renderLock);
@@ -328,7 +384,7 @@ class SdlMixer : public MediaBackend {
   // Each song is rendered once per run; its render starts when it is first opened.
   std::shared_ptr<Rendered> Song(const std::string& path) {
     auto it = songs_.find(path);
-    if (it != songs_.end() && !it->second->failed.load()) return it->second;
+    if (it != songs_.end() && !it->second->Failed()) return it->second;
     std::vector<uint8_t> midi = ReadWholeFile(path);
     const double seconds = MidiLengthSeconds(midi);
     if (seconds <= 0) return nullptr;
@@ -338,8 +394,7 @@ class SdlMixer : public MediaBackend {
     auto r = std::make_shared<Rendered>();
     r->loop = std::max<int64_t>(1, std::llround(seconds * frequency_));
     // One block more than the render can give past the tail limit.
-    r->capacity = r->loop + static_cast<int64_t>(settings.maxTailSeconds * frequency_) + 4096;
-    r->samples.reset(new int16_t[static_cast<size_t>(r->capacity) * 2]);
+    if (!r->Allocate(r->loop + static_cast<int64_t>(settings.maxTailSeconds * frequency_) + 4096)) return nullptr;
     {
       std::lock_guard<std::mutex> lock(renderLock);
       ++rendering;
@@ -352,14 +407,14 @@ class SdlMixer : public MediaBackend {
   // A song closed before its render is done, and not about to be restarted, is dropped:
   // its render stops and its samples go.
   void Forget(const Device& d) {
-    if (d.song->done.load()) return;
+    if (d.song->Done()) return;
     for (const auto& [id, other] : devices_)
       if (other.song == d.song) return;
     {
       std::lock_guard<std::mutex> lock(voiceLock);
       if (voice.song == d.song) return;
     }
-    d.song->cancel = true;
+    d.song->shared->cancel = true;
     auto it = songs_.find(d.path);
     if (it != songs_.end() && it->second == d.song) songs_.erase(it);
   }

@@ -1,6 +1,7 @@
 #include "media/songrender.h"
 
 #include <fluidsynth.h>
+#include <omp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,9 @@ int64_t RenderSong(const std::vector<uint8_t>& midi, const SongRenderSettings& s
     return true;
   }();
   (void)quiet;
+  // FluidSynth loads the font's samples with a team of threads, one per core, that spin
+  // while they wait: ten times the processor time of one thread, and no sooner done.
+  omp_set_num_threads(1);
   Synth f;
   f.settings = new_fluid_settings();
   if (f.settings == nullptr) return -1;
