@@ -7,8 +7,9 @@
 //                   window of ours that draws a text and plays nothing);
 //   wav FILE        loops the samples of FILE on the mixer (music on, after its first pass:
 //                   FILE is the song rendered by wopple-render-song);
-//   present HZ      presents the whole window HZ times a second (the computer's moves, the
-//                   game-over show: the game's own present rate, counted by the probe).
+//   present HZ      presents a 64 x 64 block of the window HZ times a second (the computer's
+//                   moves, the game-over show: the game's own present rate, counted by the
+//                   probe).
 // Prints "ready NANOSECONDS" (the real-time clock) after its first present.
 // Usage: wopple-floor WIDTH HEIGHT MODE [ARG]
 #include <SDL.h>
@@ -16,10 +17,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -34,7 +37,6 @@ int main(int argc, char** argv) {
   SDL_Surface* s = SDL_GetWindowSurface(win);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 40, 40, 40));
   const bool text = std::strcmp(mode, "text") == 0;
-  if (!text && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) std::fprintf(stderr, "floor: no audio\n");
   // The menu bar's font and the panels' font, with texts of their lengths.
   if (TTF_Init() == 0) {
     const char* fonts[2] = {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
   clock_gettime(CLOCK_REALTIME, &t);
   std::printf("ready %lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
   std::fflush(stdout);
+  // The game opens its audio device with the first sound, after its first frame.
+  if (!text && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) std::fprintf(stderr, "floor: no audio\n");
 
   Mix_Chunk* song = nullptr;
   if (std::strcmp(mode, "wav") == 0 && argc > 4) {
@@ -74,13 +78,15 @@ int main(int argc, char** argv) {
     if (period == 0 || got) continue;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (now < next) {
-      SDL_Delay(static_cast<Uint32>((next - now) * 1000 / SDL_GetPerformanceFrequency()));
+      const auto wait = std::chrono::nanoseconds((next - now) * 1000000000ull / SDL_GetPerformanceFrequency());
+      std::this_thread::sleep_for(std::min(wait, std::chrono::nanoseconds(10000000)));
       continue;
     }
     next += period;
-    SDL_Rect r{(shade * 32) % std::max(1, width - 64), height / 2, 64, 64};  // a moving block, as a stone
+    // A moving block, as a carried stone: only its square goes to the screen.
+    SDL_Rect r{(shade * 8) % std::max(1, width - 64), height / 2, 64, 64};
     SDL_FillRect(s, &r, SDL_MapRGB(s->format, static_cast<Uint8>(shade++), 200, 0));
-    SDL_UpdateWindowSurface(win);
+    SDL_UpdateWindowSurfaceRects(win, &r, 1);
   }
   if (song != nullptr) Mix_FreeChunk(song);
   if (!text) Mix_CloseAudio();
