@@ -12,10 +12,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -206,9 +208,13 @@ bool RenderHere(Rendered& r, const std::vector<uint8_t>& midi, const SongRenderS
 // started the render runs on this thread instead.
 void RenderInto(std::shared_ptr<Rendered> r, std::vector<uint8_t> midi, SongRenderSettings settings) {
   Shared& sh = *r->shared;
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    // Only this thread goes on in the child; it touches nothing of the game's.
+    // Only this thread goes on in the child; it touches nothing of the game's. It dies with
+    // the game, so that nothing it inherited (the one-copy socket among them) outlives it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(0);
     const bool ok = RenderHere(*r, midi, settings);
     (ok ? sh.done : sh.failed).store(true);
     ::_exit(0);
