@@ -206,7 +206,7 @@ bool RenderHere(Rendered& r, const std::vector<uint8_t>& midi, const SongRenderS
 
 // The render thread: forks the render process and waits for it. Where no process can be
 // started the render runs on this thread instead.
-void RenderInto(std::shared_ptr<Rendered> r, std::vector<uint8_t> midi, SongRenderSettings settings) {
+void RenderInto(std::shared_ptr<Rendered> r, const std::vector<uint8_t>& midi, const SongRenderSettings& settings) {
   Shared& sh = *r->shared;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();

@@ -74,7 +74,7 @@ std::string KnownFontFile(const FontObject& f) {
     const std::string folders = k.folders;
     for (size_t at = 0; at < folders.size();) {
       const size_t space = std::min(folders.find(' ', at), folders.size());
-      const std::string file = "/usr/share/fonts/truetype/" + folders.substr(at, space - at) + "/" + name + ".ttf";
+      std::string file = "/usr/share/fonts/truetype/" + folders.substr(at, space - at) + "/" + name + ".ttf";
       if (::access(file.c_str(), R_OK) == 0) return file;
       at = space + 1;
     }
@@ -84,7 +84,7 @@ std::string KnownFontFile(const FontObject& f) {
 }
 
 std::string FontFile(const FontObject& f, bool fontconfigOnly = false) {
-  const std::string known = fontconfigOnly ? std::string() : KnownFontFile(f);
+  std::string known = fontconfigOnly ? std::string() : KnownFontFile(f);
   if (!known.empty()) return known;
   if (!FcInit()) return {};
   const char* generic = Generic(f);
