@@ -6,13 +6,38 @@
 #include "game/services.h"
 #include "game/turns.h"
 
-void GetBestMove(AI_MOVE& move) {
-  const int16_t step = Direction(move.player);
-  for (int row = HomeRow(move.player); row != GoalRow(move.player); row += step) {
-    for (int col = 0; col < kLanes; ++col) GetMoveValue(move, row, col);
+namespace {
+
+// The squares a side can move a stone from, in the order they are rated: from its home
+// towards its goal, lane by lane. The home pool counts once, in lane 0.
+struct Origins {
+  int count = 0;
+  int8_t row[kRows * kLanes];
+  int8_t col[kRows * kLanes];
+};
+
+Origins FindOrigins(int16_t player) {
+  Origins o;
+  const int16_t step = Direction(player);
+  for (int row = HomeRow(player); row != GoalRow(player); row += step) {
+    const bool pool = row == 0 || row == kRows - 1;
+    for (int col = 0; col < (pool ? 1 : kLanes); ++col) {
+      if (StonesOnSquare(static_cast<int16_t>(col), static_cast<int16_t>(row), player) == 0) continue;
+      o.row[o.count] = static_cast<int8_t>(row);
+      o.col[o.count++] = static_cast<int8_t>(col);
+    }
   }
+  return o;
+}
+
+void RateFrom(AI_MOVE& move, const Origins& o) {
+  for (int i = 0; i < o.count; ++i) GetMoveValue(move, o.row[i], o.col[i]);
   ResetMoveList();
 }
+
+}  // namespace
+
+void GetBestMove(AI_MOVE& move) { RateFrom(move, FindOrigins(move.player)); }
 
 PERSONALITIES ComputerPersonality() {
   const int16_t p = save.player;
@@ -24,19 +49,22 @@ PERSONALITIES ComputerPersonality() {
 
 int ChooseComputerMove(PERSONALITIES personality) {
   const int16_t p = save.player;
-  for (AI_MOVE& record : aiMove) {
-    InitMoveData(record, p, personality);
-    TweakFactors(record);
-  }
-  GetBestMove(aiMove[0]);
+  // The three records start alike: the weights are tweaked once, from the same board.
+  InitMoveData(aiMove[0], p, personality);
+  TweakFactors(aiMove[0]);
+  aiMove[1] = aiMove[0];
+  aiMove[2] = aiMove[0];
+  // The three searches differ only in the dice: the stones stay where they are.
+  const Origins origins = FindOrigins(p);
+  RateFrom(aiMove[0], origins);
   if (save.Dice[0] > 0) {
     const int16_t second = save.Dice[1];
     save.Dice[1] = 0;
-    GetBestMove(aiMove[1]);
+    RateFrom(aiMove[1], origins);
     save.Dice[1] = second;
     const int16_t first = save.Dice[0];
     save.Dice[0] = 0;
-    GetBestMove(aiMove[2]);
+    RateFrom(aiMove[2], origins);
     save.Dice[0] = first;
   }
 
@@ -69,7 +97,7 @@ void MakeMove(AI_MOVE& move, HWND hwnd) {
   s.PaintSquare(hwnd, move.scol, move.srow);
 
   int x = x1, y = y1;
-  while (ax > 0 || ay > 0) {
+  while ((ax > 0 || ay > 0) && s.ShowsMoves()) {
     s.PaintMove(hwnd, move.player, static_cast<int16_t>(x), static_cast<int16_t>(y));
     s.Pause(8);
     s.UnPaintMove(hwnd, static_cast<int16_t>(x), static_cast<int16_t>(y));

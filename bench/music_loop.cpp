@@ -1,5 +1,6 @@
 // Measures the music loop on SDL's disk audio driver: how long a song takes to open (first
-// and again), and how much quiet the restart on the end-of-play notice leaves in the sound.
+// and again) and to be heard, what its rendered samples hold in memory, and how much quiet
+// the restart on the end-of-play notice leaves in the sound.
 // Usage: wopple-music-loop SONG-NUMBER   (runs for the song's length plus a few seconds)
 #include <SDL.h>
 #include <sys/stat.h>
@@ -36,6 +37,15 @@ double ResidentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Peak resident memory in megabytes.
+double PeakMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
 double Millis(Uint64 from) {
   return static_cast<double>(SDL_GetPerformanceCounter() - from) * 1000.0 / SDL_GetPerformanceFrequency();
 }
@@ -70,16 +80,21 @@ int main(int argc, char** argv) {
   }
   const double startedAt = Position();
   double restartAt = -1;
+  double renderedMb = -1;
   while (restartAt < 0 || Position() < restartAt + 2.0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100) && event.type == MciWakeEventType()) MciDispatchNotices();
     for (uintptr_t code : notices) {
-      if (code == MCI_NOTIFY_SUCCESSFUL && restartAt < 0) restartAt = Position();
+      if (code == MCI_NOTIFY_SUCCESSFUL && restartAt < 0) {
+        restartAt = Position();
+        renderedMb = ResidentMb() - before;
+      }
       MusicNotify(w, code);
     }
     notices.clear();
     if (Position() - startedAt > 200) break;
   }
+  const double peakMb = PeakMb();
   Music.Close();
   MciShutdown();
 
@@ -96,6 +111,8 @@ int main(int argc, char** argv) {
     std::printf("the song never ended\n");
     return 1;
   }
+  size_t heard = static_cast<size_t>(startedAt * kFrameRate);
+  while (2 * heard + 1 < s.size() && s[2 * heard] == 0 && s[2 * heard + 1] == 0) ++heard;
   // Loudness in 5 ms windows around the restart; the longest stretch below -50 dBFS.
   const size_t window = static_cast<size_t>(kFrameRate * 0.005);
   const size_t from = static_cast<size_t>((restartAt - 0.5) * kFrameRate), to = static_cast<size_t>((restartAt + 0.5) * kFrameRate);
@@ -112,8 +129,10 @@ int main(int argc, char** argv) {
     quietRun = rms < 0.00316 ? quietRun + 1 : 0;
     longest = std::max(longest, quietRun);
   }
-  std::printf("song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms\n", song, firstOpen,
-              withSong - before, againOpen);
+  std::printf("song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms, first sound %.0f ms after the play\n",
+              song, firstOpen, withSong - before, againOpen, (heard / kFrameRate - startedAt) * 1000);
+  std::printf("resident after the first pass, against before the song: +%.1f MB; peak resident %.1f MB (%.1f MB before the song)\n",
+              renderedMb, peakMb, before);
   std::printf("notice after %.3f s of sound; quietest 5 ms around the restart: %.1f dBFS; longest quiet: %d ms\n",
               restartAt - startedAt, 20 * std::log10(std::max(quietest, 1e-6)), longest * 5);
   return 0;

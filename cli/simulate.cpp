@@ -60,6 +60,7 @@ class CheckingServices : public SilentServices {
   void PaintSquare(HWND, int16_t, int16_t) override {
     if (save.HoldX == -1 && !StonesBalance()) unbalanced = true;
   }
+  bool ShowsMoves() override { return false; }
   bool unbalanced = false;
 };
 

@@ -10,6 +10,13 @@ namespace {
 // offered by two codes keeps only one of them in the list, but both dice were usable.
 bool reached[3];
 
+// While MakeMoves builds a list from empty, the squares listed so far are kept as bits, with
+// each one's place in the list, so that a destination reached again is found without a
+// scan. A goal's three entries are kept under lane 0, where the first of them stands.
+bool building = false;
+uint64_t listed = 0;
+int8_t place[kRows * kLanes];
+
 int16_t DieValue(int16_t die) {
   return die == 2 ? save.Dice[0] + save.Dice[1] : save.Dice[die];
 }
@@ -39,7 +46,7 @@ int16_t AnyDestination(int16_t player) {
 
 void ResetMoveList() {
   save.moveCount = 0;
-  for (MOVES& m : save.Moves) m = MOVES{-1, -1, -1};
+  std::memset(save.Moves, 0xFF, sizeof save.Moves);  // every field -1
 }
 
 void AddMove(int16_t col, int16_t row, int16_t player, int16_t die) {
@@ -53,11 +60,22 @@ void AddMove(int16_t col, int16_t row, int16_t player, int16_t die) {
 
   reached[die] = true;
   const int16_t value = DieValue(die);
-  for (int i = 0; i < save.moveCount; ++i) {
-    MOVES& m = save.Moves[i];
-    if (m.row == row && (goal || m.col == col)) {
+  if (building) {
+    const int key = row * kLanes + (goal ? 0 : col);
+    if ((listed >> key) & 1) {
+      MOVES& m = save.Moves[place[key]];
       if (value < DieValue(m.die)) m.die = die;
       return;
+    }
+    listed |= uint64_t{1} << key;
+    place[key] = static_cast<int8_t>(save.moveCount);
+  } else {
+    for (int i = 0; i < save.moveCount; ++i) {
+      MOVES& m = save.Moves[i];
+      if (m.row == row && (goal || m.col == col)) {
+        if (value < DieValue(m.die)) m.die = die;
+        return;
+      }
     }
   }
 
@@ -106,6 +124,8 @@ void MakeTwo(int16_t col, int16_t row, int16_t player) {
 void MakeMoves(int16_t col, int16_t row, int16_t player) {
   ResetMoveList();
   reached[0] = reached[1] = reached[2] = false;
+  building = true;
+  listed = 0;
   if (row == 0 || row == 14) {
     for (int16_t c = 0; c < kLanes; ++c) {
       MakeOne(c, row, player);
@@ -115,6 +135,7 @@ void MakeMoves(int16_t col, int16_t row, int16_t player) {
     MakeOne(col, row, player);
     MakeTwo(col, row, player);
   }
+  building = false;
 }
 
 int16_t MoveValid(int16_t col, int16_t row) {

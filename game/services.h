@@ -48,6 +48,9 @@ class GameServices {
   virtual void InvalidateRect(HWND hwnd) = 0;
   // Enables or greys "&Undo Move".
   virtual void SetUndoItem(bool enabled) = 0;
+  // False when PaintMove, UnPaintMove and Pause show nothing: a computer move then skips
+  // the steps of its carried stone.
+  virtual bool ShowsMoves() { return true; }
 
   // Values the game reads from the rest of the program.
   virtual HINSTANCE Instance() = 0;

@@ -1,7 +1,5 @@
 #include "game/undo.h"
 
-#include <new>
-
 #include "game/moves.h"
 #include "game/services.h"
 
@@ -9,40 +7,23 @@ int16_t stackCount = 0;
 
 namespace {
 
-struct MOVE_LIST {
-  MOVE_LIST* prev;
-  MOVE_STACK move;
-};
-
-MOVE_LIST* moveHead = nullptr;
+// The records in a ring: `newest` is the slot of the last move pushed, and the older ones
+// precede it. At full depth a new move takes the oldest one's slot.
+MOVE_STACK records[kUndoDepth];
+int newest = kUndoDepth - 1;
 
 }  // namespace
 
 void PushMove(const MOVE_STACK& newMove) {
-  if (stackCount >= kUndoDepth) {
-    MOVE_LIST* above = nullptr;
-    MOVE_LIST* oldest = moveHead;
-    while (oldest->prev != nullptr) {
-      above = oldest;
-      oldest = oldest->prev;
-    }
-    if (above != nullptr) above->prev = nullptr;
-    else moveHead = nullptr;
-    delete oldest;
-    --stackCount;
-  }
-  // Without memory the game goes on, only without this record.
-  auto* node = new (std::nothrow) MOVE_LIST{moveHead, newMove};
-  if (node != nullptr) {
-    moveHead = node;
-    ++stackCount;
-  }
-  if (moveHead != nullptr) Services().SetUndoItem(true);
+  newest = (newest + 1) % kUndoDepth;
+  records[newest] = newMove;
+  if (stackCount < kUndoDepth) ++stackCount;
+  Services().SetUndoItem(true);
 }
 
 void PopMove() {
-  if (moveHead == nullptr) return;
-  const MOVE_STACK& r = moveHead->move;
+  if (stackCount == 0) return;
+  const MOVE_STACK& r = records[newest];
 
   save.HoldX = save.HoldY = save.LastX = save.LastY = -1;
   if (r.turn == 1) ResetMoveList();
@@ -61,25 +42,17 @@ void PopMove() {
     ++save.squares[r.dcol][r.drow].stones[opp];
   }
 
-  MOVE_LIST* node = moveHead;
-  moveHead = node->prev;
-  delete node;
+  newest = (newest + kUndoDepth - 1) % kUndoDepth;
   --stackCount;
   if (stackCount == 0) Services().SetUndoItem(false);
 }
 
 const MOVE_STACK* UndoRecord(int16_t depth) {
-  const MOVE_LIST* node = moveHead;
-  for (int16_t i = 0; node != nullptr && i < depth; ++i) node = node->prev;
-  return node != nullptr && depth >= 0 ? &node->move : nullptr;
+  if (depth < 0 || depth >= stackCount) return nullptr;
+  return &records[(newest + kUndoDepth - depth) % kUndoDepth];
 }
 
 void ClearMoves() {
-  while (moveHead != nullptr) {
-    MOVE_LIST* node = moveHead;
-    moveHead = node->prev;
-    delete node;
-  }
   stackCount = 0;
   Services().SetUndoItem(false);
 }

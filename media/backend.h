@@ -25,7 +25,8 @@ class MediaBackend {
   virtual uint32_t Open(int id, const std::string& device, const std::string& hostPath, MediaKind kind) = 0;
   // Plays from the start. When the play ends by itself, the backend reports
   // MediaPlayEnded(id, serial, ...) from whatever thread it is on, and wakes the pump.
-  virtual uint32_t Play(int id, uint32_t serial) = 0;
+  // notify: the end's notice was asked for, so a song is likely to be restarted on it.
+  virtual uint32_t Play(int id, uint32_t serial, bool notify) = 0;
   // Silences a playing device; no report follows for that play.
   virtual uint32_t Stop(int id) = 0;
   virtual uint32_t Pause(int id) = 0;

@@ -132,7 +132,7 @@ uint32_t Play(Device& d, bool notify, HWND callback) {
       if (&other != &d && other.kind == MediaKind::Song && other.playing) Stop(other);
   }
   const uint32_t serial = l.nextSerial++;
-  if (const uint32_t code = Backend().Play(d.id, serial)) {
+  if (const uint32_t code = Backend().Play(d.id, serial, notify && callback != nullptr)) {
     d.playing = false;  // the backend has already cut off the play before
     SettleNotice(d, MCI_NOTIFY_ABORTED);
     return code;

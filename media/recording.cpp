@@ -27,7 +27,7 @@ uint32_t RecordingMedia::Open(int id, const std::string& device, const std::stri
   return 0;
 }
 
-uint32_t RecordingMedia::Play(int id, uint32_t serial) {
+uint32_t RecordingMedia::Play(int id, uint32_t serial, bool /*notify*/) {
   if (const uint32_t code = Scripted("play")) return code;
   Device& d = devices_.at(id);
   d.playing = true;

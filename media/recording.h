@@ -43,7 +43,7 @@ class RecordingMedia : public MediaBackend {
   std::vector<std::string> Texts(size_t from = 0) const;
 
   uint32_t Open(int id, const std::string& device, const std::string& hostPath, MediaKind kind) override;
-  uint32_t Play(int id, uint32_t serial) override;
+  uint32_t Play(int id, uint32_t serial, bool notify) override;
   uint32_t Stop(int id) override;
   uint32_t Pause(int id) override;
   uint32_t Resume(int id) override;

@@ -1,12 +1,17 @@
 // Fonts are the system's scalable fonts, found with fontconfig and drawn with SDL_ttf
-// (which needs no video: the same code draws in tests and on the screen).
+// (which needs no video: the same code draws in tests and on the screen). The faces the
+// program asks for are first looked for in the files Debian installs them in, which spares
+// the start of fontconfig (it reads every configuration file and the font cache first).
 #include "platform/text.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "platform/internal.h"
 
@@ -22,20 +27,67 @@ struct FontObject : GdiObject {
   std::string face;
   TTF_Font* ttf = nullptr;
   bool tried = false;
+  // Text is measured once per font: boxes and menus ask for the same labels again and again.
+  std::unordered_map<std::string, int> widths;
+  bool haveMetrics = false;
+  TEXTMETRIC metrics{};
 };
 
 namespace {
 
 constexpr int kDefaultCell = 16;
 
-std::string FontFile(const FontObject& f) {
-  if (!FcInit()) return {};
-  const char* generic = "sans-serif";
+const char* Generic(const FontObject& f) {
   switch (f.pitchAndFamily & 0xF0) {
-    case FF_ROMAN: generic = "serif"; break;
-    case FF_MODERN: generic = "monospace"; break;
-    default: if ((f.pitchAndFamily & 0x03) == FIXED_PITCH) generic = "monospace";
+    case FF_ROMAN: return "serif";
+    case FF_MODERN: return "monospace";
+    default: return (f.pitchAndFamily & 0x03) == FIXED_PITCH ? "monospace" : "sans-serif";
   }
+}
+
+// The file fontconfig gives on Debian for the faces the program names (the metric-compatible
+// Liberation fonts for the classic faces, DejaVu for the generic families), when it is there.
+std::string KnownFontFile(const FontObject& f) {
+  struct Known {
+    const char* face;  // "" for no face: the generic family
+    const char* generic;
+    const char* folders;  // where to look, best first
+    const char* files[4];  // regular, bold, italic, bold italic
+  };
+  static const Known kKnown[] = {
+      {"Arial", nullptr, "liberation2 liberation",
+       {"LiberationSans-Regular", "LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans-BoldItalic"}},
+      {"Times New Roman", nullptr, "liberation2 liberation",
+       {"LiberationSerif-Regular", "LiberationSerif-Bold", "LiberationSerif-Italic", "LiberationSerif-BoldItalic"}},
+      {"Courier New", nullptr, "liberation2 liberation",
+       {"LiberationMono-Regular", "LiberationMono-Bold", "LiberationMono-Italic", "LiberationMono-BoldItalic"}},
+      {"", "sans-serif", "dejavu", {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique"}},
+      {"", "serif", "dejavu", {"DejaVuSerif", "DejaVuSerif-Bold", "DejaVuSerif-Italic", "DejaVuSerif-BoldItalic"}},
+      {"", "monospace", "dejavu",
+       {"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-Oblique", "DejaVuSansMono-BoldOblique"}},
+  };
+  const char* generic = Generic(f);
+  for (const Known& k : kKnown) {
+    if (::strcasecmp(k.face, f.face.c_str()) != 0) continue;
+    if (k.generic != nullptr && std::string(k.generic) != generic) continue;
+    const char* name = k.files[(f.weight >= 600 ? 1 : 0) + (f.italic ? 2 : 0)];
+    const std::string folders = k.folders;
+    for (size_t at = 0; at < folders.size();) {
+      const size_t space = std::min(folders.find(' ', at), folders.size());
+      std::string file = "/usr/share/fonts/truetype/" + folders.substr(at, space - at) + "/" + name + ".ttf";
+      if (::access(file.c_str(), R_OK) == 0) return file;
+      at = space + 1;
+    }
+    return {};
+  }
+  return {};
+}
+
+std::string FontFile(const FontObject& f, bool fontconfigOnly = false) {
+  std::string known = fontconfigOnly ? std::string() : KnownFontFile(f);
+  if (!known.empty()) return known;
+  if (!FcInit()) return {};
+  const char* generic = Generic(f);
   FcPattern* pattern = FcPatternCreate();
   if (!f.face.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.face.c_str()));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
@@ -89,6 +141,17 @@ std::string ToUtf8(const char* text, UINT count) {
     }
   }
   return out;
+}
+
+// Width of a text in the font, from the font's own table once it has been measured.
+int MeasuredWidth(FontObject& f, TTF_Font* ttf, const std::string& utf8) {
+  auto it = f.widths.find(utf8);
+  if (it != f.widths.end()) return it->second;
+  int width = 0;
+  TTF_SizeUTF8(ttf, utf8.c_str(), &width, nullptr);
+  if (f.widths.size() >= 1024) f.widths.clear();  // text typed into a box: keep it small
+  f.widths.emplace(utf8, width);
+  return width;
 }
 
 uint32_t Blend(uint32_t dst, uint32_t src, unsigned alpha) {
@@ -180,8 +243,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   if (ttf == nullptr) return FALSE;
 
   if (hdc->bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
-    int width = 0, height = TTF_FontHeight(ttf);
-    TTF_SizeUTF8(ttf, ToUtf8(text, count).c_str(), &width, nullptr);
+    const int width = MeasuredWidth(*font, ttf, ToUtf8(text, count)), height = TTF_FontHeight(ttf);
     RECT box{x, y, x + width, y + height};
     if (ClipRect(&box, clip)) FillClient(hdc, box, hdc->bkColor);
   }
@@ -202,9 +264,7 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
   auto* font = static_cast<FontObject*>(dc->font);
   TTF_Font* ttf = font != nullptr ? Open(*font) : nullptr;
   if (ttf == nullptr) return FALSE;
-  int width = 0;
-  if (count > 0) TTF_SizeUTF8(ttf, ToUtf8(text, static_cast<UINT>(count)).c_str(), &width, nullptr);
-  size->cx = width;
+  size->cx = count > 0 ? MeasuredWidth(*font, ttf, ToUtf8(text, static_cast<UINT>(count))) : 0;
   size->cy = TTF_FontHeight(ttf);
   return TRUE;
 }
@@ -215,6 +275,10 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
   auto* font = static_cast<FontObject*>(dc->font);
   TTF_Font* ttf = font != nullptr ? Open(*font) : nullptr;
   if (ttf == nullptr) return FALSE;
+  if (font->haveMetrics) {
+    *tm = font->metrics;
+    return TRUE;
+  }
   *tm = TEXTMETRIC{};
   tm->tmAscent = TTF_FontAscent(ttf);
   tm->tmDescent = -TTF_FontDescent(ttf);
@@ -230,6 +294,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     maxw = std::max(maxw, cw);
   }
   tm->tmMaxCharWidth = maxw;
+  font->metrics = *tm;
+  font->haveMetrics = true;
   return TRUE;
 }
 
@@ -239,9 +305,7 @@ int TextWidth(HFONT font, const char* text, int count) {
   auto* f = static_cast<FontObject*>(font);
   TTF_Font* ttf = f != nullptr && IsObject(font) ? Open(*f) : nullptr;
   if (ttf == nullptr || text == nullptr || count <= 0) return 0;
-  int width = 0;
-  TTF_SizeUTF8(ttf, ToUtf8(text, static_cast<UINT>(count)).c_str(), &width, nullptr);
-  return width;
+  return MeasuredWidth(*f, ttf, ToUtf8(text, static_cast<UINT>(count)));
 }
 
 int FontHeight(HFONT font) {
@@ -260,4 +324,9 @@ void TextOnFramebuffer(HWND w, HFONT font, int x, int y, const char* text, int c
   const int m = w->menuHeight;
   DrawRun(w, ttf, ToUtf8(text, static_cast<UINT>(count)), x, y - m, colour,
           RECT{c.left, c.top - m, c.right, c.bottom - m});
+}
+
+std::string FontFileOf(HFONT font, bool fontconfigOnly) {
+  auto* f = static_cast<FontObject*>(font);
+  return f != nullptr && IsObject(font) ? FontFile(*f, fontconfigOnly) : std::string();
 }

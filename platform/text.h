@@ -1,6 +1,8 @@
 // Text: fonts made from a description and matched to the system's scalable fonts.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 constexpr int FW_NORMAL = 400;
@@ -57,3 +59,7 @@ struct TEXTMETRIC {
 // The size of count characters in the font selected into hdc.
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
+
+// The file the font is drawn from ("" when there is none); fontconfigOnly asks fontconfig
+// alone, as where the files the layer knows are missing.
+std::string FontFileOf(HFONT font, bool fontconfigOnly = false);

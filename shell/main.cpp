@@ -189,6 +189,12 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   save.names[1][0] = '\0';
   SetWindowPos(hwndMain, HWND_TOP, MainWindowPos.x, MainWindowPos.y, 0, 0, SWP_NOSIZE);
   ShowWindow(hwndMain, nShow);
+  // The board reaches the screen before the About box is built over it.
+  MSG first;
+  while (PeekMessage(&first, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&first);
+    DispatchMessage(&first);
+  }
   DoAboutDialog(hwndMain, hInstance);
   PostMessage(hwndMain, WM_COMMAND, 100, 1);
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +168,120 @@ TEST_F(DiskAudio, ASongsNoticeComesAtItsOwnLength) {
   EXPECT_LT(took, 2.5) << "the synthesizer itself would say so two seconds later";
   Music.Close();
   std::filesystem::remove(file);
+}
+
+// Loudness of the raw file in 5 ms windows from `from` to `to` seconds: the longest run of
+// windows below -50 dBFS, in milliseconds.
+static int LongestQuietMs(const std::filesystem::path& raw, double from, double to) {
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<int16_t> s;
+  in.seekg(0, std::ios::end);
+  s.resize(static_cast<size_t>(in.tellg()) / 2);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(s.data()), static_cast<std::streamsize>(s.size() * 2));
+  const size_t window = 220;
+  int run = 0, longest = 0;
+  for (size_t f = static_cast<size_t>(from * 44100); f + window <= static_cast<size_t>(to * 44100) && (f + window) * 2 <= s.size();
+       f += window) {
+    double sum = 0;
+    for (size_t i = 2 * f; i < 2 * (f + window); ++i) sum += (s[i] / 32768.0) * (s[i] / 32768.0);
+    run = std::sqrt(sum / (2 * window)) < 0.00316 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest * 5;
+}
+
+// One second at 120 beats a minute: an organ chord held from the first tick to the last.
+static std::filesystem::path WriteHeldSong() {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("wopple-held-" + std::to_string(::getpid()) + ".mid");
+  const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 16,
+                                 0x00, 0xC0, 19, 0x00, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  return file;
+}
+
+// The main window's part, on a busy main thread: every notice goes to MusicNotify, which
+// restarts the song, 150 ms after it came. The sound position of each success is noted.
+static std::vector<double> PlayRestartingFor(double seconds, double (*position)()) {
+  std::vector<double> ends;
+  std::vector<std::pair<Uint64, uintptr_t>> due;
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000);
+  while (SDL_GetTicks64() < end) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 5) && event.type == MciWakeEventType()) MciDispatchNotices();
+    for (uintptr_t code : codes) {
+      if (code == MCI_NOTIFY_SUCCESSFUL) ends.push_back(position());
+      due.emplace_back(SDL_GetTicks64() + 150, code);
+    }
+    codes.clear();
+    while (!due.empty() && due.front().first <= SDL_GetTicks64()) {
+      MusicNotify(reinterpret_cast<HWND>(0x1), due.front().second);
+      due.erase(due.begin());
+    }
+  }
+  return ends;
+}
+
+// The song is synthesised once and looped as samples: its notice comes once a pass, however
+// late the restart on it comes, which carries on without a break in the sound; a close after
+// the notice silences it within a moment.
+TEST_F(DiskAudio, ARenderedSongLoopsWithoutAGapAndRestartsOnEachNotice) {
+  const std::filesystem::path file = WriteHeldSong();
+  codes.clear();
+  ASSERT_EQ(Music.Play(reinterpret_cast<HWND>(0x1), file.c_str(), 1), 0u) << Music.ErrorText;
+  const double startedAt = Position();
+  const std::vector<double> ends = PlayRestartingFor(3.6, Position);
+  ASSERT_GE(ends.size(), 3u) << "a notice for each pass";
+  for (size_t i = 1; i < ends.size(); ++i) EXPECT_NEAR(ends[i] - ends[i - 1], 1.0, 0.05) << "pass " << i;
+  EXPECT_EQ(Music.IsPlaying, 1);
+  const int quiet = LongestQuietMs(raw, ends[0] - 0.5, ends.back() + 0.3);
+  std::printf("notices at %.3f s and every %.3f s; longest quiet across the restarts %d ms\n", ends[0] - startedAt,
+              (ends.back() - ends[0]) / static_cast<double>(ends.size() - 1), quiet);
+  EXPECT_EQ(quiet, 0) << "the restart leaves a gap";
+
+  // Closed on its notice instead of restarted: silent soon after.
+  codes.clear();
+  while (WaitForNotice(2.0) > 0 && codes.back() != MCI_NOTIFY_SUCCESSFUL) codes.clear();
+  ASSERT_FALSE(codes.empty());
+  Music.Close();
+  const double closedAt = Position();
+  Pump(1.0);
+  const Level after = Measure(closedAt + 0.4, Position());
+  EXPECT_GE(after.peak, 0.0);
+  EXPECT_LT(after.peak, 0.0005) << "the song ran on after its close";
+  std::filesystem::remove(file);
+}
+
+// A song played without the notice is not restarted, so it stops at its end.
+TEST_F(DiskAudio, ASongWithoutItsNoticeEndsAtItsEnd) {
+  const std::filesystem::path file = WriteHeldSong();
+  ASSERT_EQ(mciSendString(("open " + file.string()).c_str(), nullptr, 0, nullptr), 0u);
+  ASSERT_EQ(mciSendString(("play " + file.string()).c_str(), nullptr, 0, nullptr), 0u);
+  const double startedAt = Position();
+  Pump(2.6);
+  const Level song = Measure(startedAt + 0.3, startedAt + 0.9);
+  const Level later = Measure(startedAt + 2.2, Position());
+  EXPECT_GT(song.rms, 0.005) << "the song is heard";
+  EXPECT_GE(later.peak, 0.0);
+  EXPECT_LT(later.peak, 0.0005) << "the song went round again";
+  EXPECT_EQ(mciSendString(("close " + file.string()).c_str(), nullptr, 0, nullptr), 0u);
+  std::filesystem::remove(file);
+}
+
+// Switched off while it is still being synthesised: the next play renders it again and is heard.
+TEST_F(DiskAudio, ASongClosedWhileRenderingPlaysWhenOpenedAgain) {
+  const HWND w = reinterpret_cast<HWND>(0x1);
+  PlayMusic(w, 1);
+  ASSERT_EQ(Music.Error, 0u) << Music.ErrorText;
+  Music.Close();
+  PlayMusic(w, 1);
+  ASSERT_EQ(Music.Error, 0u) << Music.ErrorText;
+  const double songAt = Position();
+  Pump(1.5);
+  const Level song = Measure(songAt + 0.5, Position());
+  EXPECT_GT(song.rms, 0.005) << "the song is heard";
+  Music.Close();
 }
 
 TEST_F(DiskAudio, AfterShutdownEveryCommandFailsQuietly) {

@@ -241,6 +241,35 @@ TEST_F(Text, AnOpaqueRectangleIsFilledFirst) {
   EXPECT_EQ(desk.pixel(main, 140, 119), kBoard);
 }
 
+// The faces found without fontconfig are the very files fontconfig would give, so a font
+// looks the same however it was found; and a measured width is the width drawn again.
+TEST_F(Text, FontsFoundWithoutFontconfigAreTheOnesItGives) {
+  struct Case {
+    const char* face;
+    int weight;
+    DWORD italic;
+    DWORD family;
+  };
+  for (const Case& c : {Case{"Arial", FW_NORMAL, 0, FF_SWISS}, Case{"arial", FW_BOLD, 0, FF_SWISS},
+                        Case{"Arial", FW_NORMAL, 1, FF_SWISS}, Case{nullptr, FW_NORMAL, 0, FF_SWISS},
+                        Case{nullptr, FW_BOLD, 0, FF_SWISS}, Case{nullptr, FW_NORMAL, 0, FF_ROMAN},
+                        Case{nullptr, FW_NORMAL, 0, FF_MODERN}, Case{"Times New Roman", FW_BOLD, 1, FF_ROMAN},
+                        Case{"Courier New", FW_NORMAL, 0, FF_MODERN}}) {
+    HFONT f = CreateFont(16, 0, 0, 0, c.weight, c.italic, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | c.family,
+                         c.face);
+    const std::string known = FontFileOf(f);
+    EXPECT_FALSE(known.empty());
+    EXPECT_EQ(known, FontFileOf(f, true)) << (c.face ? c.face : "(no face)") << " " << c.weight << " " << c.italic;
+    DeleteObject(f);
+  }
+  SIZE first{}, again{};
+  ASSERT_TRUE(GetTextExtentPoint32(dc, "Player #1", 9, &first));
+  ASSERT_TRUE(GetTextExtentPoint32(dc, "Player #1", 9, &again));
+  EXPECT_GT(first.cx, 30);
+  EXPECT_EQ(first.cx, again.cx);
+  EXPECT_EQ(first.cy, again.cy);
+}
+
 TEST_F(Drawing, AnEllipseFillsItsBoxWithoutTheRightAndBottomEdges) {
   SelectObject(dc, GetStockObject(BLACK_PEN));
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
