@@ -12,7 +12,11 @@ FUZZ_SECONDS ?= 30
 # runs them.
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps configure build run install lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean
+# The game for the browser, built with emscripten in build-web/ (the page in build-web/site/);
+# its libraries are built once into ~/.cache/wopple-web/.
+WEB_BUILD ?= build-web
+
+.PHONY: all deps configure build run install lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean web web-test
 
 all: build
 
@@ -73,5 +77,12 @@ sheet: build
 shots: build
 	@bash scripts/shots.sh $(BUILD)/bin $(BUILD)/shots
 
+web: build
+	@bash scripts/web-build.sh $(BUILD) $(WEB_BUILD)
+
+# The page in headless Chromium: load, play, save, reload, load, idle.
+web-test: web
+	@unshare -n true 2>/dev/null && unshare -n bash tests/web/run.sh $(WEB_BUILD)/site || bash tests/web/run.sh $(WEB_BUILD)/site
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -3,7 +3,9 @@
 #include "platform/text.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -29,6 +31,10 @@ namespace {
 constexpr int kDefaultCell = 16;
 
 std::string FontFile(const FontObject& f) {
+#ifdef __EMSCRIPTEN__
+  // The page brings its own faces beside the program.
+  return f.weight >= 600 ? "/wopple/fonts/LiberationSans-Bold.ttf" : "/wopple/fonts/LiberationSans-Regular.ttf";
+#else
   if (!FcInit()) return {};
   const char* generic = "sans-serif";
   switch (f.pitchAndFamily & 0xF0) {
@@ -53,6 +59,7 @@ std::string FontFile(const FontObject& f) {
   if (match != nullptr) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
   return file;
+#endif
 }
 
 // Opens the font at the largest size whose cell fits the asked height.
