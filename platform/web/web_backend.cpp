@@ -39,8 +39,13 @@ EM_JS(void, wopple_wake, (), {
   }
 });
 
+EM_JS(void, wopple_first_frame, (), {
+  if (!Module.woppleFirstFrame) Module.woppleFirstFrame = performance.now();
+});
 EM_JS(int, wopple_page_width, (), { return Math.max(320, window.innerWidth | 0); });
 EM_JS(int, wopple_page_height, (), { return Math.max(240, window.innerHeight | 0); });
+
+extern "C" void wopple_keep_audio_helpers();  // web/library.js
 
 namespace {
 
@@ -97,6 +102,18 @@ UINT VirtualKey(const SDL_Keysym& k) {
 }
 
 Canvas* shownCanvas = nullptr;
+uint32_t cursorShape = 0;  // a hash of the shown cursor, 0 when hidden
+
+uint32_t ShapeOf(const CursorImage& c) {
+  uint32_t h = 2166136261u;
+  const auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
+  mix(static_cast<uint32_t>(c.width));
+  mix(static_cast<uint32_t>(c.height));
+  mix(static_cast<uint32_t>(c.hotX));
+  mix(static_cast<uint32_t>(c.hotY));
+  for (int i = 0; i < c.width * c.height; ++i) mix(c.pixels[i]);
+  return h == 0 ? 1 : h;
+}
 
 int WakeOnEvent(void*, SDL_Event*) {
   wopple_wake();
@@ -107,6 +124,7 @@ class WebBackend final : public Backend {
  public:
   bool Init() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    wopple_keep_audio_helpers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     width_ = wopple_page_width();
     height_ = wopple_page_height();
@@ -150,6 +168,12 @@ class WebBackend final : public Backend {
     l->shown = show;
     shown_[w] = show;
     Refresh(*l);
+    if (show) {
+      // The first window is the page's centrepiece; every window stays on the canvas.
+      const bool centre = !centred_;
+      centred_ = true;
+      Place(w, *l, l->x, l->y, centre);
+    }
     canvas_.Compose(Canvas::Bounds(*l));
     if (show && activate) canvas_.Raise(w);
   }
@@ -166,9 +190,8 @@ class WebBackend final : public Backend {
     Canvas::Layer* l = canvas_.Find(w);
     if (l == nullptr) return;
     const RECT old = Canvas::Bounds(*l);
-    l->x = x;
-    l->y = y;
     Refresh(*l);
+    Place(w, *l, x, y, false);
     if (!l->shown) return;
     canvas_.Compose(old);
     canvas_.Compose(Canvas::Bounds(*l));
@@ -253,9 +276,11 @@ class WebBackend final : public Backend {
 
   void ShowCursorImage(const CursorImage* image) override {
     if (image == nullptr) {
+      cursorShape = 0;
       SDL_ShowCursor(SDL_DISABLE);
       return;
     }
+    cursorShape = ShapeOf(*image);
     const int rowBytes = (image->width + 7) / 8;
     std::vector<Uint8> data(static_cast<size_t>(rowBytes) * image->height), mask(data.size());
     for (int y = 0; y < image->height; ++y) {
@@ -283,6 +308,28 @@ class WebBackend final : public Backend {
   bool AskFirstCopy(const char*, const char*, bool) override { return false; }
 
  private:
+  // Puts a layer at (x, y), or in the middle, kept inside the canvas where it fits (a
+  // window manager would do as much); the layer hears of a place other than the one it asked.
+  void Place(HWND w, Canvas::Layer& l, int x, int y, bool centre) {
+    const int lw = l.width * l.scale, lh = l.height * l.scale, s = std::max(1, l.scale);
+    int nx = centre ? (width_ - lw) / 2 : x, ny = centre ? (height_ - lh) / 2 : y;
+    nx = std::max(0, std::min(nx, width_ - lw));
+    ny = std::max(0, std::min(ny, height_ - lh));
+    if (nx != x || ny != y) {
+      // Whole logical pixels, so that the layer's idea of the place is exact.
+      nx -= nx % s;
+      ny -= ny % s;
+      BackendEvent moved{};
+      moved.type = BackendEvent::Type::Moved;
+      moved.window = w;
+      moved.x = nx;
+      moved.y = ny;
+      extra_.push_back(moved);
+    }
+    l.x = nx;
+    l.y = ny;
+  }
+
   void Refresh(Canvas::Layer& l) {
     const auto* w = static_cast<HWND>(const_cast<void*>(l.key));
     l.pixels = w->pixels.empty() ? nullptr : w->pixels.data();
@@ -318,6 +365,8 @@ class WebBackend final : public Backend {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect shown{r.left, r.top, r.right - r.left, r.bottom - r.top};
     SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    if (!shownOnce_) wopple_first_frame();
+    shownOnce_ = true;
   }
 
   HWND Target(int x, int y) {
@@ -395,6 +444,8 @@ class WebBackend final : public Backend {
   int pointerX_ = 0, pointerY_ = 0;
   SDL_Cursor* cursor_ = nullptr;
   bool polledSinceWait_ = false;
+  bool shownOnce_ = false;
+  bool centred_ = false;
 };
 
 }  // namespace
@@ -424,6 +475,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
   json += "]";
   return json.c_str();
 }
+
+// Which cursor the game shows now (a hash of its picture): the page's tests tell the
+// game's cursors apart by it.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t wopple_cursor() { return cursorShape; }
 
 std::unique_ptr<Backend> MakeWebBackend() {
   auto b = std::make_unique<WebBackend>();
