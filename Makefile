@@ -44,7 +44,7 @@ install: build
 	  cmake --install $(BUILD) --prefix "$(PREFIX)"; \
 	else sudo cmake --install $(BUILD) --prefix "$(PREFIX)"; fi
 
-test: build fuzz sanitize
+test: build fuzz sanitize web-test
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey
 	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
@@ -81,8 +81,10 @@ web: build
 	@bash scripts/web-build.sh $(BUILD) $(WEB_BUILD)
 
 # The page in headless Chromium: load, play, save, reload, load, idle.
+# In a network namespace of its own where it can (as root): the test's server meets no other.
 web-test: web
-	@unshare -n true 2>/dev/null && unshare -n bash tests/web/run.sh $(WEB_BUILD)/site || bash tests/web/run.sh $(WEB_BUILD)/site
+	@if unshare -n true 2>/dev/null; then unshare -n bash tests/web/run.sh $(WEB_BUILD)/site; \
+	else bash tests/web/run.sh $(WEB_BUILD)/site; fi
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(WEB_BUILD)
