@@ -234,7 +234,13 @@ class SdlMixer : public MediaBackend {
     auto it = songs_.find(path);
     if (it != songs_.end()) return &it->second;
     Song song;
+#ifdef __EMSCRIPTEN__
+    // The page's songs come rendered to Ogg Vorbis under the names the game asks for: their
+    // format is read from their first bytes, not from the name.
+    song.music = Mix_LoadMUSType_RW(SDL_RWFromFile(path.c_str(), "rb"), MUS_NONE, SDL_TRUE);
+#else
     song.music = Mix_LoadMUS(path.c_str());
+#endif
     if (song.music == nullptr) return nullptr;
     song.seconds = MidiLengthSeconds(ReadWholeFile(path));
     return &(songs_[path] = song);

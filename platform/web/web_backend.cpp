@@ -102,6 +102,7 @@ UINT VirtualKey(const SDL_Keysym& k) {
 }
 
 Canvas* shownCanvas = nullptr;
+uint32_t waits = 0;        // times the program gave the page back (waits and sleeps)
 uint32_t cursorShape = 0;  // a hash of the shown cursor, 0 when hidden
 
 uint32_t ShapeOf(const CursorImage& c) {
@@ -240,12 +241,14 @@ class WebBackend final : public Backend {
     Flush();
     if (!extra_.empty() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     const uint32_t t = timeoutMs.value_or(UINT32_MAX);
+    ++waits;
     wopple_wait_event(t >= 0x7FFFFFFF ? -1 : static_cast<int>(t));
   }
 
   void Sleep(uint32_t ms) override {
     polledSinceWait_ = false;
     Flush();
+    ++waits;
     emscripten_sleep(ms);
   }
 
@@ -479,6 +482,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
 // Which cursor the game shows now (a hash of its picture): the page's tests tell the
 // game's cursors apart by it.
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t wopple_cursor() { return cursorShape; }
+// How often the program has waited or slept so far: an idle game does neither in a loop.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t wopple_waits() { return waits; }
 
 std::unique_ptr<Backend> MakeWebBackend() {
   auto b = std::make_unique<WebBackend>();

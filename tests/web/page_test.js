@@ -115,7 +115,10 @@ async function main() {
         await sleep(400);
         if ((await windows()).length > 1) continue;
         neutral = await hover(game, 240, 8);
-        for (const h of homes) if ((await hover(game, ...h)) !== neutral) home = h;
+        for (const h of homes) {
+          const c = await hover(game, ...h);
+          if (c !== neutral && c !== dieCursor) home = h;  // the lift cursor, not the roll's
+        }
         if (home || (await hover(game, 240, 128)) === dieCursor) break;
         if (Date.now() > end) throw new Error('the turn never came back to the person');
       }
@@ -209,25 +212,51 @@ async function main() {
     figures.loadedBoardPixelsDiffering = differ;
     check(differ === 0, `the loaded game looks as it was saved (${differ} pixels differ)`);
 
-    // Idle: nobody acts for 10 s.
-    await sleep(1500);
+    // Idle: nobody acts for 10 s, first without music, then with it (for the figures: the
+    // mixer runs on the page's thread).
+    const musicOn = async () => /^Music\s*=\s*YES/m.test(await page.eval('FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" })'));
+    const toggleMusic = async () => {
+      await page.altKey('o');
+      await sleep(300);
+      await page.key('m');
+      await sleep(1500);
+    };
+    if (await musicOn()) await toggleMusic();
     const metric = async () => Object.fromEntries((await page.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const m0 = await metric();
-    await sleep(10000);
-    const m1 = await metric();
-    figures.idleTaskSecondsPer10s = +(m1.TaskDuration - m0.TaskDuration).toFixed(4);
-    figures.idleScriptSecondsPer10s = +(m1.ScriptDuration - m0.ScriptDuration).toFixed(4);
-    check(figures.idleTaskSecondsPer10s < 0.2, `the page is idle: ${figures.idleTaskSecondsPer10s} s of main-thread work in 10 s`);
-
-    // For the figures only: the same with the music playing (the mixer runs on the page's thread).
-    await page.altKey('o');
-    await sleep(300);
-    await page.key('m');
-    await sleep(1500);
-    const m2 = await metric();
-    await sleep(10000);
-    const m3 = await metric();
-    figures.musicTaskSecondsPer10s = +(m3.TaskDuration - m2.TaskDuration).toFixed(4);
+    const idle = async () => {
+      const w0 = await page.eval('Module._wopple_waits()');
+      const m0 = await metric();
+      await sleep(10000);
+      const m1 = await metric();
+      const w1 = await page.eval('Module._wopple_waits()');
+      return { task: +(m1.TaskDuration - m0.TaskDuration).toFixed(4), script: +(m1.ScriptDuration - m0.ScriptDuration).toFixed(4), waits: w1 - w0 };
+    };
+    const quiet = await idle();
+    figures.idleTaskSecondsPer10s = quiet.task;
+    figures.idleScriptSecondsPer10s = quiet.script;
+    figures.idleWakeupsPer10s = quiet.waits;
+    check(quiet.waits <= 2, `the game sleeps while nobody acts (${quiet.waits} wake-ups in 10 s)`);
+    check(quiet.task < 0.2, `the page is idle: ${quiet.task} s of main-thread work in 10 s`);
+    await toggleMusic();
+    check(await musicOn(), 'the music is on again');
+    figures.audioContext = await page.eval('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    // What the mixer hands the browser: the loudest sample while the song plays.
+    await page.eval(`(() => {
+      const node = Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode, mix = node && node.onaudioprocess;
+      window.__peak = 0;
+      if (mix) node.onaudioprocess = function(e) {
+        const r = mix.call(this, e);
+        const d = e.outputBuffer.getChannelData(0);
+        for (let i = 0; i < d.length; i++) window.__peak = Math.max(window.__peak, Math.abs(d[i]));
+        return r;
+      };
+      return !!mix;
+    })()`);
+    const playing = await idle();
+    figures.musicTaskSecondsPer10s = playing.task;
+    figures.musicWakeupsPer10s = playing.waits;
+    figures.musicPeak = +(await page.eval('window.__peak')).toFixed(3);
+    check(figures.musicPeak > 0.01, `the song is heard (peak ${figures.musicPeak})`);
 
     const errors = await consoleErrors();
     check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
