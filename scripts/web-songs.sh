@@ -5,6 +5,7 @@
 # format from the file's first bytes, not from its name.
 # Usage: web-songs.sh NATIVE_BIN_DIR OUT_DIR
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 in=$1 out=$2
 font=/usr/share/sounds/sf2/TimGM6mb.sf2
 tmp=$(mktemp -d)
@@ -14,5 +15,9 @@ for mid in "$in"/SONG*.MID; do
   name=$(basename "$mid")
   # Louder than FluidSynth's default: the game plays its songs at half volume under the effects.
   fluidsynth -q -n -i -g 0.6 -r 44100 -F "$tmp/${name%.MID}.wav" "$font" "$mid" >/dev/null 2>&1
-  oggenc -Q -q 3 -o "$out/$name" "$tmp/${name%.MID}.wav"
+  # FluidSynth renders seconds of dying sound past the last event; the song loops at its last
+  # event, as on the desktop, so it is cut there (to the sample; Vorbis keeps exact lengths).
+  seconds=$(python3 "$here/midi-length.py" "$mid")
+  sox "$tmp/${name%.MID}.wav" "$tmp/${name%.MID}-cut.wav" trim 0 "$seconds"
+  oggenc -Q -q 3 -o "$out/$name" "$tmp/${name%.MID}-cut.wav"
 done
