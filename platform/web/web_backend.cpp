@@ -160,6 +160,7 @@ class WebBackend final : public Backend {
 
   void DestroyNativeWindow(HWND w) override {
     if (captured_ == w) captured_ = nullptr;
+    shown_.erase(w);
     canvas_.Remove(w);
   }
 
