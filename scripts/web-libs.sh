@@ -79,8 +79,6 @@ log "building into $prefix (this takes a while the first time)"
 
 # Debian's node modules (acorn for emscripten's JS optimizer).
 export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
-export EM_CACHE=${EM_CACHE:-}
-[ -n "$EM_CACHE" ] || unset EM_CACHE
 
 fetch() { # package -> prints the unpacked folder
   local d="$work/src-$1"
