@@ -12,7 +12,11 @@ FUZZ_SECONDS ?= 30
 # runs them.
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps configure build run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean
+# The game for the browser, built with emscripten in build-web/ (the page in build-web/site/);
+# its libraries are built once into ~/.cache/wopple-web/.
+WEB_BUILD ?= build-web
+
+.PHONY: all deps configure build run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean web web-test
 
 all: build
 
@@ -44,7 +48,7 @@ install: build
 deb: build
 	@cd $(BUILD) && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\./\1/p'
 
-test: build fuzz sanitize
+test: build fuzz sanitize web-test
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey
 	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
@@ -82,5 +86,14 @@ sheet: build
 shots: build
 	@bash scripts/shots.sh $(BUILD)/bin $(BUILD)/shots
 
+web: build
+	@bash scripts/web-build.sh $(BUILD) $(WEB_BUILD)
+
+# The page in headless Chromium: load, play, save, reload, load, idle.
+# In a network namespace of its own where it can (as root): the test's server meets no other.
+web-test: web
+	@if unshare -n true 2>/dev/null; then unshare -n bash tests/web/run.sh $(WEB_BUILD)/site; \
+	else bash tests/web/run.sh $(WEB_BUILD)/site; fi
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -57,7 +57,7 @@ int CreateTemporary(int dir, const std::string& base, mode_t mode, std::string& 
   const std::string stem = "." + base.substr(0, kNameMax - 8) + ".";
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
     uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    if (::getentropy(&bits, sizeof bits) != 0) {
       bits = static_cast<uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(::getpid());
     }
     bits += ++counter * 0xBF58476D1CE4E5B9ull;

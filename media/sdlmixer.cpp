@@ -9,11 +9,16 @@
 // of the last notes laid over it, and the restart that the notice brings carries on where the
 // sound has got to. A song stopped after its end (the restart's close) runs on for a moment
 // only, waiting for that restart; any other stop silences it at once.
+//
+// In the browser there is no synthesiser: the page's songs come rendered ahead of time (Ogg
+// Vorbis under the names the game asks for), are decoded once and looped the same way.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/mman.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +37,9 @@
 
 #include "media/backend.h"
 #include "media/length.h"
+#ifndef __EMSCRIPTEN__
 #include "media/songrender.h"
+#endif
 
 namespace {
 
@@ -191,6 +198,7 @@ std::mutex renderLock;
 std::condition_variable renderDone;
 int rendering = 0;
 
+#ifndef __EMSCRIPTEN__
 // Renders in the calling process, into the shared buffer; true when the whole song is there.
 bool RenderHere(Rendered& r, const std::vector<uint8_t>& midi, const SongRenderSettings& settings) {
   Shared& sh = *r.shared;
@@ -238,6 +246,7 @@ void RenderInto(std::shared_ptr<Rendered> r, const std::vector<uint8_t>& midi, c
   --rendering;
   renderDone.notify_all();
 }
+#endif
 
 class SdlMixer : public MediaBackend {
  public:
@@ -249,7 +258,9 @@ class SdlMixer : public MediaBackend {
       d.chunk = Chunk(hostPath);
       if (d.chunk == nullptr) return MCIERR_CANNOT_LOAD;
     } else {
+#ifndef __EMSCRIPTEN__
       if (fonts_.empty()) return MCIERR_NO_SOUNDFONT;
+#endif
       d.song = Song(hostPath);
       if (d.song == nullptr) return MCIERR_CANNOT_LOAD;
       d.path = hostPath;
@@ -364,7 +375,9 @@ class SdlMixer : public MediaBackend {
     state_ = State::Failed;
     if (SDL_InitSubSystem(kSubsystems) != 0) return MCIERR_NO_AUDIO;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return MCIERR_NO_AUDIO;
+#ifndef __EMSCRIPTEN__
     fonts_ = SongSoundFonts();
+#endif
     Mix_AllocateChannels(kChannels);
     for (int i = 0; i < kChannels; ++i) channelDevice[i] = 0;
     int channels = 2;
@@ -391,6 +404,28 @@ class SdlMixer : public MediaBackend {
   std::shared_ptr<Rendered> Song(const std::string& path) {
     auto it = songs_.find(path);
     if (it != songs_.end() && !it->second->Failed()) return it->second;
+#ifdef __EMSCRIPTEN__
+    // Decoded whole, in the mixer's format; one pass is the whole file.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    if (chunk == nullptr) return nullptr;
+    const int64_t frames = chunk->alen / (2 * outChannels);
+    auto r = std::make_shared<Rendered>();
+    r->loop = std::max<int64_t>(1, frames);
+    if (frames <= 0 || !r->Allocate(frames)) {
+      Mix_FreeChunk(chunk);
+      return nullptr;
+    }
+    const auto* in = reinterpret_cast<const int16_t*>(chunk->abuf);
+    for (int64_t i = 0; i < frames; ++i) {
+      r->samples[2 * i] = in[i * outChannels];
+      r->samples[2 * i + 1] = in[i * outChannels + (outChannels > 1 ? 1 : 0)];
+    }
+    Mix_FreeChunk(chunk);
+    r->shared->ready = frames;
+    r->shared->done = true;
+    songs_[path] = r;
+    return r;
+#else
     std::vector<uint8_t> midi = ReadWholeFile(path);
     const double seconds = MidiLengthSeconds(midi);
     if (seconds <= 0) return nullptr;
@@ -408,6 +443,7 @@ class SdlMixer : public MediaBackend {
     std::thread(RenderInto, r, std::move(midi), settings).detach();
     songs_[path] = r;
     return r;
+#endif
   }
 
   // A song closed before its render is done, and not about to be restarted, is dropped:

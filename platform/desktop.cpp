@@ -1,6 +1,10 @@
 #include "platform/desktop.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_backend.h"
+#else
 #include "platform/backend/sdl_backend.h"
+#endif
 #include "platform/internal.h"
 
 namespace {
@@ -12,7 +16,11 @@ InstanceHandle firstCopy{"first copy"};
 }  // namespace
 
 bool StartDesktop(const char* program, HINSTANCE* instance, HINSTANCE* prevInstance) {
+#ifdef __EMSCRIPTEN__
+  sdl = MakeWebBackend();  // the page: one canvas, no window system
+#else
   sdl = MakeSdlBackend();
+#endif
   if (sdl == nullptr) return false;
   ResetPlatform();
   SetBackend(sdl.get());

@@ -5,7 +5,9 @@
 #include "platform/text.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 #include <unistd.h>
 
@@ -84,6 +86,11 @@ std::string KnownFontFile(const FontObject& f) {
 }
 
 std::string FontFile(const FontObject& f, bool fontconfigOnly = false) {
+#ifdef __EMSCRIPTEN__
+  // The page brings its own faces beside the program.
+  (void)fontconfigOnly;
+  return f.weight >= 600 ? "/wopple/fonts/LiberationSans-Bold.ttf" : "/wopple/fonts/LiberationSans-Regular.ttf";
+#else
   std::string known = fontconfigOnly ? std::string() : KnownFontFile(f);
   if (!known.empty()) return known;
   if (!FcInit()) return {};
@@ -105,6 +112,7 @@ std::string FontFile(const FontObject& f, bool fontconfigOnly = false) {
   if (match != nullptr) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
   return file;
+#endif
 }
 
 // Opens the font at the largest size whose cell fits the asked height.

@@ -1,0 +1,521 @@
+#include "platform/web/web_backend.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/web/canvas.h"
+
+// The page resolves the promise when an event arrives (see WakeWaiter) or the time is up.
+// While it waits the program's stack is set aside (ASYNCIFY) and the page is idle.
+EM_ASYNC_JS(void, wopple_wait_event, (int timeoutMs), {
+  await new Promise(function(resolve) {
+    var timer = null;
+    var done = function() {
+      if (timer !== null) clearTimeout(timer);
+      Module.woppleWake = null;
+      resolve();
+    };
+    Module.woppleWake = done;
+    if (timeoutMs >= 0) timer = setTimeout(done, timeoutMs);
+  });
+});
+
+// Called while SDL queues an event, possibly from inside the page's own event handler: the
+// waiter resumes only after that handler has finished.
+EM_JS(void, wopple_wake, (), {
+  var wake = Module.woppleWake;
+  if (wake) {
+    Module.woppleWake = null;
+    setTimeout(wake, 0);
+  }
+});
+
+EM_JS(void, wopple_first_frame, (), {
+  if (!Module.woppleFirstFrame) Module.woppleFirstFrame = performance.now();
+});
+EM_JS(int, wopple_page_width, (), { return Math.max(320, window.innerWidth | 0); });
+EM_JS(int, wopple_page_height, (), { return Math.max(240, window.innerHeight | 0); });
+
+extern "C" void wopple_keep_audio_helpers();  // web/library.js
+
+namespace {
+
+// The same key table as the desktop's SDL backend: SDL reports the same key codes here.
+UINT VirtualKey(const SDL_Keysym& k) {
+  const SDL_Keycode c = k.sym;
+  if (c >= SDLK_a && c <= SDLK_z) return static_cast<UINT>('A' + (c - SDLK_a));
+  if (c >= SDLK_0 && c <= SDLK_9) return static_cast<UINT>('0' + (c - SDLK_0));
+  if (c >= SDLK_F1 && c <= SDLK_F12) return VK_F1 + static_cast<UINT>(c - SDLK_F1);
+  if (c >= SDLK_KP_1 && c <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(c - SDLK_KP_1);
+  switch (c) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+Canvas* shownCanvas = nullptr;
+uint32_t waits = 0;        // times the program gave the page back (waits and sleeps)
+uint32_t cursorShape = 0;  // a hash of the shown cursor, 0 when hidden
+
+uint32_t ShapeOf(const CursorImage& c) {
+  uint32_t h = 2166136261u;
+  const auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
+  mix(static_cast<uint32_t>(c.width));
+  mix(static_cast<uint32_t>(c.height));
+  mix(static_cast<uint32_t>(c.hotX));
+  mix(static_cast<uint32_t>(c.hotY));
+  for (int i = 0; i < c.width * c.height; ++i) mix(c.pixels[i]);
+  return h == 0 ? 1 : h;
+}
+
+int WakeOnEvent(void*, SDL_Event*) {
+  wopple_wake();
+  return 0;
+}
+
+class WebBackend final : public Backend {
+ public:
+  bool Init() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    wopple_keep_audio_helpers();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    width_ = wopple_page_width();
+    height_ = wopple_page_height();
+    window_ = SDL_CreateWindow("Wopple?", 0, 0, width_, height_, 0);
+    if (window_ == nullptr) return false;
+    canvas_.Resize(width_, height_);
+    shownCanvas = &canvas_;
+    SDL_AddEventWatch(WakeOnEvent, nullptr);
+    // The page is the program: it has the focus while it is open.
+    BackendEvent focus{};
+    focus.type = BackendEvent::Type::AppFocus;
+    focus.focused = true;
+    extra_.push_back(focus);
+    return true;
+  }
+
+  ~WebBackend() override {
+    shownCanvas = nullptr;
+    SDL_DelEventWatch(WakeOnEvent, nullptr);
+    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool CreateNativeWindow(HWND w, int scale) override {
+    Canvas::Layer& l = canvas_.Add(w);
+    l.scale = std::max(1, scale);
+    Refresh(l);
+    w->native = w;
+    return true;
+  }
+
+  void DestroyNativeWindow(HWND w) override {
+    if (captured_ == w) captured_ = nullptr;
+    shown_.erase(w);
+    windowed_.erase(w);
+    canvas_.Remove(w);
+  }
+
+  void ShowNativeWindow(HWND w, bool show, bool activate) override {
+    Canvas::Layer* l = canvas_.Find(w);
+    if (l == nullptr) return;
+    l->shown = show;
+    shown_[w] = show;
+    Refresh(*l);
+    if (show) {
+      // The first window is the page's centrepiece; every window stays on the canvas.
+      const bool centre = !centred_;
+      centred_ = true;
+      Place(w, *l, l->x, l->y, centre);
+    }
+    canvas_.Compose(Canvas::Bounds(*l));
+    if (show && activate) canvas_.Raise(w);
+  }
+
+  void MinimizeNativeWindow(HWND w, bool minimize) override {
+    // A page has nowhere to put a minimized window: it is only hidden.
+    Canvas::Layer* l = canvas_.Find(w);
+    if (l == nullptr) return;
+    l->shown = !minimize && shown_[w];
+    canvas_.Compose(Canvas::Bounds(*l));
+  }
+
+  void MoveNativeWindow(HWND w, int x, int y) override {
+    Canvas::Layer* l = canvas_.Find(w);
+    if (l == nullptr) return;
+    const RECT old = Canvas::Bounds(*l);
+    Refresh(*l);
+    Place(w, *l, x, y, false);
+    if (!l->shown) return;
+    canvas_.Compose(old);
+    canvas_.Compose(Canvas::Bounds(*l));
+  }
+
+  void ResizeNativeWindow(HWND w, int scale) override {
+    Canvas::Layer* l = canvas_.Find(w);
+    if (l == nullptr) return;
+    const RECT old = Canvas::Bounds(*l);
+    l->scale = std::max(1, scale);
+    Refresh(*l);
+    if (!l->shown) return;
+    canvas_.Compose(old);
+    canvas_.Compose(Canvas::Bounds(*l));
+  }
+
+  // The page is the screen: full screen is the window at the factor, centred on the canvas;
+  // off, it goes back to its factor and place.
+  void SetNativeFullScreen(HWND w, bool on, int scale) override {
+    Canvas::Layer* l = canvas_.Find(w);
+    if (l == nullptr) return;
+    const RECT old = Canvas::Bounds(*l);
+    if (on) windowed_[w] = POINT{l->x, l->y};
+    l->scale = std::max(1, scale);
+    Refresh(*l);
+    const auto before = windowed_.find(w);
+    if (on) {
+      Place(w, *l, l->x, l->y, true);
+    } else if (before != windowed_.end()) {
+      Place(w, *l, before->second.x, before->second.y, false);
+      windowed_.erase(before);
+    }
+    if (!l->shown) return;
+    canvas_.Compose(old);
+    canvas_.Compose(Canvas::Bounds(*l));
+  }
+
+  void SetNativeTitle(HWND) override {}
+
+  // The page's own icon stands for the game.
+  void SetNativeIcon(HWND, const uint32_t*, int, int) override {}
+
+  void RaiseNativeWindow(HWND w) override { canvas_.Raise(w); }
+
+  void Present(HWND w, const RECT& r, int scale) override {
+    Canvas::Layer* l = canvas_.Find(w);
+    if (l == nullptr) return;
+    l->scale = std::max(1, scale);
+    Refresh(*l);
+    if (!l->shown) return;
+    canvas_.Compose(RECT{l->x + r.left * l->scale, l->y + r.top * l->scale, l->x + r.right * l->scale,
+                         l->y + r.bottom * l->scale});
+  }
+
+  bool PollEvent(BackendEvent* event) override {
+    for (;;) {
+      if (!extra_.empty()) {
+        *event = extra_.front();
+        extra_.pop_front();
+        return true;
+      }
+      SDL_Event ev;
+      if (SDL_PollEvent(&ev) != 1) return false;
+      if (Convert(ev, event)) return true;
+    }
+  }
+
+  void WaitEvent(std::optional<uint32_t> timeoutMs) override {
+    polledSinceWait_ = false;
+    Flush();
+    if (!extra_.empty() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    const uint32_t t = timeoutMs.value_or(UINT32_MAX);
+    ++waits;
+    wopple_wait_event(t >= 0x7FFFFFFF ? -1 : static_cast<int>(t));
+  }
+
+  void Sleep(uint32_t ms) override {
+    polledSinceWait_ = false;
+    Flush();
+    ++waits;
+    emscripten_sleep(ms);
+  }
+
+  void Polled() override {
+    // A loop that only looks at the queue must still let the page run.
+    if (polledSinceWait_) Sleep(1);
+    polledSinceWait_ = true;
+  }
+
+  uint32_t Ticks() override { return SDL_GetTicks(); }
+
+  void DisplaySize(int* width, int* height) override {
+    *width = width_;
+    *height = height_;
+  }
+
+  std::vector<RECT> Screens() override { return {RECT{0, 0, width_, height_}}; }
+
+  int DisplayBitsPerPixel() override { return 24; }
+
+  bool PointerPosition(HWND w, int* x, int* y) override {
+    *x = pointerX_;
+    *y = pointerY_;
+    if (const Canvas::Layer* l = w != nullptr ? canvas_.Find(w) : nullptr) {
+      *x -= l->x;
+      *y -= l->y;
+    }
+    return true;
+  }
+
+  void ShowCursorImage(const CursorImage* image) override {
+    if (image == nullptr) {
+      cursorShape = 0;
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    cursorShape = ShapeOf(*image);
+    const int rowBytes = (image->width + 7) / 8;
+    std::vector<Uint8> data(static_cast<size_t>(rowBytes) * image->height), mask(data.size());
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        const uint8_t ink = image->pixels[static_cast<size_t>(y) * image->width + x];
+        const Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
+        const size_t i = static_cast<size_t>(y) * rowBytes + x / 8;
+        if (ink == 0 || ink == 3) data[i] |= bit;
+        if (ink == 0 || ink == 1) mask[i] |= bit;
+      }
+    }
+    SDL_Cursor* c = SDL_CreateCursor(data.data(), mask.data(), image->width, image->height, image->hotX, image->hotY);
+    if (c == nullptr) return;
+    SDL_SetCursor(c);
+    SDL_ShowCursor(SDL_ENABLE);
+    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+    cursor_ = c;
+  }
+
+  // The page keeps its one audio output for the mixer.
+  void Beep(UINT) override {}
+
+  // Each tab is a game of its own.
+  bool ClaimInstance(const char*) override { return true; }
+  bool AskFirstCopy(const char*, const char*, bool) override { return false; }
+
+ private:
+  // Puts a layer at (x, y), or in the middle, kept inside the canvas where it fits (a
+  // window manager would do as much); the layer hears of a place other than the one it asked.
+  void Place(HWND w, Canvas::Layer& l, int x, int y, bool centre) {
+    const int lw = l.width * l.scale, lh = l.height * l.scale, s = std::max(1, l.scale);
+    int nx = centre ? (width_ - lw) / 2 : x, ny = centre ? (height_ - lh) / 2 : y;
+    nx = std::max(0, std::min(nx, width_ - lw));
+    ny = std::max(0, std::min(ny, height_ - lh));
+    if (nx != x || ny != y) {
+      // Whole logical pixels, so that the layer's idea of the place is exact.
+      nx -= nx % s;
+      ny -= ny % s;
+      BackendEvent moved{};
+      moved.type = BackendEvent::Type::Moved;
+      moved.window = w;
+      moved.x = nx;
+      moved.y = ny;
+      extra_.push_back(moved);
+    }
+    l.x = nx;
+    l.y = ny;
+  }
+
+  void Refresh(Canvas::Layer& l) {
+    const auto* w = static_cast<HWND>(const_cast<void*>(l.key));
+    l.pixels = w->pixels.empty() ? nullptr : w->pixels.data();
+    l.width = w->surfaceWidth;
+    l.height = w->surfaceHeight;
+  }
+
+  // Shows what was composed since the last look, once per turn of the page.
+  void Flush() {
+    RECT r;
+    if (!canvas_.TakeDirty(&r)) return;
+    // Framebuffers can change size between a present and now: take them afresh.
+    for (const Canvas::Layer& l : canvas_.Layers()) Refresh(*canvas_.Find(l.key));
+    canvas_.Compose(r);
+    canvas_.TakeDirty(&r);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const std::vector<uint32_t>& px = canvas_.Pixels();
+    const int w = std::min(surface->w, canvas_.Width()), h = std::min(surface->h, canvas_.Height());
+    r.right = std::min<LONG>(r.right, w);
+    r.bottom = std::min<LONG>(r.bottom, h);
+    for (int y = r.top; y < r.bottom; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+      const uint32_t* src = &px[static_cast<size_t>(y) * canvas_.Width()];
+      if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        for (int x = r.left; x < r.right; ++x) row[x] = src[x] | 0xFF000000u;
+      } else {
+        for (int x = r.left; x < r.right; ++x)
+          row[x] = SDL_MapRGB(surface->format, src[x] >> 16 & 0xFF, src[x] >> 8 & 0xFF, src[x] & 0xFF);
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect shown{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    if (!shownOnce_) wopple_first_frame();
+    shownOnce_ = true;
+  }
+
+  HWND Target(int x, int y) {
+    if (captured_ != nullptr) return captured_;
+    const Canvas::Layer* l = canvas_.LayerAt(x, y);
+    return l != nullptr ? static_cast<HWND>(const_cast<void*>(l->key)) : nullptr;
+  }
+
+  void Relative(HWND w, BackendEvent* e, int x, int y) {
+    e->window = w;
+    const Canvas::Layer* l = canvas_.Find(w);
+    e->x = x - (l != nullptr ? l->x : 0);
+    e->y = y - (l != nullptr ? l->y : 0);
+  }
+
+  bool Convert(const SDL_Event& ev, BackendEvent* e) {
+    *e = BackendEvent{};
+    switch (ev.type) {
+      case SDL_MOUSEMOTION: {
+        pointerX_ = ev.motion.x;
+        pointerY_ = ev.motion.y;
+        HWND w = Target(pointerX_, pointerY_);
+        if (w == nullptr) return false;
+        e->type = BackendEvent::Type::MouseMove;
+        Relative(w, e, pointerX_, pointerY_);
+        return true;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        pointerX_ = ev.button.x;
+        pointerY_ = ev.button.y;
+        HWND w = Target(pointerX_, pointerY_);
+        const Uint8 b = ev.button.button;
+        if (ev.type == SDL_MOUSEBUTTONDOWN) {
+          if (buttons_ == 0) captured_ = w;
+          buttons_ |= 1u << b;
+        } else {
+          buttons_ &= ~(1u << b);
+          if (buttons_ == 0) captured_ = nullptr;
+        }
+        if (w == nullptr) return false;
+        e->type = BackendEvent::Type::MouseButton;
+        Relative(w, e, pointerX_, pointerY_);
+        e->down = ev.type == SDL_MOUSEBUTTONDOWN;
+        e->button = b == SDL_BUTTON_LEFT ? 1 : b == SDL_BUTTON_RIGHT ? 2 : 3;
+        return true;
+      }
+      case SDL_MOUSEWHEEL: {
+        HWND w = Target(pointerX_, pointerY_);
+        if (w == nullptr) return false;
+        e->type = BackendEvent::Type::Wheel;
+        Relative(w, e, pointerX_, pointerY_);
+        e->wheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        return e->wheel != 0;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        e->type = BackendEvent::Type::Key;
+        e->vk = VirtualKey(ev.key.keysym);
+        e->down = ev.type == SDL_KEYDOWN;
+        e->repeat = ev.key.repeat != 0;
+        return e->vk != 0;
+      default:
+        return false;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  int width_ = 640, height_ = 480;
+  Canvas canvas_;
+  std::map<HWND, bool> shown_;
+  std::map<HWND, POINT> windowed_;  // where full-screen windows were
+  std::deque<BackendEvent> extra_;
+  HWND captured_ = nullptr;
+  unsigned buttons_ = 0;
+  int pointerX_ = 0, pointerY_ = 0;
+  SDL_Cursor* cursor_ = nullptr;
+  bool polledSinceWait_ = false;
+  bool shownOnce_ = false;
+  bool centred_ = false;
+};
+
+}  // namespace
+
+// For the page's scripts and its tests: the shown windows, bottom first, as JSON —
+// device position and scale of each, and where its client area begins.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
+  static std::string json;
+  json = "[";
+  if (shownCanvas != nullptr) {
+    for (const Canvas::Layer& l : shownCanvas->Layers()) {
+      if (!l.shown) continue;
+      const auto* w = static_cast<HWND>(const_cast<void*>(l.key));
+      std::string title;
+      for (char c : w->title) {
+        if (c == '"' || c == '\\') title += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80) title += c;
+      }
+      char buf[256];
+      std::snprintf(buf, sizeof buf,
+                    "%s{\"title\":\"%s\",\"x\":%d,\"y\":%d,\"scale\":%d,\"menu\":%d,\"width\":%d,\"height\":%d,\"enabled\":%s}",
+                    json.size() > 1 ? "," : "", title.c_str(), l.x, l.y, l.scale, w->menuHeight, w->clientWidth,
+                    w->clientHeight, w->enabled ? "true" : "false");
+      json += buf;
+    }
+  }
+  json += "]";
+  return json.c_str();
+}
+
+// Which cursor the game shows now (a hash of its picture): the page's tests tell the
+// game's cursors apart by it.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t wopple_cursor() { return cursorShape; }
+// How often the program has waited or slept so far: an idle game does neither in a loop.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t wopple_waits() { return waits; }
+
+std::unique_ptr<Backend> MakeWebBackend() {
+  auto b = std::make_unique<WebBackend>();
+  if (!b->Init()) return nullptr;
+  return b;
+}

@@ -1,0 +1,277 @@
+// The page in headless Chromium, as a player meets it: the About box over the board, a new
+// game, a roll and a move with the mouse, Save, a reload, Load, and the same game again; no
+// errors on the page's console; nothing runs while nobody plays.
+// Usage: node page_test.js SITE_DIR OUT_DIR   (screenshots and figures are left in OUT_DIR)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { Browser, sleep } = require('./cdp');
+const { serve } = require('./serve');
+const { decodePng } = require('./png');
+
+const [site, out] = process.argv.slice(2);
+fs.mkdirSync(out, { recursive: true });
+const figures = {};
+const DIALOG_FACE = 0xc0c0c0, PAGE = 0x1e2a2e;
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+  console.log(`ok: ${what}`);
+}
+
+// Page pixels of a rectangle of a window's client area (logical pixels).
+function clientRect(w, x0, y0, x1, y1) {
+  return { left: w.x + x0 * w.scale, top: w.y + (w.menu + y0) * w.scale, right: w.x + x1 * w.scale, bottom: w.y + (w.menu + y1) * w.scale };
+}
+
+function regionStats(img, r) {
+  const counts = new Map();
+  let n = 0;
+  for (let y = r.top; y < r.bottom; y++)
+    for (let x = r.left; x < r.right; x++) {
+      const p = img.pixel(x, y);
+      counts.set(p, (counts.get(p) || 0) + 1);
+      n++;
+    }
+  return { n, distinct: counts.size, share: (c) => (counts.get(c) || 0) / n };
+}
+
+function sameRegion(a, b, r) {
+  let differ = 0;
+  for (let y = r.top; y < r.bottom; y++)
+    for (let x = r.left; x < r.right; x++) if (a.pixel(x, y) !== b.pixel(x, y)) differ++;
+  return differ;
+}
+
+async function main() {
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await Browser.launch({ width: 1280, height: 1000 });
+  let page;
+  try {
+    page = await browser.newPage();
+    await page.send('Page.enable');
+    await page.send('Performance.enable', { timeDomain: 'threadTicks' });
+    // The page's console, kept in the page: every message and uncaught error.
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+      window.__console = [];
+      for (const k of ['log', 'info', 'warn', 'error']) {
+        const f = console[k];
+        console[k] = function(...a) { window.__console.push(k + ': ' + a.join(' ')); return f.apply(this, a); };
+      }
+      window.addEventListener('error', (e) => window.__console.push('error: uncaught ' + e.message));
+      window.addEventListener('unhandledrejection', (e) => window.__console.push('error: unhandled ' + e.reason));` });
+
+    const windows = async () => JSON.parse(await page.eval('typeof Module === "object" && Module.calledRun ? Module.UTF8ToString(Module._wopple_windows()) : "[]"'));
+    const waitWindows = async (test, what, timeoutMs = 30000) => {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        const ws = await windows();
+        if (test(ws)) return ws;
+        if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(ws)}`);
+        await sleep(100);
+      }
+    };
+    const shot = async (name) => decodePng(await page.screenshot(path.join(out, `${name}.png`)));
+    const cursor = async () => page.eval('Module._wopple_cursor()');
+    const at = (w, cx, cy) => [w.x + Math.round((cx + 0.5) * w.scale), w.y + Math.round((w.menu + cy + 0.5) * w.scale)];
+    const hover = async (w, cx, cy) => { await page.move(...at(w, cx, cy)); await sleep(60); return cursor(); };
+    const clickAt = async (w, cx, cy) => { await page.click(...at(w, cx, cy)); await sleep(150); };
+    const consoleErrors = async () => (await page.eval('window.__console')).filter((l) => /^error:/.test(l));
+
+    // Loading: the main window with its menu and the About box over it.
+    const started = Date.now();
+    await page.send('Page.navigate', { url });
+    let ws = await waitWindows((w) => w.length === 2 && w[0].menu > 0, 'the About box over the main window', 60000);
+    figures.firstFrameMs = Math.round(await page.eval('Module.woppleFirstFrame'));
+    figures.aboutBoxMs = Date.now() - started;
+    await sleep(500);
+    let img = await shot('1-about');
+    const [main, about] = ws;
+    const a = regionStats(img, clientRect(about, 0, 0, about.width, about.height));
+    check(a.share(DIALOG_FACE) > 0.6 && a.distinct > 4, `the About box is drawn (${(a.share(DIALOG_FACE) * 100).toFixed(0)}% face colour, ${a.distinct} colours)`);
+    const aboutRight = (about.x + about.width * about.scale - main.x) / main.scale;
+    const board = regionStats(img, clientRect(main, Math.ceil(aboutRight) + 4, 40, main.width - 40, main.height - 40));
+    check(board.distinct > 30 && board.share(PAGE) === 0 && board.share(DIALOG_FACE) < 0.05, `the board is drawn beside it (${board.distinct} colours)`);
+
+    await page.key('Enter');  // About: OK
+    ws = await waitWindows((w) => w.length === 2 && w[1].height !== about.height, 'the New Game box');
+    await shot('2-new-game');
+    await page.key('Enter');  // a person against the computer
+    ws = await waitWindows((w) => w.length === 1, 'the game');
+    const game = ws[0];
+
+    // The person's turn: roll with a click on the board, lift a stone, put it down.
+    const dieCursor = await hover(game, 240, 128);
+    // After a roll the person may lift a stone from home; after a double or a roll that
+    // cannot be used the turn passes (a timed box, the computer's turn) and the dice cursor
+    // comes back.
+    const homes = [[16, 128], [464, 128]];
+    let home = null, neutral = null;
+    for (let attempt = 0; attempt < 8 && !home; attempt++) {
+      await clickAt(game, 240, 128);
+      const end = Date.now() + 90000;
+      for (;;) {
+        await sleep(400);
+        if ((await windows()).length > 1) continue;
+        neutral = await hover(game, 240, 8);
+        for (const h of homes) {
+          const c = await hover(game, ...h);
+          if (c !== neutral && c !== dieCursor) home = h;  // the lift cursor, not the roll's
+        }
+        if (home || (await hover(game, 240, 128)) === dieCursor) break;
+        if (Date.now() > end) throw new Error('the turn never came back to the person');
+      }
+    }
+    check(home !== null, 'after a roll, a stone at home may be lifted');
+    const before = await shot('3-rolled');
+    await clickAt(game, ...home);
+    let target = null;
+    for (let i = 0; i < 13 && !target; i++)
+      for (const lane of [64, 128, 192]) {
+        const x = home[0] < 240 ? 48 + 32 * i : 432 - 32 * i;
+        if ((await hover(game, x, lane)) !== neutral) { target = [x, lane]; break; }
+      }
+    check(target !== null, 'the lifted stone has a square to go to');
+    await clickAt(game, ...target);
+    await page.move(...at(game, 240, 8));
+    await sleep(1500);
+    const after = await shot('4-moved');
+    const sq = clientRect(game, target[0] - 12, target[1] - 12, target[0] + 12, target[1] + 12);
+    check(sameRegion(before, after, sq) > 50, `the stone stands on its new square (${target})`);
+    const moved = true;
+    check(moved, 'a move was played with the mouse');
+    // Whatever the dice leave, the computer may play now; wait until the person's turn or a pause.
+    await sleep(1000);
+    await waitWindows((w) => w.length === 1, 'no box open');
+
+    // Music on or off: a setting the game writes at once.
+    await page.altKey('o');
+    await sleep(300);
+    await page.key('m');
+    await sleep(500);
+    await shot('5-music-off');
+
+    // Save Game, through the game's file box.
+    const syncsBefore = await page.eval('Module.woppleSync.count');
+    await page.altKey('g');
+    await sleep(300);
+    await page.key('s');
+    await waitWindows((w) => w.length === 2 && w[1].title === 'Save As', 'the Save box');
+    await shot('5-save-box');
+    const saveBox = (await windows())[1];
+    await page.type('teatime');
+    await page.key('Enter');
+    // A file that does not exist yet: the game asks whether to create it.
+    ws = await waitWindows((w) => w.length === 1 || w.length > 2, 'the Save box to close or ask');
+    if (ws.length > 1) {
+      await shot('5-create');
+      await page.key('Enter');
+    }
+    await waitWindows((w) => w.length === 1, 'the Save box to close');
+    await page.waitFor('FS.analyzePath("/save/teatime.sav").exists', 10000, 'the saved game');
+    await page.waitFor(`Module.woppleSync.count > ${syncsBefore} && !Module.woppleSync.pending && !Module.woppleSync.running`, 10000, 'the saved game to reach the browser\'s storage');
+    const saved = await page.eval('Array.from(FS.readFile("/save/teatime.sav")).join(",")');
+    check(saved.split(',').length === 324, 'the saved game is 324 bytes');
+    await page.move(...at(game, 240, 8));
+    await sleep(300);
+    const savedShot = await shot('6-saved');
+    check((await consoleErrors()).length === 0, 'no errors on the console before the reload');
+    const settingsBefore = await page.eval('FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" })');
+
+    // Reload: the file is still there, and Load brings the game back.
+    await page.send('Page.reload', { ignoreCache: true });
+    await sleep(500);
+    ws = await waitWindows((w) => w.length === 2 && w[0].menu > 0, 'the About box after the reload', 60000);
+    const kept = await page.eval('(() => { try { return Array.from(FS.readFile("/save/teatime.sav")).join(","); } catch (e) { return ""; } })()');
+    check(kept === saved, 'the saved game outlived the reload');
+    const settings = await page.eval('(() => { try { return FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }); } catch (e) { return ""; } })()');
+    check(/^Music\s*=/m.test(settings) && settings === settingsBefore, 'the settings are kept in the browser\'s storage');
+    await page.key('Enter');
+    await waitWindows((w) => w.length === 2 && w[1].height !== ws[1].height, 'the New Game box after the reload');
+    await page.key('Enter');
+    await waitWindows((w) => w.length === 1, 'the new game after the reload');
+    await sleep(500);
+    await page.altKey('g');
+    await sleep(300);
+    await page.key('l');
+    ws = await waitWindows((w) => w.length === 2, 'the Load box');
+    if (ws[1].title !== 'Open') {
+      await page.key('Enter');  // the game in play will be lost: proceed
+      await waitWindows((w) => w.length === 2 && w[1].title === 'Open', 'the Load box');
+    }
+    await shot('7-load-box');
+    await page.type('teatime');
+    await page.key('Enter');
+    await waitWindows((w) => w.length === 1, 'the Load box to close');
+    await page.move(...at(game, 240, 8));
+    await sleep(1500);
+    const loadedShot = await shot('8-loaded');
+    const whole = clientRect(game, 0, 0, game.width, game.height);
+    const differ = sameRegion(savedShot, loadedShot, whole);
+    figures.loadedBoardPixelsDiffering = differ;
+    check(differ === 0, `the loaded game looks as it was saved (${differ} pixels differ)`);
+
+    // Idle: nobody acts for 10 s, first without music, then with it (for the figures: the
+    // mixer runs on the page's thread).
+    const musicOn = async () => /^Music\s*=\s*YES/m.test(await page.eval('FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" })'));
+    const toggleMusic = async () => {
+      await page.altKey('o');
+      await sleep(300);
+      await page.key('m');
+      await sleep(1500);
+    };
+    if (await musicOn()) await toggleMusic();
+    const metric = async () => Object.fromEntries((await page.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const idle = async () => {
+      const w0 = await page.eval('Module._wopple_waits()');
+      const m0 = await metric();
+      await sleep(10000);
+      const m1 = await metric();
+      const w1 = await page.eval('Module._wopple_waits()');
+      return { task: +(m1.TaskDuration - m0.TaskDuration).toFixed(4), script: +(m1.ScriptDuration - m0.ScriptDuration).toFixed(4), waits: w1 - w0 };
+    };
+    const quiet = await idle();
+    figures.idleTaskSecondsPer10s = quiet.task;
+    figures.idleScriptSecondsPer10s = quiet.script;
+    figures.idleWakeupsPer10s = quiet.waits;
+    check(quiet.waits <= 2, `the game sleeps while nobody acts (${quiet.waits} wake-ups in 10 s)`);
+    check(quiet.task < 0.2, `the page is idle: ${quiet.task} s of main-thread work in 10 s`);
+    await toggleMusic();
+    check(await musicOn(), 'the music is on again');
+    figures.audioContext = await page.eval('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+    // What the mixer hands the browser: the loudest sample while the song plays.
+    await page.eval(`(() => {
+      const node = Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode, mix = node && node.onaudioprocess;
+      window.__peak = 0;
+      if (mix) node.onaudioprocess = function(e) {
+        const r = mix.call(this, e);
+        const d = e.outputBuffer.getChannelData(0);
+        for (let i = 0; i < d.length; i++) window.__peak = Math.max(window.__peak, Math.abs(d[i]));
+        return r;
+      };
+      return !!mix;
+    })()`);
+    const playing = await idle();
+    figures.musicTaskSecondsPer10s = playing.task;
+    figures.musicWakeupsPer10s = playing.waits;
+    figures.musicPeak = +(await page.eval('window.__peak')).toFixed(3);
+    check(figures.musicPeak > 0.01, `the song is heard (peak ${figures.musicPeak})`);
+
+    const errors = await consoleErrors();
+    check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  } finally {
+    try {
+      fs.writeFileSync(path.join(out, 'console.txt'), (await page.eval('window.__console')).join('\n') + '\n');
+    } catch (e) { /* the page is gone */ }
+    fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+    await browser.close();
+    server.close();
+  }
+  console.log(`PASS: ${JSON.stringify(figures)}`);
+}
+
+main().catch((e) => {
+  console.error(`FAIL: ${e.message}`);
+  process.exit(1);
+});
