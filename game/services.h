@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
+#include "base/scores.h"
+#include "base/scratch.h"
 #include "game/record.h"
 
-struct HIGH_SCORES {
-  char name[12];
-  int32_t score;
-};
 
 // The classic values of the few window-system constants the game passes on; kept in a
 // namespace of their own so the platform layer's names never clash with them.
@@ -91,6 +89,3 @@ class SilentServices : public GameServices {
 GameServices& Services();
 void SetServices(GameServices* services);
 
-// The program's scratch text buffer; a text composed here is used at once. Large enough
-// for a path of today's file systems, which the sound names are formed from.
-extern char tmpStr[4352];

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "game/moves.h"
 #include "game/savefile.h"
@@ -13,21 +12,9 @@ int16_t doubles[2];
 
 namespace {
 
-std::mt19937 generator(5489u);
-
-uint32_t NextFromGenerator() { return generator(); }
-
-uint32_t (*source)() = NextFromGenerator;
-
 int16_t Other(int16_t player) { return player == 0 ? 1 : 0; }
 
 }  // namespace
-
-int16_t Random(int16_t num) { return static_cast<int16_t>(source() % static_cast<uint32_t>(num)); }
-
-void SeedRandom(uint32_t seed) { generator.seed(seed); }
-
-void SetRandomSource(uint32_t (*next)()) { source = next != nullptr ? next : NextFromGenerator; }
 
 int16_t RollDice(HWND hwnd) {
   const int16_t p = save.player;

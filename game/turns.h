@@ -3,13 +3,9 @@
 
 #include <cstdint>
 
+#include "base/random.h"
 #include "game/record.h"
 
-// The program's one random generator: a whole number from 0 to num - 1.
-int16_t Random(int16_t num);
-void SeedRandom(uint32_t seed);
-// Replaces the generator (tests script their dice with it); nullptr restores it.
-void SetRandomSource(uint32_t (*next)());
 
 // Doubles allowed so far per side; negative while a side's doubles are re-rolled.
 extern int16_t doubles[2];

@@ -1,9 +1,10 @@
 // The settings file and the high-score table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "game/services.h"
+#include "base/scores.h"
 
 // What the settings need from the window side of the program: the menu's check marks,
 // the main window's position and whether the display is low-colour.

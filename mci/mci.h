@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/record.h"
+#include "base/handles.h"
 #include "ini/ini.h"
 #include "media/mcistring.h"
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "game/services.h"
-#include "game/turns.h"
+#include "base/random.h"
+#include "base/scratch.h"
 #include "mci/mci.h"
 
 const char* const FxFile[10] = {"GIVEDICE", "DICEROLL", "DICECLAY", "PICKUP", "PUTDOWN",
