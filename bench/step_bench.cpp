@@ -14,7 +14,7 @@
 #include "paint/paint.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 namespace {
 

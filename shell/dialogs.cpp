@@ -8,7 +8,7 @@
 #include "game/services.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
 

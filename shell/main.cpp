@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/input.h"
 
 HMENU hMainMenu = nullptr;

@@ -5,7 +5,7 @@
 #include "paint/paint.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/input.h"
 #include "shell/main.h"
 

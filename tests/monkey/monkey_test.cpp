@@ -25,7 +25,7 @@
 #include "media/recording.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 std::vector<UINT> handled;
 int showsDone = 0;

@@ -18,7 +18,7 @@
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 namespace {
 

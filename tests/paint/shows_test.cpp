@@ -7,7 +7,7 @@
 
 #include "game/turns.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 
 namespace {

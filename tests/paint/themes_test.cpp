@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 
 namespace {

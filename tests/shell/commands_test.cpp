@@ -6,7 +6,7 @@
 
 #include "game/board.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/shell/fixture.h"
 
 namespace {

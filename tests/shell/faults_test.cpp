@@ -12,7 +12,7 @@
 #include "ini/ini.h"
 #include "media/mcistring.h"
 #include "resources/resources.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/shell/fixture.h"
 
 namespace fs = std::filesystem;

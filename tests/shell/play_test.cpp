@@ -9,7 +9,7 @@
 #include "game/turns.h"
 #include "game/undo.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/shell/fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "game/undo.h"
 #include "paint/paint.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 #include "tests/shell/fixture.h"
 

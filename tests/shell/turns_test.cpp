@@ -8,7 +8,7 @@
 #include "game/board.h"
 #include "game/turns.h"
 #include "game/undo.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/shell/fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/modalpause.h"
+#include "appstate/modalpause.h"
 
 #include "platform/message.h"
 #include "platform/timer.h"
