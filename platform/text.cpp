@@ -24,6 +24,21 @@ struct FontObject : GdiObject {
   bool tried = false;
 };
 
+std::string Latin1ToUtf8(const char* text, size_t count) {
+  std::string out;
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 namespace {
 
 constexpr int kDefaultCell = 16;
@@ -76,20 +91,7 @@ TTF_Font* Open(FontObject& f) {
   return font;
 }
 
-// The program's texts are Windows-1252; the font wants UTF-8.
-std::string ToUtf8(const char* text, UINT count) {
-  std::string out;
-  for (UINT i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string ToUtf8(const char* text, UINT count) { return Latin1ToUtf8(text, count); }
 
 uint32_t Blend(uint32_t dst, uint32_t src, unsigned alpha) {
   uint32_t out = 0;

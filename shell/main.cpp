@@ -15,6 +15,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "appstate/globals.h"
+#include "appstate/mainwindow.h"
 #include "shell/input.h"
 
 HMENU hMainMenu = nullptr;
@@ -22,9 +23,6 @@ int WindowWidth = 0;
 int WindowHeight = 0;
 
 namespace {
-
-constexpr const char* kClassName = "WoppleClass";
-constexpr const char* kTitle = "Wopple?";
 
 void ColourTest() {
   HDC screen = GetDC(nullptr);
@@ -131,28 +129,19 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   ColourTest();
   hMainMenu = LoadMenu(hInstance, "MainMenu");
   if (hPrevInst != nullptr) {
-    HWND other = FindWindow(kClassName, kTitle);
+    HWND other = FindWindow(kMainWindowClass, kMainWindowTitle);
     if (other != nullptr) BringWindowToTop(other);
     return 0;
   }
 
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MAINWINPROC;
-  wc.hInstance = hInstance;
-  wc.hIcon = LoadIcon(hInstance, "aawopple");
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-  wc.lpszMenuName = "MainMenu";
-  wc.lpszClassName = kClassName;
-  if (RegisterClass(&wc) == 0) {
+  if (RegisterMainWindowClass(hInstance, MAINWINPROC, LoadIcon(hInstance, "aawopple"), "MainMenu") == 0) {
     MessageBox(nullptr, "Error Registering WOPPLE Class", "Error!", MB_OK);
     return 0;
   }
 
-  WindowWidth = 480 + 2 * GetSystemMetrics(SM_CXBORDER);
-  WindowHeight = 256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+  MainWindowSize(true, &WindowWidth, &WindowHeight);
   ChooseScale();
-  hwndMain = CreateWindow(kClassName, kTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, WindowWidth,
-                          WindowHeight, nullptr, hMainMenu, hInstance, nullptr);
+  hwndMain = CreateMainWindow(hInstance, hMainMenu);
   if (hwndMain == nullptr) {
     MessageBox(nullptr, "Error Creating Main Window", "Error!", MB_OK);
     return 0;
