@@ -37,10 +37,11 @@ constexpr int kArrowWidth = 18; // the right margin, where a sub-menu's arrow go
 constexpr int kSeparator = 8;
 constexpr int kPopupFrame = 3;
 
-std::set<HMENU>& LiveMenus() {
-  static std::set<HMENU> menus;
-  return menus;
-}
+struct MenuRegistry {
+  std::set<HMENU> menus;
+};
+
+std::set<HMENU>& LiveMenus() { return Registry<MenuRegistry>().menus; }
 
 bool Live(HMENU m) { return m != nullptr && LiveMenus().count(m) != 0; }
 
