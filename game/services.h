@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/ids.h"
 #include "base/scores.h"
 #include "base/scratch.h"
 #include "game/record.h"
@@ -13,7 +14,6 @@
 // namespace of their own so the platform layer's names never clash with them.
 namespace svc {
 constexpr unsigned WM_COMMAND = 0x0111;
-constexpr uint16_t IDM_NEWGAME = 100;
 constexpr unsigned MB_OKCANCEL = 0x0001;
 constexpr unsigned MB_ICONQUESTION = 0x0020;
 constexpr unsigned MB_ICONWARNING = 0x0030;

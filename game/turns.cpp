@@ -152,7 +152,7 @@ void EndGame(HWND hwnd, int16_t player) {
     }
   }
   if (over) {
-    Services().PostMessage(hwnd, svc::WM_COMMAND, svc::IDM_NEWGAME, 1);
+    Services().PostMessage(hwnd, svc::WM_COMMAND, IDM_NEWGAME, 1);
   } else {
     InitGame(hwnd, 0);
     if (save.ptype[0] == PTYPE_COMPUTER) Services().PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);

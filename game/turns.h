@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/ids.h"
 #include "base/random.h"
 #include "game/record.h"
 
@@ -18,15 +19,3 @@ void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning);
 void EndGame(HWND hwnd, int16_t player);
 int16_t CheckTourney();
 int32_t CheckScore(int16_t player);
-
-// Effect numbers of the sounds the game plays.
-enum GameSound : int16_t {
-  FX_GIVEDICE = 0,
-  FX_DICEROLL = 1,
-  FX_DICECLAY = 2,
-  FX_PUTDOWN = 4,
-  FX_CAPTURE = 5,
-  FX_SCORE = 7,
-  FX_BOO = 8,
-  FX_WIN = 9,
-};

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/ids.h"
 #include "base/scores.h"
 
 // What the settings need from the window side of the program: the menu's check marks,
@@ -54,10 +55,6 @@ void SaveScores();
 void GetMainWindow();
 void SetMainWindow();
 
-// Menu items with check marks.
-constexpr uint16_t IDM_SOUNDFX = 120;
-constexpr uint16_t IDM_MUSIC = 121;
-constexpr uint16_t IDM_BOARD0 = 130;
 
 namespace ini {
 // Leading blanks, an optional sign and digits, computed in 32 bits and cut to 16.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/handles.h"
+#include "base/ids.h"
 #include "ini/ini.h"
 #include "media/mcistring.h"
 

@@ -93,10 +93,10 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
       save.LastY = row;
       save.HoldX = save.HoldY = -1;
       PaintSquare(hwnd, 0, p == 0 ? 14 : 0);
-      if (r == 1) {
+      if (r == PUT_CAPTURED) {
         PlaySound(hwnd, FX_CAPTURE);
         PAUSE(600);
-      } else if (r == 3) {
+      } else if (r == PUT_SCORED) {
         PlaySound(hwnd, FX_SCORE);
         PAUSE(1000);
       } else {
@@ -118,7 +118,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
       PaintSquare(hwnd, save.HoldX, save.HoldY);
       outBounds = 0;
       PaintMove(hwnd, p, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
-      PlaySound(hwnd, 3);  // PICKUP
+      PlaySound(hwnd, FX_PICKUP);
       GrayMoveForMe();
       break;
     default:
@@ -145,7 +145,7 @@ void CancelMove(HWND hwnd) {
   PaintScore(hwnd, 1);
   PaintNames(hwnd);
   save.HoldX = save.HoldY = -1;
-  PlaySound(hwnd, 6);  // CANCEL
+  PlaySound(hwnd, FX_CANCEL);
   ResetMoveList();
   SyntheticMouseMove(hwnd);
 }
@@ -208,7 +208,7 @@ int CheckCancel(HWND hwnd) {
   while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_COMMAND) {
       const WORD id = LOWORD(msg.wParam);
-      if (id != 100 && id != 107) continue;
+      if (id != IDM_NEWGAME && id != IDM_EXIT) continue;
       result = 1;
     } else if (msg.message == WM_CLOSE) {
       result = 1;

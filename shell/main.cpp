@@ -158,7 +158,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   SetWindowPos(hwndMain, HWND_TOP, MainWindowPos.x, MainWindowPos.y, 0, 0, SWP_NOSIZE);
   ShowWindow(hwndMain, nShow);
   DoAboutDialog(hwndMain, hInstance);
-  PostMessage(hwndMain, WM_COMMAND, 100, 1);
+  PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {

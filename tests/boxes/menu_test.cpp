@@ -2,6 +2,7 @@
 // and choosing items with the keyboard and the mouse.
 #include <algorithm>
 
+#include "base/ids.h"
 #include "tests/boxes/fixture.h"
 
 namespace {
@@ -14,15 +15,15 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"&Game", "&New Game", 100, 0},        {"&Game", "&Load Game", 105, 0},
-    {"&Game", "&Save Game", 106, 0},       {"&Game", "&Undo Move", 122, 0},
-    {"&Game", "&Move for me", 123, 0},     {"&Game", "&High Scores", 108, 0},
-    {"&Game", "&Exit", 107, 0},            {"&Options", "&Sound FX", 120, MF_CHECKED},
-    {"&Options", "&Music", 121, MF_CHECKED}, {"&Options", "&Wopple", 131, MF_CHECKED},
-    {"&Options", "&Marble", 132, MF_GRAYED}, {"&Options", "&Planes", 133, MF_GRAYED},
-    {"&Options", "&Trains", 134, MF_GRAYED}, {"&Options", "&Space", 135, MF_GRAYED},
-    {"&Options", "&Arthur", 136, MF_GRAYED}, {"&Help", "&Credits", 192, 0},
-    {"&Help", "&About Wopple", 191, 0},    {"&Help", "&Rules", 190, 0},
+    {"&Game", "&New Game", IDM_NEWGAME, 0},        {"&Game", "&Load Game", IDM_LOADGAME, 0},
+    {"&Game", "&Save Game", IDM_SAVEGAME, 0},       {"&Game", "&Undo Move", IDM_UNDO, 0},
+    {"&Game", "&Move for me", IDM_MOVEFORME, 0},     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
+    {"&Game", "&Exit", IDM_EXIT, 0},            {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
+    {"&Options", "&Music", IDM_MUSIC, MF_CHECKED}, {"&Options", "&Wopple", IDM_BOARD1, MF_CHECKED},
+    {"&Options", "&Marble", IDM_BOARD2, MF_GRAYED}, {"&Options", "&Planes", IDM_BOARD3, MF_GRAYED},
+    {"&Options", "&Trains", IDM_BOARD4, MF_GRAYED}, {"&Options", "&Space", IDM_BOARD5, MF_GRAYED},
+    {"&Options", "&Arthur", IDM_BOARD6, MF_GRAYED}, {"&Help", "&Credits", IDM_CREDITS, 0},
+    {"&Help", "&About Wopple", IDM_ABOUT, 0},    {"&Help", "&Rules", IDM_RULES, 0},
 };
 
 std::string Str(HMENU m, UINT item, UINT flags) {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
                                                    .srow = 5,
                                                    .dcol = 1,
                                                    .drow = 8,
-                                                   .expected = 0,
+                                                   .expected = PUT_PLACED,
                                                    .mine = 1,
                                                    .theirs = 0,
                                                    .theirHome = 12,
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
                                                    .srow = 5,
                                                    .dcol = 1,
                                                    .drow = 8,
-                                                   .expected = 1,
+                                                   .expected = PUT_CAPTURED,
                                                    .mine = 1,
                                                    .theirs = 0,
                                                    .theirHome = 12,
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
                                                    .srow = 5,
                                                    .dcol = 1,
                                                    .drow = 8,
-                                                   .expected = 2,
+                                                   .expected = PUT_STACKED,
                                                    .mine = 2,
                                                    .theirs = 0,
                                                    .theirHome = 12,
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
                                                    .srow = 11,
                                                    .dcol = 2,
                                                    .drow = 14,
-                                                   .expected = 3,
+                                                   .expected = PUT_SCORED,
                                                    .mine = 0,
                                                    .theirs = 12,
                                                    .theirHome = 12,
@@ -94,19 +94,19 @@ INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
 TEST_F(GameTest, PuttingBackSpendsNoDieAndRecordsNothing) {
   SetBoard({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
-  EXPECT_EQ(PutStone(1, 5, 0, 0), 0);
+  EXPECT_EQ(PutStone(1, 5, 0, 0), PUT_PLACED);
   EXPECT_EQ(save.Dice[0], 3);
   EXPECT_EQ(save.Dice[1], 4);
   EXPECT_EQ(stackCount, 0);
 
   Lift(2, 0, 0);  // any lane of the home row
-  EXPECT_EQ(PutStone(2, 0, 0, 0), 2) << "other stones are still at home";
+  EXPECT_EQ(PutStone(2, 0, 0, 0), PUT_STACKED) << "other stones are still at home";
   EXPECT_EQ(save.squares[0][0].stones[0], 11);
   EXPECT_EQ(save.squares[2][0].stones[0], 0);
 
   SetBoard({{1, 5, 0, 1}, {1, 6, 0, 11}}, 3, 4);
   Lift(1, 0, 0);
-  EXPECT_EQ(PutStone(1, 0, 0, 0), 0) << "the only stone at home";
+  EXPECT_EQ(PutStone(1, 0, 0, 0), PUT_PLACED) << "the only stone at home";
 }
 
 TEST_F(GameTest, DiceSpentByTheDieCodeOfTheDestination) {

@@ -34,22 +34,22 @@ TEST_P(CommandBoxTest, OpensItsBoxAndLeavesTheGameAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, CommandBoxTest,
-    ::testing::Values(BoxCase{"NewGameAsksFirst", 100, "Start New Game", VK_ESCAPE},
-                      BoxCase{"LoadAsksFirst", 105, "Load Game", VK_ESCAPE},
-                      BoxCase{"Save", 106, "Save As", VK_ESCAPE},
-                      BoxCase{"HighScores", 108, "High Scores", VK_RETURN},
-                      BoxCase{"About", 191, "Wopple?", VK_RETURN},
-                      BoxCase{"Credits", 192, "Important People", VK_RETURN}),
+    ::testing::Values(BoxCase{"NewGameAsksFirst", IDM_NEWGAME, "Start New Game", VK_ESCAPE},
+                      BoxCase{"LoadAsksFirst", IDM_LOADGAME, "Load Game", VK_ESCAPE},
+                      BoxCase{"Save", IDM_SAVEGAME, "Save As", VK_ESCAPE},
+                      BoxCase{"HighScores", IDM_HIGHSCORES, "High Scores", VK_RETURN},
+                      BoxCase{"About", IDM_ABOUT, "Wopple?", VK_RETURN},
+                      BoxCase{"Credits", IDM_CREDITS, "Important People", VK_RETURN}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerTest, SoundAndMusicSwitchesToggleAndAreKept) {
   StartGame();
-  Command(120);
-  Command(121);
+  Command(IDM_SOUNDFX);
+  Command(IDM_MUSIC);
   EXPECT_EQ(SoundOn, 1);
   EXPECT_EQ(MusicOn, 1);
   EXPECT_TRUE(Played("SONG1.MID"));
-  Command(121);
+  Command(IDM_MUSIC);
   EXPECT_EQ(MusicOn, 0);
   std::ifstream in(folder / "WOPPLE.INI");
   const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -60,13 +60,13 @@ TEST_F(PlayerTest, SoundAndMusicSwitchesToggleAndAreKept) {
 TEST_F(PlayerTest, TheRulesOpenInAWindowOfTheirOwn) {
   StartGame();
   const size_t windows = desk.windows().size();
-  Command(190);
+  Command(IDM_RULES);
   EXPECT_GT(desk.windows().size(), windows);
 }
 
 TEST_F(PlayerTest, AThemeWithoutPicturesClosesTheGameButKeepsALoadableSetting) {
   StartGame();
-  Command(133);
+  Command(IDM_BOARD3);
   EXPECT_EQ(BoxCaption(), "Error");
   desk.press(VK_RETURN);
   desk.runUntilIdle();
@@ -78,7 +78,7 @@ TEST_F(PlayerTest, AThemeWithoutPicturesClosesTheGameButKeepsALoadableSetting) {
 
 TEST_F(PlayerTest, ExitWritesTheSettingsAndEnds) {
   StartGame();
-  Command(107);
+  Command(IDM_EXIT);
   EXPECT_TRUE(desk.finished());
   EXPECT_EQ(desk.exitCode(), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "WOPPLE.INI"));

@@ -54,13 +54,13 @@ class FaultTest : public PlayerTest {
   void PlayAndExit() {
     StartGame();
     EXPECT_EQ(Box(), Main()) << "no box at start: " << BoxCaption();
-    Command(120);
-    Command(121);
+    Command(IDM_SOUNDFX);
+    Command(IDM_MUSIC);
     EXPECT_EQ(Box(), Main()) << "no box after the switches: " << BoxCaption();
     PlayATurn(desk);
     EXPECT_GT(save.turn, 0) << "the game went on";
     EXPECT_EQ(Box(), Main()) << BoxCaption();
-    Command(107);
+    Command(IDM_EXIT);
     EXPECT_TRUE(desk.finished());
     EXPECT_EQ(desk.exitCode(), 0);
   }
@@ -120,21 +120,21 @@ TEST_F(FaultTest, WithoutSoundFilesTheGamePlaysSilently) {
 TEST_F(FaultTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
   StartGame();
   media.FailNext("open", MCIERR_NO_AUDIO);
-  Command(121);  // the song cannot open
+  Command(IDM_MUSIC);  // the song cannot open
   EXPECT_EQ(MusicOn, 1);
   EXPECT_EQ(Box(), Main()) << BoxCaption();
   const std::string song = "SONG" + std::to_string(BoardID) + ".MID";
   EXPECT_FALSE(Played(song));
   media.FailNext("open", MCIERR_NO_AUDIO);
-  Command(120);
+  Command(IDM_SOUNDFX);
   PlayATurn(desk);
   EXPECT_GT(save.turn, 0);
   EXPECT_EQ(Box(), Main()) << BoxCaption();
   // The device comes back: music off and on again plays the song.
-  Command(121);
-  Command(121);
+  Command(IDM_MUSIC);
+  Command(IDM_MUSIC);
   EXPECT_TRUE(Played(song));
-  Command(107);
+  Command(IDM_EXIT);
   EXPECT_TRUE(desk.finished());
 }
 

@@ -52,7 +52,7 @@ class PlayTest : public PlayerTest {
 
 TEST_F(PlayTest, EscapeAndTheRightButtonPutACarriedStoneBack) {
   StartGame();
-  Command(120);
+  Command(IDM_SOUNDFX);
   RollUntilMoving();
   if (HasFatalFailure()) return;
   for (bool rightButton : {false, true}) {
@@ -97,7 +97,7 @@ TEST_F(PlayTest, UndoTakesBackTheComputersMovesWithThePersonsLast) {
   while (save.player != 0 || Box() != Main()) desk.advance(1000);
   ASSERT_GT(stackCount, 1);
   for (int undos = 0; undos < 6 && save.ptype[save.player] == PTYPE_HUMAN && stackCount > 0; ++undos) {
-    Command(122);
+    Command(IDM_UNDO);
     if (std::memcmp(save.squares, before.squares, sizeof save.squares) == 0) break;
   }
   EXPECT_EQ(save.player, 0);
@@ -113,7 +113,7 @@ TEST_F(PlayTest, MoveForMePlaysOneMoveForThePerson) {
   if (HasFatalFailure()) return;
   const int16_t recorded = stackCount;
   const int atHome = StonesOnSquare(0, 0, 0);
-  Command(123);
+  Command(IDM_MOVEFORME);
   desk.advance(1500);
   EXPECT_EQ(stackCount, std::min(recorded + 1, 6));
   EXPECT_LT(StonesOnSquare(0, 0, 0), atHome + 1);
@@ -129,18 +129,18 @@ TEST_F(PlayTest, SaveNewGameLoadRestoresEveryField) {
   const GAME_DATA kept = save;
   const std::string file = (folder / "afternoon").string();  // typed as "afternoon"
 
-  Command(106);
+  Command(IDM_SAVEGAME);
   EXPECT_EQ(BoxCaption(), "Save As");
   ChooseFile("afternoon");
   if (Box() != Main()) desk.press(VK_RETURN);  // create it? yes
   ASSERT_TRUE(std::filesystem::exists(file + ".sav")) << "the default extension is added";
 
-  PostMessage(Main(), WM_COMMAND, 100, 1);  // a new game without the question
+  PostMessage(Main(), WM_COMMAND, IDM_NEWGAME, 1);  // a new game without the question
   desk.runUntilIdle();
   desk.press(VK_RETURN);
   ASSERT_EQ(StonesOnSquare(0, 0, 0), 12);
 
-  Command(105);
+  Command(IDM_LOADGAME);
   EXPECT_EQ(BoxCaption(), "Load Game");
   desk.press(VK_RETURN);  // OK: the current game may be lost
   EXPECT_EQ(BoxCaption(), "Open");
@@ -155,7 +155,7 @@ TEST_F(PlayTest, ADamagedFileIsRefusedAndTheGameStays) {
   const std::string file = (folder / "damaged.sav").string();
   std::ofstream(file) << "Wopple? Save Game File, but short";
   const GAME_DATA kept = save;
-  Command(105);
+  Command(IDM_LOADGAME);
   desk.press(VK_RETURN);
   ChooseFile("damaged");
   EXPECT_NE(Box(), Main());
@@ -173,7 +173,7 @@ TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
   EXPECT_EQ(BoardID, 0);
   desk.press(VK_RETURN);  // About
   desk.press(VK_RETURN);  // New Game
-  Command(131);
+  Command(IDM_BOARD1);
   EXPECT_EQ(BoxCaption(), "Error") << "every theme command is refused";
   desk.press(VK_RETURN);
   EXPECT_EQ(BoardID, 0);
@@ -181,12 +181,12 @@ TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
 
 TEST_F(PlayTest, HighScoresShowAndClear) {
   StartGame();
-  Command(108);
+  Command(IDM_HIGHSCORES);
   EXPECT_EQ(BoxCaption(), "High Scores");
   desk.press(VK_ESCAPE);  // closes without clearing
   EXPECT_EQ(Box(), Main());
   HighScores[0].score = 7;
-  Command(108);
+  Command(IDM_HIGHSCORES);
   desk.press(VK_RETURN);
   EXPECT_EQ(HighScores[0].score, 7);
 }

@@ -40,7 +40,7 @@ TEST_F(PlayerTest, FirstGameBeginsAfterTheTwoBoxes) {
 
 TEST_F(PlayerTest, APersonRollsMovesAndTheComputerAnswers) {
   StartGame();
-  Command(120);  // Sound FX on: a first run starts with it off
+  Command(IDM_SOUNDFX);  // Sound FX on: a first run starts with it off
   ASSERT_EQ(SoundOn, 1);
   ASSERT_EQ(save.player, 0);
   desk.moveTo(Main(), X(5), Y(1));

@@ -58,7 +58,7 @@ TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
     }
   }
   while (save.player != 0 || desk.active() != Main()) desk.advance(500);
-  PostMessage(Main(), WM_COMMAND, 106, 0);
+  PostMessage(Main(), WM_COMMAND, IDM_SAVEGAME, 0);
   desk.runUntilIdle();
   desk.type("replay");
   desk.press(VK_RETURN);
@@ -87,14 +87,14 @@ size_t Plays(const RecordingMedia& media, const std::string& name) {
 
 TEST_F(PlayerTest, TheThemeSongLoopsOnlyAfterARunToItsEnd) {
   StartGame();
-  Command(121);  // Music on: the theme's song starts
+  Command(IDM_MUSIC);  // Music on: the theme's song starts
   ASSERT_EQ(Plays(media, "SONG1.MID"), 1u);
   const std::vector<std::string> playing = media.Playing();
   ASSERT_EQ(playing.size(), 1u);
   ASSERT_TRUE(media.EndPlay(playing[0]));
   desk.advance(10);  // the notice reaches the window through the queue
   EXPECT_EQ(Plays(media, "SONG1.MID"), 2u) << "a song that ran to its end starts again";
-  Command(121);  // Music off
+  Command(IDM_MUSIC);  // Music off
   EXPECT_TRUE(media.Playing().empty());
   desk.advance(10);
   EXPECT_EQ(Plays(media, "SONG1.MID"), 2u) << "a stopped song stays stopped";

@@ -5,8 +5,13 @@
 //
 // A block starts with "MENU name" or "DIALOG name" at the start of a line and ends with
 // the "END" that closes it; "POPUP" opens a nested block. "#" starts a comment line.
+// Ids may be written by name: every `NAME = number` of the given headers is known, and a
+// name is replaced by its number, so the layer reads numbers only.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,13 +68,65 @@ bool Split(std::istream& in, std::vector<Block>* out, std::string* error) {
   return true;
 }
 
+using Names = std::map<std::string, long>;
+
+bool ReadNames(const char* path, Names* names) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  static const std::regex kName(R"(^\s*(?:constexpr\s+[\w:]+\s+)?([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+)\s*[;,])");
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line))
+    if (std::regex_search(line, m, kName)) (*names)[m[1]] = std::stol(m[2]);
+  return true;
+}
+
+// Replaces every known name outside the quoted texts by its number. An id-like word
+// (ID...) that is not known is an error, so a typing slip never becomes a silent keyword.
+bool Substitute(std::string* text, const Names& names, std::string* error) {
+  std::string out;
+  const std::string& t = *text;
+  for (size_t i = 0; i < t.size();) {
+    if (t[i] == '"') {
+      size_t j = i + 1;
+      while (j < t.size() && (t[j] != '"' || (j + 1 < t.size() && t[j + 1] == '"'))) j += t[j] == '"' ? 2 : 1;
+      out.append(t, i, j + 1 - i);
+      i = j + 1;
+    } else if (std::isalpha(static_cast<unsigned char>(t[i])) || t[i] == '_') {
+      size_t j = i;
+      while (j < t.size() && (std::isalnum(static_cast<unsigned char>(t[j])) || t[j] == '_')) ++j;
+      const std::string word = t.substr(i, j - i);
+      auto it = names.find(word);
+      if (it != names.end()) {
+        out += std::to_string(it->second);
+      } else if (word.rfind("ID", 0) == 0) {
+        *error = "unknown name " + word;
+        return false;
+      } else {
+        out += word;
+      }
+      i = j;
+    } else {
+      out += t[i++];
+    }
+  }
+  *text = out;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s DESCRIPTION.rc OUTPUT.cpp\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s DESCRIPTION.rc OUTPUT.cpp [NAMES.h...]\n", argv[0]);
     return 2;
   }
+  Names names;
+  for (int i = 3; i < argc; ++i)
+    if (!ReadNames(argv[i], &names)) {
+      std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[i]);
+      return 1;
+    }
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
@@ -81,6 +138,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
     return 1;
   }
+  for (Block& b : blocks)
+    if (!Substitute(&b.text, names, &error)) {
+      std::fprintf(stderr, "%s: %s: %s %s: %s\n", argv[0], argv[1], b.type.c_str(), b.name.c_str(), error.c_str());
+      return 1;
+    }
   std::ostringstream out;
   out << "// Written by wopple-rc from the resource description. Do not edit.\n"
          "#include \"resources/table.h\"\n\nnamespace {\n";
