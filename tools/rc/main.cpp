@@ -9,9 +9,9 @@
 // name is replaced by its number, so the layer reads numbers only.
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,14 +70,27 @@ bool Split(std::istream& in, std::vector<Block>* out, std::string* error) {
 
 using Names = std::map<std::string, long>;
 
+// A line `[constexpr TYPE] NAME = NUMBER;` (or `,` in an enumeration) names NUMBER.
 bool ReadNames(const char* path, Names* names) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  static const std::regex kName(R"(^\s*(?:constexpr\s+[\w:]+\s+)?([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+)\s*[;,])");
   std::string line;
-  std::smatch m;
-  while (std::getline(in, line))
-    if (std::regex_search(line, m, kName)) (*names)[m[1]] = std::stol(m[2]);
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || line.compare(0, 2, "//") == 0) continue;
+    size_t e = line.find_last_not_of(" \t", eq - 1);
+    if (e == std::string::npos) continue;
+    size_t b = e;
+    while (b > 0 && (std::isalnum(static_cast<unsigned char>(line[b - 1])) || line[b - 1] == '_')) --b;
+    const std::string name = line.substr(b, e + 1 - b);
+    if (name.empty() || !std::isupper(static_cast<unsigned char>(name[0]))) continue;
+    const char* value = line.c_str() + eq + 1;
+    char* end = nullptr;
+    const long number = std::strtol(value, &end, 10);
+    if (end == value) continue;
+    while (*end == ' ') ++end;
+    if (*end == ';' || *end == ',') (*names)[name] = number;
+  }
   return true;
 }
 
