@@ -19,7 +19,7 @@ class ComputerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetServices(&rec);
-    SetBoard({});
+    PlaceStones({});
     Script({});
   }
   void TearDown() override {
@@ -99,7 +99,7 @@ class TieBreakTest : public ComputerTest, public ::testing::WithParamInterface<T
 // Dice 1 and 0, and boards that leave the stone exactly one destination.
 TEST_P(TieBreakTest, MeetsTheEmptyRecord) {
   const TieCase& c = GetParam();
-  SetBoard(c.board, 1, 0, c.player);
+  PlaceStones(c.board, 1, 0, c.player);
   Script(c.draws);
   halfRow = 7;
   AI_MOVE m = Blank(c.player, c.ai);
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ComputerTest, AGoalMoveCapturesAStoneWaitingAlone) {
   // Side 0 on row 13 lane 0 with a 1: only the goal is offered.
   for (int waiting : {1, 2}) {
-    SetBoard({{0, 13, 0, 1}, {0, 5, 1, static_cast<int16_t>(12 - waiting)}}, 1, 0, 0);
+    PlaceStones({{0, 13, 0, 1}, {0, 5, 1, static_cast<int16_t>(12 - waiting)}}, 1, 0, 0);
     AI_MOVE m;
     InitMoveData(m, 0, AI_BALANCED);
     TweakFactors(m);
@@ -235,7 +235,7 @@ TEST_F(ComputerTest, ALoneStoneBeforeTheGoalPaysByDistance) {
   };
   for (const Case& c : {Case{AI_BALANCED, 11, -10}, Case{AI_BALANCED, 12, -20}, Case{AI_AGGRESSIVE, 11, -5},
                         Case{AI_AGGRESSIVE, 12, -10}}) {
-    SetBoard({{0, c.fromRow, 0, 1}}, 1, 0, 0);
+    PlaceStones({{0, c.fromRow, 0, 1}}, 1, 0, 0);
     AI_MOVE m;
     InitMoveData(m, 0, c.ai);
     const int16_t f10 = m.factor[10];
@@ -257,7 +257,7 @@ class TweakTest : public ComputerTest, public ::testing::WithParamInterface<Twea
 
 // Equal scores and equal numbers of stones on the track.
 TEST_P(TweakTest, EqualTrackStonesFavourOnlyTheAggressive) {
-  SetBoard({{0, 3, 0, 1}, {1, 11, 1, 1}}, 3, 4, 0);
+  PlaceStones({{0, 3, 0, 1}, {1, 11, 1, 1}}, 3, 4, 0);
   AI_MOVE base, tweaked;
   InitMoveData(base, 0, GetParam().ai);
   tweaked = base;
@@ -302,7 +302,7 @@ TEST_F(ComputerTest, HalfRowRangeByPersonalityAndSide) {
   };
   for (const Case& c : {Case{0, AI_AGGRESSIVE, 2, 9}, Case{0, AI_AGGRESSIVE, 3, 7}, Case{1, AI_AGGRESSIVE, 2, 5},
                         Case{0, AI_BALANCED, 1, 8}, Case{0, AI_BALANCED, 2, 7}, Case{1, AI_DEFENSIVE, 1, 6}}) {
-    SetBoard({}, 0, 0, c.player);  // no dice: nothing to play, only the draw
+    PlaceStones({}, 0, 0, c.player);  // no dice: nothing to play, only the draw
     save.personality[c.player] = c.ai;
     Script({c.draw});
     EXPECT_EQ(DoComputerMove(nullptr), 0);
@@ -324,7 +324,7 @@ class FrameRecorder : public RecordingServices {
 TEST_F(ComputerTest, SixteenFramesFromRowTenOfTheLastLaneIntoTheGoal) {
   FrameRecorder frames;
   SetServices(&frames);
-  SetBoard({{2, 10, 0, 1}}, 4, 0, 0);
+  PlaceStones({{2, 10, 0, 1}}, 4, 0, 0);
   AI_MOVE m;
   InitMoveData(m, 0, AI_BALANCED);
   m.srow = 10;

@@ -13,7 +13,7 @@ void Lift(int16_t col, int16_t row, int16_t player) {
 }
 
 TEST_F(GameTest, HomeAndGoalRowsAreOnePoolWhateverTheLane) {
-  SetBoard({});
+  PlaceStones({});
   EXPECT_EQ(StonesOnSquare(2, 0, 0), 12);
   EXPECT_EQ(StonesOnSquare(1, 14, 1), 12);
   Lift(2, 0, 0);
@@ -34,7 +34,7 @@ class PutStoneTest : public GameTest, public ::testing::WithParamInterface<PutCa
 
 TEST_P(PutStoneTest, PlacesCapturesAndScores) {
   const PutCase& c = GetParam();
-  SetBoard(c.board, 3, 4);
+  PlaceStones(c.board, 3, 4);
   Lift(c.scol, c.srow, 0);
   ASSERT_EQ(MoveValid(c.dcol, c.drow), CUR_MOVE);
   EXPECT_EQ(PutStone(c.dcol, c.drow, 0, 1), c.expected);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
                          CaseName());
 
 TEST_F(GameTest, PuttingBackSpendsNoDieAndRecordsNothing) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
   EXPECT_EQ(PutStone(1, 5, 0, 0), PUT_PLACED);
   EXPECT_EQ(save.Dice[0], 3);
@@ -104,20 +104,20 @@ TEST_F(GameTest, PuttingBackSpendsNoDieAndRecordsNothing) {
   EXPECT_EQ(save.squares[0][0].stones[0], 11);
   EXPECT_EQ(save.squares[2][0].stones[0], 0);
 
-  SetBoard({{1, 5, 0, 1}, {1, 6, 0, 11}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}, {1, 6, 0, 11}}, 3, 4);
   Lift(1, 0, 0);
   EXPECT_EQ(PutStone(1, 0, 0, 0), PUT_PLACED) << "the only stone at home";
 }
 
 TEST_F(GameTest, DiceSpentByTheDieCodeOfTheDestination) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
   PutStone(1, 8, 0, 1);  // the 3
   EXPECT_EQ(save.Dice[0], 0);
   EXPECT_EQ(save.Dice[1], 4);
   EXPECT_EQ(stackCount, 1);
 
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
   PutStone(1, 12, 0, 1);  // both
   EXPECT_EQ(save.Dice[0], 0);

@@ -41,7 +41,7 @@ class MoveListTest : public GameTest, public ::testing::WithParamInterface<MoveC
 
 TEST_P(MoveListTest, OffersExactlyTheseEntriesInOrder) {
   const MoveCase& c = GetParam();
-  SetBoard(c.board, c.d0, c.d1, c.player);
+  PlaceStones(c.board, c.d0, c.d1, c.player);
   MakeMoves(c.col, c.row, c.player);
   EXPECT_EQ(Show(Offered()), Show(c.expected));
   for (int i = save.moveCount; i < kMaxMoves; ++i) {
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(GameTest, MoveValidMatchesOnlyOfferedSquares) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   MakeMoves(1, 5, 0);
   EXPECT_EQ(MoveValid(1, 8), CUR_MOVE);
   EXPECT_EQ(MoveValid(2, 11), CUR_MOVE);
@@ -235,7 +235,7 @@ class CanMoveTest : public GameTest, public ::testing::WithParamInterface<CanMov
 
 TEST_P(CanMoveTest, Decides) {
   const CanMoveCase& c = GetParam();
-  SetBoard(c.board, c.d0, c.d1, 0);
+  PlaceStones(c.board, c.d0, c.d1, 0);
   if (c.emptyHome) save.squares[0][0].stones[0] = 0;
   save.score[0] = c.score;
   save.Moves[0] = MOVES{9, 2, 1};  // the list of a stone in hand

@@ -20,7 +20,7 @@ class TurnTest : public ::testing::Test {
   void SetUp() override {
     SetServices(&rec);
     SetRandomSource(nullptr);
-    SetBoard({});
+    PlaceStones({});
     doubles[0] = doubles[1] = 0;
   }
   void TearDown() override {
@@ -159,7 +159,7 @@ TEST_F(TurnTest, ADoubleLosesTheTurnWithTheMessage) {
 }
 
 TEST_F(TurnTest, AnUnusableRollLosesTheTurnAUsableOneDoesNot) {
-  SetBoard({{0, 12, 0, 1}});
+  PlaceStones({{0, 12, 0, 1}});
   save.squares[0][0].stones[0] = 0;
   save.score[0] = 11;
   save.ptype[1] = PTYPE_HUMAN;
