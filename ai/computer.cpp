@@ -119,11 +119,11 @@ void MakeMove(AI_MOVE& move, HWND hwnd) {
   s.PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
 
   switch (rc) {
-    case 1:
+    case PUT_CAPTURED:
       s.PlaySound(hwnd, FX_CAPTURE);
       s.Pause(800);
       break;
-    case 3:
+    case PUT_SCORED:
       s.PlaySound(hwnd, FX_SCORE);
       s.Pause(1000);
       break;

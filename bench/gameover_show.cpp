@@ -6,11 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "appstate/mainwindow.h"
 #include "game/services.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 namespace {
 
@@ -37,15 +38,8 @@ int main(int argc, char** argv) {
   GetStartupPathFrom((std::string(argv[1]) + "/wopple").c_str());
   HINSTANCE prev = nullptr;
   if (!StartDesktop("wopple-gameover-show", &hInstance, &prev)) return 1;
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = hInstance;
-  wc.lpszClassName = "WoppleClass";
-  RegisterClass(&wc);
-  hwndMain = CreateWindow("WoppleClass", "Wopple?", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                          480 + 2 * GetSystemMetrics(SM_CXBORDER),
-                          256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr,
-                          hInstance, nullptr);
+  RegisterMainWindowClass(hInstance, MainProc);
+  hwndMain = CreateMainWindow(hInstance);
   ShowWindow(hwndMain, SW_SHOWNORMAL);
   BoardID = 1;
   if (InitPaint(hInstance, hwndMain) != 1) return 1;

@@ -23,7 +23,7 @@
 #include "mci/mci.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;

@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "appstate/mainwindow.h"
 #include "game/services.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 namespace {
 
@@ -39,13 +40,8 @@ void BM_CarriedStoneStep(benchmark::State& state) {
   std::memset(&save, 0, sizeof save);
   save.HoldX = save.HoldY = save.LastX = save.LastY = -1;
   BoardID = 1;
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = desk.instance();
-  wc.lpszClassName = "WoppleClass";
-  RegisterClass(&wc);
-  HWND hwnd = CreateWindow("WoppleClass", "Wopple?", WS_CAPTION | WS_SYSMENU, 0, 0, 482,
-                           258 + GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr, desk.instance(), nullptr);
+  RegisterMainWindowClass(desk.instance(), MainProc);
+  HWND hwnd = CreateMainWindow(desk.instance());
   ShowWindow(hwnd, SW_SHOWNORMAL);
   hwndMain = hwnd;
   if (InitPaint(desk.instance(), hwnd) != 1) {

@@ -53,7 +53,7 @@ int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push) {
   if (row == GoalRow(player)) {
     rec.score = 1;
     ++save.score[player];
-    result = 3;
+    result = PUT_SCORED;
   } else {
     if (row == HomeRow(player)) col = 0;
     uint8_t& mine = save.squares[col][row].stones[player];
@@ -63,9 +63,9 @@ int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push) {
       rec.capture = 1;
       Count(0, HomeRow(opponent), opponent) += theirs;
       theirs = 0;
-      result = 1;
+      result = PUT_CAPTURED;
     } else {
-      result = mine > 1 ? 2 : 0;
+      result = mine > 1 ? PUT_STACKED : PUT_PLACED;
     }
   }
 

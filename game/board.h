@@ -12,6 +12,14 @@ inline uint16_t StonesOnSquare(int16_t col, int16_t row, int16_t player) {
 // Lifts one stone and lists its destinations. The caller sets HoldX/HoldY itself.
 void TakeStone(int16_t col, int16_t row, int16_t player);
 
-// Puts the held stone down. 0 placed, 1 captured, 2 a stack of two (or a home pool
-// above one), 3 scored. push = 1 records the move for undo.
+// What PutStone did.
+enum PutResult : int16_t {
+  PUT_PLACED = 0,
+  PUT_CAPTURED = 1,
+  PUT_STACKED = 2,  // a stack of two, or a home pool above one
+  PUT_SCORED = 3,
+};
+
+// Puts the held stone down and says what it did (a PutResult). push = 1 records the move
+// for undo.
 int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push);

@@ -6,11 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Opaque handles handed through the game unchanged; the platform layer defines the structs.
-struct WindowHandle;
-struct InstanceHandle;
-using HWND = WindowHandle*;
-using HINSTANCE = InstanceHandle*;
+#include "base/handles.h"
+
 
 enum PLAYER_TYPES : int16_t {
   PTYPE_HUMAN = 0,

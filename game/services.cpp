@@ -1,7 +1,5 @@
 #include "game/services.h"
 
-char tmpStr[4352];
-
 namespace {
 
 SilentServices silent;

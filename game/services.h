@@ -4,18 +4,16 @@
 
 #include <cstdint>
 
+#include "base/ids.h"
+#include "base/scores.h"
+#include "base/scratch.h"
 #include "game/record.h"
 
-struct HIGH_SCORES {
-  char name[12];
-  int32_t score;
-};
 
 // The classic values of the few window-system constants the game passes on; kept in a
 // namespace of their own so the platform layer's names never clash with them.
 namespace svc {
 constexpr unsigned WM_COMMAND = 0x0111;
-constexpr uint16_t IDM_NEWGAME = 100;
 constexpr unsigned MB_OKCANCEL = 0x0001;
 constexpr unsigned MB_ICONQUESTION = 0x0020;
 constexpr unsigned MB_ICONWARNING = 0x0030;
@@ -94,6 +92,3 @@ class SilentServices : public GameServices {
 GameServices& Services();
 void SetServices(GameServices* services);
 
-// The program's scratch text buffer; a text composed here is used at once. Large enough
-// for a path of today's file systems, which the sound names are formed from.
-extern char tmpStr[4352];

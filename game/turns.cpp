@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "game/board.h"
 #include "game/moves.h"
@@ -15,12 +14,6 @@ int16_t doubles[2];
 
 namespace {
 
-std::mt19937 generator(5489u);
-
-uint32_t NextFromGenerator() { return generator(); }
-
-uint32_t (*source)() = NextFromGenerator;
-
 int16_t Other(int16_t player) { return player == 0 ? 1 : 0; }
 
 // Counters stop at the largest 16-bit value: a wrapped one would be negative, and a game
@@ -30,12 +23,6 @@ void CountUp(int16_t& counter) {
 }
 
 }  // namespace
-
-int16_t Random(int16_t num) { return static_cast<int16_t>(source() % static_cast<uint32_t>(num)); }
-
-void SeedRandom(uint32_t seed) { generator.seed(seed); }
-
-void SetRandomSource(uint32_t (*next)()) { source = next != nullptr ? next : NextFromGenerator; }
 
 int16_t RollDice(HWND hwnd) {
   const int16_t p = save.player;
@@ -179,7 +166,7 @@ void EndGame(HWND hwnd, int16_t player) {
     }
   }
   if (over) {
-    Services().PostMessage(hwnd, svc::WM_COMMAND, svc::IDM_NEWGAME, 1);
+    Services().PostMessage(hwnd, svc::WM_COMMAND, IDM_NEWGAME, 1);
   } else {
     InitGame(hwnd, 0);
     if (save.ptype[0] == PTYPE_COMPUTER) Services().PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);

@@ -3,13 +3,10 @@
 
 #include <cstdint>
 
+#include "base/ids.h"
+#include "base/random.h"
 #include "game/record.h"
 
-// The program's one random generator: a whole number from 0 to num - 1.
-int16_t Random(int16_t num);
-void SeedRandom(uint32_t seed);
-// Replaces the generator (tests script their dice with it); nullptr restores it.
-void SetRandomSource(uint32_t (*next)());
 
 // Doubles allowed so far per side; negative while a side's doubles are re-rolled.
 extern int16_t doubles[2];
@@ -22,15 +19,3 @@ void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning);
 void EndGame(HWND hwnd, int16_t player);
 int16_t CheckTourney();
 int32_t CheckScore(int16_t player);
-
-// Effect numbers of the sounds the game plays.
-enum GameSound : int16_t {
-  FX_GIVEDICE = 0,
-  FX_DICEROLL = 1,
-  FX_DICECLAY = 2,
-  FX_PUTDOWN = 4,
-  FX_CAPTURE = 5,
-  FX_SCORE = 7,
-  FX_BOO = 8,
-  FX_WIN = 9,
-};

@@ -1,9 +1,11 @@
 // The settings file and the high-score table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "game/services.h"
+#include "base/ids.h"
+#include "base/scores.h"
 
 // What the settings need from the window side of the program: the menu's check marks,
 // the main window's position and whether the display is low-colour.
@@ -58,10 +60,6 @@ void SetMainWindow();
 // Writes ScaleSetting; SaveINI does it at the close.
 void SetScale();
 
-// Menu items with check marks.
-constexpr uint16_t IDM_SOUNDFX = 120;
-constexpr uint16_t IDM_MUSIC = 121;
-constexpr uint16_t IDM_BOARD0 = 130;
 
 namespace ini {
 // Leading blanks, an optional sign and digits, computed in 32 bits and cut to 16.

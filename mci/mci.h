@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "game/record.h"
+#include "base/handles.h"
+#include "base/ids.h"
 #include "ini/ini.h"
 #include "media/mcistring.h"
 

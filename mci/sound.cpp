@@ -1,7 +1,8 @@
 #include <cstdio>
 
-#include "game/services.h"
-#include "game/turns.h"
+#include "base/ids.h"
+#include "base/random.h"
+#include "base/scratch.h"
 #include "mci/mci.h"
 
 const char* const FxFile[10] = {"GIVEDICE", "DICEROLL", "DICECLAY", "PICKUP", "PUTDOWN",
@@ -21,11 +22,11 @@ void SetMciYield(void (*yield)()) { yieldOnce = yield != nullptr ? yield : NoYie
 
 void PlaySound(HWND hwnd, int fx) {
   if (SoundOn != 1) return;
-  if (fx < 0 || fx > 9) return;  // the table has exactly ten entries
+  if (fx < FX_GIVEDICE || fx > FX_WIN) return;  // the table has exactly ten entries
   int written;
-  if (fx >= 3 && fx <= 7) {
+  if (fx >= FX_PICKUP && fx <= FX_SCORE) {
     written = std::snprintf(tmpStr, sizeof tmpStr, "%s%s%s%d%s", StartupPath, ".\\", FxFile[fx], BoardID, ".WAV");
-  } else if (fx == 9) {
+  } else if (fx == FX_WIN) {
     written = std::snprintf(tmpStr, sizeof tmpStr, "%s%s%s%d%s", StartupPath, ".\\", FxFile[fx], Random(2), ".WAV");
   } else {
     written = std::snprintf(tmpStr, sizeof tmpStr, "%s%s%s%s", StartupPath, ".\\", FxFile[fx], ".WAV");

@@ -5,7 +5,7 @@
 #include "paint/paint.h"
 #include "platform/dc.h"
 #include "platform/dibits.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/shapes.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "shell/modalpause.h"
+#include "appstate/modalpause.h"
 
 namespace {
 

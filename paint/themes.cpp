@@ -8,7 +8,7 @@
 #include "platform/dc.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 const char* const BoardNames[kBoardCount] = {"zek", "wopple", "marble", "planes", "trains", "space", "fantasy"};
 

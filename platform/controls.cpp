@@ -19,10 +19,11 @@ constexpr int kCheckSide = 13;
 constexpr int kEditMargin = 3;
 constexpr uint32_t kDoubleClickMs = 500;
 
-std::map<HWND, Control*>& Controls() {
-  static std::map<HWND, Control*> controls;
-  return controls;
-}
+struct ControlRegistry {
+  std::map<HWND, Control*> controls;
+};
+
+std::map<HWND, Control*>& Controls() { return Registry<ControlRegistry>().controls; }
 
 HFONT FontOf(const Control& c) { return DialogFont(DialogOf(c.dialog)); }
 

@@ -11,10 +11,12 @@ constexpr size_t kCursorBytes = 260;
 constexpr int kSide = 32;
 enum Ink : uint8_t { kBlack = 0, kWhite = 1, kClear = 2, kInvert = 3 };
 
-std::vector<std::unique_ptr<CursorObject>>& Cursors() {
-  static std::vector<std::unique_ptr<CursorObject>> cursors;
-  return cursors;
-}
+struct CursorRegistry {
+  std::vector<std::unique_ptr<CursorObject>> cursors;
+  HCURSOR arrow = nullptr;
+};
+
+std::vector<std::unique_ptr<CursorObject>>& Cursors() { return Registry<CursorRegistry>().cursors; }
 
 bool IsCursor(HCURSOR c) {
   return std::any_of(Cursors().begin(), Cursors().end(), [c](const auto& p) { return p.get() == c; });
@@ -22,7 +24,8 @@ bool IsCursor(HCURSOR c) {
 
 // The standard arrow, drawn here: white with a black edge, tip at the hot spot (0, 0).
 HCURSOR Arrow() {
-  static HCURSOR arrow = [] {
+  HCURSOR& arrow = Registry<CursorRegistry>().arrow;
+  if (arrow == nullptr) {
     auto c = std::make_unique<CursorObject>();
     c->standard = true;
     c->pixels.assign(kSide * kSide, kClear);
@@ -36,8 +39,8 @@ HCURSOR Arrow() {
       for (int x = 4 + (y - 12) / 3; x < 7 + (y - 12) / 3; ++x)
         c->pixels[y * kSide + x] = (x == 4 + (y - 12) / 3 || x == 6 + (y - 12) / 3 || y == 20) ? kBlack : kWhite;
     Cursors().push_back(std::move(c));
-    return Cursors().back().get();
-  }();
+    arrow = Cursors().back().get();
+  }
   return arrow;
 }
 

@@ -7,15 +7,15 @@
 
 namespace {
 
-std::vector<std::unique_ptr<DeviceContext>>& Contexts() {
-  static std::vector<std::unique_ptr<DeviceContext>> contexts;
-  return contexts;
-}
+struct GdiRegistry {
+  std::vector<std::unique_ptr<DeviceContext>> contexts;
+  std::vector<std::unique_ptr<GdiObject>> objects;
+  HGDIOBJ stock[SYSTEM_FONT + 1] = {};
+};
 
-std::vector<std::unique_ptr<GdiObject>>& Objects() {
-  static std::vector<std::unique_ptr<GdiObject>> objects;
-  return objects;
-}
+std::vector<std::unique_ptr<DeviceContext>>& Contexts() { return Registry<GdiRegistry>().contexts; }
+
+std::vector<std::unique_ptr<GdiObject>>& Objects() { return Registry<GdiRegistry>().objects; }
 
 GdiObject* Stock(std::unique_ptr<GdiObject> object) {
   object->stock = true;
@@ -158,28 +158,23 @@ int GetDeviceCaps(HDC hdc, int index) {
 }
 
 HGDIOBJ GetStockObject(int index) {
-  static GdiObject* whiteBrush = Stock(std::make_unique<BrushObject>(false, RGB(255, 255, 255)));
-  static GdiObject* blackBrush = Stock(std::make_unique<BrushObject>(false, RGB(0, 0, 0)));
-  static GdiObject* nullBrush = Stock(std::make_unique<BrushObject>(true, 0));
-  static GdiObject* whitePen = Stock(std::make_unique<PenObject>(false, RGB(255, 255, 255)));
-  static GdiObject* blackPen = Stock(std::make_unique<PenObject>(false, RGB(0, 0, 0)));
-  static GdiObject* nullPen = Stock(std::make_unique<PenObject>(true, 0));
-  static GdiObject* systemFont = [] {
-    HFONT f = CreateFont(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
-                         VARIABLE_PITCH | FF_SWISS, nullptr);
-    f->stock = true;
-    return f;
-  }();
+  if (index < 0 || index > SYSTEM_FONT) return nullptr;
+  HGDIOBJ& made = Registry<GdiRegistry>().stock[index];
+  if (made != nullptr) return made;
   switch (index) {
-    case WHITE_BRUSH: return whiteBrush;
-    case BLACK_BRUSH: return blackBrush;
-    case NULL_BRUSH: return nullBrush;
-    case WHITE_PEN: return whitePen;
-    case BLACK_PEN: return blackPen;
-    case NULL_PEN: return nullPen;
-    case SYSTEM_FONT: return systemFont;
-    default: return nullptr;
+    case WHITE_BRUSH: made = Stock(std::make_unique<BrushObject>(false, RGB(255, 255, 255))); break;
+    case BLACK_BRUSH: made = Stock(std::make_unique<BrushObject>(false, RGB(0, 0, 0))); break;
+    case NULL_BRUSH: made = Stock(std::make_unique<BrushObject>(true, 0)); break;
+    case WHITE_PEN: made = Stock(std::make_unique<PenObject>(false, RGB(255, 255, 255))); break;
+    case BLACK_PEN: made = Stock(std::make_unique<PenObject>(false, RGB(0, 0, 0))); break;
+    case NULL_PEN: made = Stock(std::make_unique<PenObject>(true, 0)); break;
+    case SYSTEM_FONT:
+      made = CreateFont(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, nullptr);
+      if (made != nullptr) made->stock = true;
+      break;
+    default: break;
   }
+  return made;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {

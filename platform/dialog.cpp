@@ -33,10 +33,11 @@ namespace {
 constexpr const char* kDialogClass = "#32770";
 constexpr int kComboField = 8;  // a drop-down field is this much taller than its text
 
-std::map<HWND, Dialog*>& Dialogs() {
-  static std::map<HWND, Dialog*> dialogs;
-  return dialogs;
-}
+struct DialogRegistry {
+  std::map<HWND, Dialog*> dialogs;
+};
+
+std::map<HWND, Dialog*>& Dialogs() { return Registry<DialogRegistry>().dialogs; }
 
 int MulDiv(int a, int b, int c) {
   const long long p = static_cast<long long>(a) * b;

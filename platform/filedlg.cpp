@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ids.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
@@ -24,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kName = 1152, kFiles = 1120, kFolders = 1121, kPath = 1088, kTypes = 1136, kRoots = 1137;
+constexpr int kName = IDC_FILENAME, kFiles = IDC_FILES, kFolders = IDC_FOLDERS, kPath = IDC_FOLDERPATH, kTypes = IDC_FILETYPES,
+              kRoots = IDC_DRIVES;
 
 DWORD lastError = 0;
 

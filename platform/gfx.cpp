@@ -9,8 +9,12 @@
 
 namespace gfx {
 
+struct FontRegistry {
+  std::map<std::pair<int, std::string>, HFONT> made;
+};
+
 HFONT FontFor(int points, const std::string& face) {
-  static std::map<std::pair<int, std::string>, HFONT> made;
+  auto& made = Registry<FontRegistry>().made;
   // The misspelt face of the old templates is the common sans-serif; fontconfig maps Arial
   // to a face with its metrics (Liberation Sans) and falls back to any sans-serif.
   std::string use = face;

@@ -48,8 +48,12 @@ Viewer viewer;
 
 HFONT Body() { return gfx::UiFont(); }
 
+struct HeadingFont {
+  HFONT font = nullptr;
+};
+
 HFONT Heading() {
-  static HFONT f = nullptr;
+  HFONT& f = Registry<HeadingFont>().font;
   if (f == nullptr || !IsObject(f))
     f = CreateFont(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial");
   return f;

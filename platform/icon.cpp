@@ -17,15 +17,15 @@ struct IconPixels {
   bool standard = false;
 };
 
-std::map<HICON, IconPixels>& Icons() {
-  static std::map<HICON, IconPixels> icons;
-  return icons;
-}
+struct IconRegistry {
+  std::map<HICON, IconPixels> icons;
+  std::vector<std::unique_ptr<CursorObject>> objects;
+  std::map<uintptr_t, HICON> standard;
+};
 
-std::vector<std::unique_ptr<CursorObject>>& Objects() {
-  static std::vector<std::unique_ptr<CursorObject>> objects;
-  return objects;
-}
+std::map<HICON, IconPixels>& Icons() { return Registry<IconRegistry>().icons; }
+
+std::vector<std::unique_ptr<CursorObject>>& Objects() { return Registry<IconRegistry>().objects; }
 
 HICON Adopt(IconPixels pixels) {
   auto o = std::make_unique<CursorObject>();
@@ -135,7 +135,7 @@ IconPixels Standard(int kind) {
 }
 
 HICON StandardIcon(uintptr_t id) {
-  static std::map<uintptr_t, HICON> made;
+  auto& made = Registry<IconRegistry>().standard;
   int kind;
   switch (id) {
     case 32513: kind = 0; break;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -149,11 +151,23 @@ struct Platform {
   bool keyDown[256]{};
   bool firstCopy = true;
   std::vector<std::unique_ptr<WindowHandle>> remoteWindows;
+  std::map<std::type_index, std::shared_ptr<void>> registries;  // see Registry()
 };
 
 Platform& P();
-// Forgets every window, class, message and timer, without telling anyone; for a new desktop.
+// Forgets every window, class, message, timer and object, without telling anyone; for a new
+// desktop.
 void ResetPlatform();
+
+// The registry of one kind of the layer's objects (menus, boxes, controls, palettes, GDI
+// objects, cursors, icons, fonts), kept in the layer's state so that a new desktop starts
+// with none of an earlier one's. T is a struct of the file that keeps them.
+template <typename T>
+T& Registry() {
+  std::shared_ptr<void>& slot = P().registries[std::type_index(typeid(T))];
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
+}
 
 // window.cpp
 HWND LiveWindow(HWND hwnd);  // hwnd when it is a window of this program, else null
@@ -214,7 +228,9 @@ inline bool Contains(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-// text.cpp: text for the layer's own drawing, in framebuffer pixels.
+// text.cpp: the program's one-byte texts (Latin-1) as the fonts and the window system
+// want them; text for the layer's own drawing, in framebuffer pixels.
+std::string Latin1ToUtf8(const char* text, size_t count);
 int TextWidth(HFONT font, const char* text, int count);
 int FontHeight(HFONT font);
 void TextOnFramebuffer(HWND w, HFONT font, int x, int y, const char* text, int count, COLORREF colour,

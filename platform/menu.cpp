@@ -37,10 +37,12 @@ constexpr int kArrowWidth = 18; // the right margin, where a sub-menu's arrow go
 constexpr int kSeparator = 8;
 constexpr int kPopupFrame = 3;
 
-std::set<HMENU>& LiveMenus() {
-  static std::set<HMENU> menus;
-  return menus;
-}
+struct MenuRegistry {
+  std::set<HMENU> menus;                         // every live menu, pop-ups included
+  std::vector<std::unique_ptr<MenuHandle>> roots;  // the loaded menus, owned until destroyed
+};
+
+std::set<HMENU>& LiveMenus() { return Registry<MenuRegistry>().menus; }
 
 bool Live(HMENU m) { return m != nullptr && LiveMenus().count(m) != 0; }
 
@@ -585,7 +587,8 @@ HMENU LoadMenu(HINSTANCE, const char* name) {
   const std::string text(reinterpret_cast<const char*>(e->data), e->size);
   std::vector<MenuTemplate> items;
   if (!ParseMenuTemplate(text.c_str(), &items)) return nullptr;
-  auto* m = new MenuHandle;
+  auto& roots = Registry<MenuRegistry>().roots;
+  HMENU m = roots.emplace_back(std::make_unique<MenuHandle>()).get();
   Build(m, items);
   Register(m);
   return m;
@@ -596,7 +599,7 @@ BOOL DestroyMenu(HMENU menu) {
   for (auto& w : P().windows)
     if (w->menu == menu) return FALSE;  // still shown on a window
   Unregister(menu);
-  delete menu;
+  std::erase_if(Registry<MenuRegistry>().roots, [menu](const auto& r) { return r.get() == menu; });
   return TRUE;
 }
 

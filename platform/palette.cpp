@@ -11,10 +11,11 @@
 
 namespace {
 
-std::vector<std::unique_ptr<PaletteObject>>& Created() {
-  static std::vector<std::unique_ptr<PaletteObject>> palettes;
-  return palettes;
-}
+struct PaletteRegistry {
+  std::vector<std::unique_ptr<PaletteObject>> palettes;
+};
+
+std::vector<std::unique_ptr<PaletteObject>>& Created() { return Registry<PaletteRegistry>().palettes; }
 
 PALETTEENTRY* System() { return P().systemPalette; }
 

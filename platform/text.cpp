@@ -35,6 +35,21 @@ struct FontObject : GdiObject {
   TEXTMETRIC metrics{};
 };
 
+std::string Latin1ToUtf8(const char* text, size_t count) {
+  std::string out;
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 namespace {
 
 constexpr int kDefaultCell = 16;
@@ -136,20 +151,7 @@ TTF_Font* Open(FontObject& f) {
   return font;
 }
 
-// The program's texts are Windows-1252; the font wants UTF-8.
-std::string ToUtf8(const char* text, UINT count) {
-  std::string out;
-  for (UINT i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string ToUtf8(const char* text, UINT count) { return Latin1ToUtf8(text, count); }
 
 // Width of a text in the font, from the font's own table once it has been measured.
 int MeasuredWidth(FontObject& f, TTF_Font* ttf, const std::string& utf8) {

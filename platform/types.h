@@ -5,11 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The same aliases as the game record declares: all layers agree on the handle types.
-struct WindowHandle;
-struct InstanceHandle;
-using HWND = WindowHandle*;
-using HINSTANCE = InstanceHandle*;
+#include "base/handles.h"
 
 struct DeviceContext;
 struct GdiObject;

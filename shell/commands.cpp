@@ -13,7 +13,7 @@
 #include "paint/paint.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/input.h"
 #include "shell/main.h"
 
@@ -128,10 +128,10 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (!HaveFocus) return;
   const WORD id = LOWORD(wParam);
   switch (id) {
-    case 100:
+    case IDM_NEWGAME:
       NewGame(hwnd, hInstance, lParam == 0 ? 1 : 0);
       break;
-    case 105:
+    case IDM_LOADGAME:
       // The whole window is drawn again from the loaded record, and a computer side to
       // move starts at once, as after a new game.
       if (LoadGame(hwnd) == 1) {
@@ -140,13 +140,13 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         StartComputerSideToMove(hwnd);
       }
       break;
-    case 106:
+    case IDM_SAVEGAME:
       SaveGame(hwnd);
       break;
-    case 107:
+    case IDM_EXIT:
       SendMessage(hwnd, WM_CLOSE, 0, 0);
       break;
-    case 108:
+    case IDM_HIGHSCORES:
       DoScoreDialog(hwnd, hInstance);
       break;
     case IDM_SOUNDFX:
@@ -164,13 +164,13 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDM_MOVEFORME:
       MoveForMe(hwnd);
       break;
-    case 190:
+    case IDM_RULES:
       WinHelp(hwnd, "WOPPLE.HLP", HELP_INDEX, 0);
       break;
-    case 191:
+    case IDM_ABOUT:
       DoAboutDialog(hwnd, hInstance);
       break;
-    case 192:
+    case IDM_CREDITS:
       PlaySound(hwnd, FX_WIN);
       DoCreditsDialog(hwnd, hInstance);
       break;

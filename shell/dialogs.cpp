@@ -8,7 +8,7 @@
 #include "game/services.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
 
@@ -58,7 +58,7 @@ int PAUSEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
       SetTimer(dlg, kTimer, 100, nullptr);
-      SetDlgItemText(dlg, 110, tmpStr);
+      SetDlgItemText(dlg, IDC_PAUSETEXT, tmpStr);
       return 1;
     case WM_TIMER:
       if (pauseTicks > 0) --pauseTicks;
@@ -147,25 +147,25 @@ int CREDITSDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 
 int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) {
-    CheckDlgButton(dlg, 100, BST_UNCHECKED);
-    SetDlgItemText(dlg, 101, save.names[0]);
-    SetDlgItemText(dlg, 103, save.names[1]);
+    CheckDlgButton(dlg, IDC_TOURNAMENT, BST_UNCHECKED);
+    SetDlgItemText(dlg, IDC_NAME1, save.names[0]);
+    SetDlgItemText(dlg, IDC_NAME2, save.names[1]);
     // A name keeps 10 characters: the boxes take no more.
     SendDlgItemMessage(dlg, 101, EM_LIMITTEXT, kNameLength, 0);
     SendDlgItemMessage(dlg, 103, EM_LIMITTEXT, kNameLength, 0);
-    for (int list : {102, 104}) {
+    for (int list : {IDC_TYPE1, IDC_TYPE2}) {
       for (int type = PTYPE_HUMAN; type <= PTYPE_COMPUTER; ++type) {
         SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PlayerTypes[type]));
       }
     }
-    SendDlgItemMessage(dlg, 102, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Human"));
-    SendDlgItemMessage(dlg, 104, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Computer"));
+    SendDlgItemMessage(dlg, IDC_TYPE1, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Human"));
+    SendDlgItemMessage(dlg, IDC_TYPE2, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Computer"));
     return 1;
   }
   if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
-    if (IsDlgButtonChecked(dlg, 100) == BST_CHECKED) save.tournament = 1;
-    const int lists[2] = {102, 104};
-    const int edits[2] = {101, 103};
+    if (IsDlgButtonChecked(dlg, IDC_TOURNAMENT) == BST_CHECKED) save.tournament = 1;
+    const int lists[2] = {IDC_TYPE1, IDC_TYPE2};
+    const int edits[2] = {IDC_NAME1, IDC_NAME2};
     for (int p = 0; p < 2; ++p) {
       const LRESULT sel = SendDlgItemMessage(dlg, lists[p], CB_GETCURSEL, 0, 0);
       if (sel != CB_ERR) save.ptype[p] = static_cast<PLAYER_TYPES>(sel);
@@ -179,9 +179,9 @@ int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 int SCOREDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
     for (int i = 0; i < 3; ++i) {
-      SetDlgItemText(dlg, 200 + i, HighScores[i].name);
+      SetDlgItemText(dlg, IDC_SCORENAME0 + i, HighScores[i].name);
       std::snprintf(tmpStr, sizeof tmpStr, "%06ld", static_cast<long>(HighScores[i].score));
-      SetDlgItemText(dlg, 210 + i, tmpStr);
+      SetDlgItemText(dlg, IDC_SCOREVALUE0 + i, tmpStr);
     }
     return 1;
   }

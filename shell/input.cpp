@@ -8,7 +8,7 @@
 #include "paint/paint.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace {
@@ -122,7 +122,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
       PaintSquare(hwnd, save.HoldX, save.HoldY);
       outBounds = 0;
       PaintMove(hwnd, p, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
-      PlaySound(hwnd, 3);  // PICKUP
+      PlaySound(hwnd, FX_PICKUP);
       GrayMoveForMe();
       break;
     default:
@@ -149,7 +149,7 @@ void CancelMove(HWND hwnd) {
   PaintScore(hwnd, 1);
   PaintNames(hwnd);
   save.HoldX = save.HoldY = -1;
-  PlaySound(hwnd, 6);  // CANCEL
+  PlaySound(hwnd, FX_CANCEL);
   ResetMoveList();
   SyntheticMouseMove(hwnd);
 }

@@ -1,13 +1,8 @@
 // The person's mouse and keys, and the computer's turns.
 #pragma once
 
+#include "base/ids.h"
 #include "platform/types.h"
-
-constexpr UINT IDM_NEWGAME = 100;
-constexpr UINT IDM_EXIT = 107;
-constexpr UINT IDM_UNDO = 122;
-constexpr UINT IDM_MOVEFORME = 123;
-constexpr UINT IDM_RULES = 190;
 
 void wmMOUSEMOVE(HWND hwnd, WPARAM keys, LPARAM lParam);
 void wmLBUTTON(HWND hwnd, WPARAM keys, LPARAM lParam);

@@ -7,7 +7,7 @@
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/input.h"
 
 namespace {

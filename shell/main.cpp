@@ -15,7 +15,8 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
+#include "appstate/mainwindow.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 
@@ -24,9 +25,6 @@ int WindowWidth = 0;
 int WindowHeight = 0;
 
 namespace {
-
-constexpr const char* kClassName = "WoppleClass";
-constexpr const char* kTitle = "Wopple?";
 
 void ColourTest() {
   HDC screen = GetDC(nullptr);
@@ -106,7 +104,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       wmCOMMAND(hwnd, wParam, lParam);
       // A game begun or loaded: the keys start from the home of the side to move.
-      if (LOWORD(wParam) == 100 || LOWORD(wParam) == 105) {
+      if (LOWORD(wParam) == IDM_NEWGAME || LOWORD(wParam) == IDM_LOADGAME) {
         MarkerToHome();
         UpdateMarker(hwnd);
       }
@@ -152,28 +150,19 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   for (int16_t id = 1; id < kBoardCount; ++id)
     EnableMenuItem(hMainMenu, IDM_BOARD0 + id, ThemePresent(hInstance, id) == 1 ? MF_ENABLED : MF_GRAYED);
   if (hPrevInst != nullptr) {
-    HWND other = FindWindow(kClassName, kTitle);
+    HWND other = FindWindow(kMainWindowClass, kMainWindowTitle);
     if (other != nullptr) BringWindowToTop(other);
     return 0;
   }
 
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MAINWINPROC;
-  wc.hInstance = hInstance;
-  wc.hIcon = LoadIcon(hInstance, "aawopple");
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-  wc.lpszMenuName = "MainMenu";
-  wc.lpszClassName = kClassName;
-  if (RegisterClass(&wc) == 0) {
+  if (RegisterMainWindowClass(hInstance, MAINWINPROC, LoadIcon(hInstance, "aawopple"), "MainMenu") == 0) {
     MessageBox(nullptr, "Error Registering WOPPLE Class", "Error!", MB_OK);
     return 0;
   }
 
-  WindowWidth = 480 + 2 * GetSystemMetrics(SM_CXBORDER);
-  WindowHeight = 256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+  MainWindowSize(true, &WindowWidth, &WindowHeight);
   ChooseScale();
-  hwndMain = CreateWindow(kClassName, kTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, WindowWidth,
-                          WindowHeight, nullptr, hMainMenu, hInstance, nullptr);
+  hwndMain = CreateMainWindow(hInstance, hMainMenu);
   if (hwndMain == nullptr) {
     MessageBox(nullptr, "Error Creating Main Window", "Error!", MB_OK);
     return 0;
@@ -196,7 +185,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  PostMessage(hwndMain, WM_COMMAND, 100, 1);
+  PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {

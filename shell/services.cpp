@@ -6,9 +6,17 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/input.h"
 #include "shell/main.h"
+
+// The game passes these values to the desktop layer unchanged: they must be the layer's own.
+static_assert(svc::WM_COMMAND == WM_COMMAND);
+static_assert(svc::MB_OKCANCEL == MB_OKCANCEL);
+static_assert(svc::MB_ICONQUESTION == MB_ICONQUESTION);
+static_assert(svc::MB_ICONWARNING == MB_ICONWARNING);
+static_assert(svc::MB_TASKMODAL == MB_TASKMODAL);
+static_assert(svc::IDOK == IDOK);
 
 namespace {
 

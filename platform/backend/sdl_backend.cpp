@@ -70,18 +70,7 @@ UINT VirtualKey(const SDL_Keysym& k) {
   }
 }
 
-std::string Utf8(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::string& text) { return Latin1ToUtf8(text.data(), text.size()); }
 
 class SdlBackend final : public Backend {
  public:

@@ -19,7 +19,7 @@ class ComputerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetServices(&rec);
-    SetBoard({});
+    PlaceStones({});
     Script({});
   }
   void TearDown() override {
@@ -64,22 +64,30 @@ TEST_P(PickTest, ChoosesAmongTheThreeRecords) {
   EXPECT_EQ(PickCandidate(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Choice, PickTest,
-                         ::testing::Values(PickCase{"SingleDiesWorthMore", 40, 30, 20, true, 1},
-                                           PickCase{"BothDiceWorthMore", 60, 30, 20, true, 0},
-                                           PickCase{"EqualSingleDies", 40, 20, 20, true, 2},
-                                           PickCase{"FirstDieSpent", 10, -100, -100, true, 0},
-                                           PickCase{"NothingRecorded", -100, -100, -100, false, -1},
-                                           PickCase{"RecordedAtMinusHundred", -100, -100, -100, true, 0},
-                                           PickCase{"SumBelowOverall", -90, -100, -100, true, 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Choice, PickTest,
+    ::testing::Values(
+        PickCase{.name = "SingleDiesWorthMore", .v0 = 40, .v1 = 30, .v2 = 20, .firstHoldsMove = true, .expected = 1},
+        PickCase{.name = "BothDiceWorthMore", .v0 = 60, .v1 = 30, .v2 = 20, .firstHoldsMove = true, .expected = 0},
+        PickCase{.name = "EqualSingleDies", .v0 = 40, .v1 = 20, .v2 = 20, .firstHoldsMove = true, .expected = 2},
+        PickCase{.name = "FirstDieSpent", .v0 = 10, .v1 = -100, .v2 = -100, .firstHoldsMove = true, .expected = 0},
+        PickCase{
+            .name = "NothingRecorded", .v0 = -100, .v1 = -100, .v2 = -100, .firstHoldsMove = false, .expected = -1},
+        PickCase{.name = "RecordedAtMinusHundred",
+                 .v0 = -100,
+                 .v1 = -100,
+                 .v2 = -100,
+                 .firstHoldsMove = true,
+                 .expected = 0},
+        PickCase{.name = "SumBelowOverall", .v0 = -90, .v1 = -100, .v2 = -100, .firstHoldsMove = true, .expected = 0}),
+    CaseName());
 
 struct TieCase {
   const char* name;
   int16_t player;
   PERSONALITIES ai;
   std::vector<Stones> board;
-  int16_t row, col;           // the stone rated
+  int16_t row, col;  // the stone rated
   std::vector<uint32_t> draws;
   bool taken;
   size_t drawsUsed;
@@ -91,7 +99,7 @@ class TieBreakTest : public ComputerTest, public ::testing::WithParamInterface<T
 // Dice 1 and 0, and boards that leave the stone exactly one destination.
 TEST_P(TieBreakTest, MeetsTheEmptyRecord) {
   const TieCase& c = GetParam();
-  SetBoard(c.board, 1, 0, c.player);
+  PlaceStones(c.board, 1, 0, c.player);
   Script(c.draws);
   halfRow = 7;
   AI_MOVE m = Blank(c.player, c.ai);
@@ -109,25 +117,103 @@ TEST_P(TieBreakTest, MeetsTheEmptyRecord) {
 // sidestep of a stone in the middle lane.
 INSTANTIATE_TEST_SUITE_P(
     EmptyRecord, TieBreakTest,
-    ::testing::Values(
-        TieCase{"CaptureTakenBySideOne", 1, AI_BALANCED, {{2, 9, 1, 1}, {2, 8, 0, 1}}, 9, 2, {}, true, 0},
-        TieCase{"CaptureNeverBySideZero", 0, AI_BALANCED, {{0, 5, 0, 1}, {0, 6, 1, 1}}, 5, 0, {}, false, 0},
-        TieCase{"JoiningTakenBySideZero", 0, AI_DEFENSIVE, {{0, 5, 0, 1}, {0, 6, 0, 1}}, 5, 0, {}, true, 0},
-        TieCase{"JoiningNeverBySideOne", 1, AI_DEFENSIVE, {{2, 9, 1, 1}, {2, 8, 1, 1}}, 9, 2, {}, false, 0},
-        TieCase{"PlainTakenAtOnceByAggressiveSideZero", 0, AI_AGGRESSIVE, {{0, 5, 0, 1}}, 5, 0, {}, true, 0},
-        // Otherwise two draws: the second must reach the first, halved for the middle lane.
-        TieCase{"PlainByDrawTaken", 0, AI_BALANCED, {{0, 5, 0, 1}}, 5, 0, {40, 40}, true, 2},
-        TieCase{"PlainByDrawRefused", 0, AI_BALANCED, {{0, 5, 0, 1}}, 5, 0, {40, 39}, false, 2},
-        TieCase{"AggressiveSideOneDraws", 1, AI_AGGRESSIVE, {{2, 9, 1, 1}}, 9, 2, {40, 39}, false, 2},
-        TieCase{"MiddleLaneHalvesTheDraw", 1, AI_AGGRESSIVE, {{1, 9, 1, 1}, {2, 9, 0, 2}}, 9, 1, {40, 20}, true, 2},
-        TieCase{"MiddleLaneHalvedStillShort", 1, AI_AGGRESSIVE, {{1, 9, 1, 1}, {2, 9, 0, 2}}, 9, 1, {40, 19}, false,
-                2}),
+    ::testing::Values(TieCase{.name = "CaptureTakenBySideOne",
+                              .player = 1,
+                              .ai = AI_BALANCED,
+                              .board = {{2, 9, 1, 1}, {2, 8, 0, 1}},
+                              .row = 9,
+                              .col = 2,
+                              .draws = {},
+                              .taken = true,
+                              .drawsUsed = 0},
+                      TieCase{.name = "CaptureNeverBySideZero",
+                              .player = 0,
+                              .ai = AI_BALANCED,
+                              .board = {{0, 5, 0, 1}, {0, 6, 1, 1}},
+                              .row = 5,
+                              .col = 0,
+                              .draws = {},
+                              .taken = false,
+                              .drawsUsed = 0},
+                      TieCase{.name = "JoiningTakenBySideZero",
+                              .player = 0,
+                              .ai = AI_DEFENSIVE,
+                              .board = {{0, 5, 0, 1}, {0, 6, 0, 1}},
+                              .row = 5,
+                              .col = 0,
+                              .draws = {},
+                              .taken = true,
+                              .drawsUsed = 0},
+                      TieCase{.name = "JoiningNeverBySideOne",
+                              .player = 1,
+                              .ai = AI_DEFENSIVE,
+                              .board = {{2, 9, 1, 1}, {2, 8, 1, 1}},
+                              .row = 9,
+                              .col = 2,
+                              .draws = {},
+                              .taken = false,
+                              .drawsUsed = 0},
+                      TieCase{.name = "PlainTakenAtOnceByAggressiveSideZero",
+                              .player = 0,
+                              .ai = AI_AGGRESSIVE,
+                              .board = {{0, 5, 0, 1}},
+                              .row = 5,
+                              .col = 0,
+                              .draws = {},
+                              .taken = true,
+                              .drawsUsed = 0},
+                      // Otherwise two draws: the second must reach the first, halved for the middle lane.
+                      TieCase{.name = "PlainByDrawTaken",
+                              .player = 0,
+                              .ai = AI_BALANCED,
+                              .board = {{0, 5, 0, 1}},
+                              .row = 5,
+                              .col = 0,
+                              .draws = {40, 40},
+                              .taken = true,
+                              .drawsUsed = 2},
+                      TieCase{.name = "PlainByDrawRefused",
+                              .player = 0,
+                              .ai = AI_BALANCED,
+                              .board = {{0, 5, 0, 1}},
+                              .row = 5,
+                              .col = 0,
+                              .draws = {40, 39},
+                              .taken = false,
+                              .drawsUsed = 2},
+                      TieCase{.name = "AggressiveSideOneDraws",
+                              .player = 1,
+                              .ai = AI_AGGRESSIVE,
+                              .board = {{2, 9, 1, 1}},
+                              .row = 9,
+                              .col = 2,
+                              .draws = {40, 39},
+                              .taken = false,
+                              .drawsUsed = 2},
+                      TieCase{.name = "MiddleLaneHalvesTheDraw",
+                              .player = 1,
+                              .ai = AI_AGGRESSIVE,
+                              .board = {{1, 9, 1, 1}, {2, 9, 0, 2}},
+                              .row = 9,
+                              .col = 1,
+                              .draws = {40, 20},
+                              .taken = true,
+                              .drawsUsed = 2},
+                      TieCase{.name = "MiddleLaneHalvedStillShort",
+                              .player = 1,
+                              .ai = AI_AGGRESSIVE,
+                              .board = {{1, 9, 1, 1}, {2, 9, 0, 2}},
+                              .row = 9,
+                              .col = 1,
+                              .draws = {40, 19},
+                              .taken = false,
+                              .drawsUsed = 2}),
     CaseName());
 
 TEST_F(ComputerTest, AGoalMoveCapturesAStoneWaitingAlone) {
   // Side 0 on row 13 lane 0 with a 1: only the goal is offered.
   for (int waiting : {1, 2}) {
-    SetBoard({{0, 13, 0, 1}, {0, 5, 1, static_cast<int16_t>(12 - waiting)}}, 1, 0, 0);
+    PlaceStones({{0, 13, 0, 1}, {0, 5, 1, static_cast<int16_t>(12 - waiting)}}, 1, 0, 0);
     AI_MOVE m;
     InitMoveData(m, 0, AI_BALANCED);
     TweakFactors(m);
@@ -149,7 +235,7 @@ TEST_F(ComputerTest, ALoneStoneBeforeTheGoalPaysByDistance) {
   };
   for (const Case& c : {Case{AI_BALANCED, 11, -10}, Case{AI_BALANCED, 12, -20}, Case{AI_AGGRESSIVE, 11, -5},
                         Case{AI_AGGRESSIVE, 12, -10}}) {
-    SetBoard({{0, c.fromRow, 0, 1}}, 1, 0, 0);
+    PlaceStones({{0, c.fromRow, 0, 1}}, 1, 0, 0);
     AI_MOVE m;
     InitMoveData(m, 0, c.ai);
     const int16_t f10 = m.factor[10];
@@ -171,7 +257,7 @@ class TweakTest : public ComputerTest, public ::testing::WithParamInterface<Twea
 
 // Equal scores and equal numbers of stones on the track.
 TEST_P(TweakTest, EqualTrackStonesFavourOnlyTheAggressive) {
-  SetBoard({{0, 3, 0, 1}, {1, 11, 1, 1}}, 3, 4, 0);
+  PlaceStones({{0, 3, 0, 1}, {1, 11, 1, 1}}, 3, 4, 0);
   AI_MOVE base, tweaked;
   InitMoveData(base, 0, GetParam().ai);
   tweaked = base;
@@ -216,7 +302,7 @@ TEST_F(ComputerTest, HalfRowRangeByPersonalityAndSide) {
   };
   for (const Case& c : {Case{0, AI_AGGRESSIVE, 2, 9}, Case{0, AI_AGGRESSIVE, 3, 7}, Case{1, AI_AGGRESSIVE, 2, 5},
                         Case{0, AI_BALANCED, 1, 8}, Case{0, AI_BALANCED, 2, 7}, Case{1, AI_DEFENSIVE, 1, 6}}) {
-    SetBoard({}, 0, 0, c.player);  // no dice: nothing to play, only the draw
+    PlaceStones({}, 0, 0, c.player);  // no dice: nothing to play, only the draw
     save.personality[c.player] = c.ai;
     Script({c.draw});
     EXPECT_EQ(DoComputerMove(nullptr), 0);
@@ -238,7 +324,7 @@ class FrameRecorder : public RecordingServices {
 TEST_F(ComputerTest, SixteenFramesFromRowTenOfTheLastLaneIntoTheGoal) {
   FrameRecorder frames;
   SetServices(&frames);
-  SetBoard({{2, 10, 0, 1}}, 4, 0, 0);
+  PlaceStones({{2, 10, 0, 1}}, 4, 0, 0);
   AI_MOVE m;
   InitMoveData(m, 0, AI_BALANCED);
   m.srow = 10;

@@ -2,6 +2,7 @@
 // and choosing items with the keyboard and the mouse.
 #include <algorithm>
 
+#include "base/ids.h"
 #include "tests/boxes/fixture.h"
 
 namespace {
@@ -14,15 +15,15 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"&Game", "&New Game", 100, 0},        {"&Game", "&Load Game", 105, 0},
-    {"&Game", "&Save Game", 106, 0},       {"&Game", "&Undo Move", 122, 0},
-    {"&Game", "&Move for me", 123, 0},     {"&Game", "&High Scores", 108, 0},
-    {"&Game", "&Exit", 107, 0},            {"&Options", "&Sound FX", 120, MF_CHECKED},
-    {"&Options", "&Music", 121, MF_CHECKED}, {"&Options", "&Wopple", 131, MF_CHECKED},
-    {"&Options", "&Marble", 132, MF_GRAYED}, {"&Options", "&Planes", 133, MF_GRAYED},
-    {"&Options", "&Trains", 134, MF_GRAYED}, {"&Options", "&Space", 135, MF_GRAYED},
-    {"&Options", "&Arthur", 136, MF_GRAYED}, {"&Help", "&Credits", 192, 0},
-    {"&Help", "&About Wopple", 191, 0},    {"&Help", "&Rules", 190, 0},
+    {"&Game", "&New Game", IDM_NEWGAME, 0},        {"&Game", "&Load Game", IDM_LOADGAME, 0},
+    {"&Game", "&Save Game", IDM_SAVEGAME, 0},       {"&Game", "&Undo Move", IDM_UNDO, 0},
+    {"&Game", "&Move for me", IDM_MOVEFORME, 0},     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
+    {"&Game", "&Exit", IDM_EXIT, 0},            {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
+    {"&Options", "&Music", IDM_MUSIC, MF_CHECKED}, {"&Options", "&Wopple", IDM_BOARD1, MF_CHECKED},
+    {"&Options", "&Marble", IDM_BOARD2, MF_GRAYED}, {"&Options", "&Planes", IDM_BOARD3, MF_GRAYED},
+    {"&Options", "&Trains", IDM_BOARD4, MF_GRAYED}, {"&Options", "&Space", IDM_BOARD5, MF_GRAYED},
+    {"&Options", "&Arthur", IDM_BOARD6, MF_GRAYED}, {"&Help", "&Credits", IDM_CREDITS, 0},
+    {"&Help", "&About Wopple", IDM_ABOUT, 0},    {"&Help", "&Rules", IDM_RULES, 0},
 };
 
 std::string Str(HMENU m, UINT item, UINT flags) {
@@ -53,21 +54,21 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   EXPECT_EQ(GetMenuState(options, 3, MF_BYPOSITION) & MF_POPUP, MF_POPUP);
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(options, 3)), 6);
   EXPECT_EQ(GetMenuItemCount(help), 4);
-  EXPECT_EQ(GetMenuState(menu, 130, MF_BYCOMMAND), 0xFFFFFFFF) << "theme 0 has no item";
+  EXPECT_EQ(GetMenuState(menu, IDM_BOARD0, MF_BYCOMMAND), 0xFFFFFFFF) << "theme 0 has no item";
   EXPECT_EQ(LoadMenu(nullptr, "NoSuchMenu"), nullptr);
   EXPECT_NE(LoadMenu(nullptr, "mainmenu"), nullptr) << "names in any case";
 }
 
 TEST_F(BoxTest, EnablingAndCheckingAnswerThePreviousState) {
   HMENU menu = GetMenu(main);
-  EXPECT_EQ(EnableMenuItem(menu, 122, MF_GRAYED), MF_ENABLED);
-  EXPECT_EQ(EnableMenuItem(menu, 122, MF_ENABLED), MF_GRAYED);
-  EXPECT_EQ(CheckMenuItem(menu, 120, MF_UNCHECKED), MF_CHECKED);
-  EXPECT_EQ(CheckMenuItem(menu, 131, MF_UNCHECKED), MF_CHECKED) << "found in the sub-menu by command";
-  EXPECT_EQ(CheckMenuItem(menu, 132, MF_CHECKED), MF_UNCHECKED);
-  EXPECT_EQ(GetMenuState(menu, 132, MF_BYCOMMAND), MF_CHECKED | MF_GRAYED);
+  EXPECT_EQ(EnableMenuItem(menu, IDM_UNDO, MF_GRAYED), MF_ENABLED);
+  EXPECT_EQ(EnableMenuItem(menu, IDM_UNDO, MF_ENABLED), MF_GRAYED);
+  EXPECT_EQ(CheckMenuItem(menu, IDM_SOUNDFX, MF_UNCHECKED), MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD1, MF_UNCHECKED), MF_CHECKED) << "found in the sub-menu by command";
+  EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD2, MF_CHECKED), MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(menu, IDM_BOARD2, MF_BYCOMMAND), MF_CHECKED | MF_GRAYED);
   EXPECT_EQ(EnableMenuItem(menu, 999, MF_GRAYED), 0xFFFFFFFF);
-  EXPECT_EQ(CheckMenuItem(menu, 130, MF_CHECKED), 0xFFFFFFFF);
+  EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD0, MF_CHECKED), 0xFFFFFFFF);
 }
 
 TEST_F(BoxTest, TheBarTakesItsOwnLineAndTheClientAreaKeepsItsSize) {
@@ -119,19 +120,19 @@ TEST_P(MenuKeys, ChooseTheirItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, MenuKeys,
-    ::testing::Values(Choice{"AltLetterOpensWithTheFirstItem", {VK_RETURN}, 'G', 100},
-                      Choice{"DownMovesPastSeparators", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 'G', 122},
-                      Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', 107},
-                      Choice{"ALetterChoosesItsItem", {'H'}, 'G', 108},
+    ::testing::Values(Choice{"AltLetterOpensWithTheFirstItem", {VK_RETURN}, 'G', IDM_NEWGAME},
+                      Choice{"DownMovesPastSeparators", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 'G', IDM_UNDO},
+                      Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', IDM_EXIT},
+                      Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
                       Choice{"GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
-                      Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', 131},
+                      Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD1},
                       Choice{"GrayedThemesCannotBeChosen", {'B', 'M', VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}, 'O', 0},
-                      Choice{"LeftLeavesTheSubMenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 'O', 121},
-                      Choice{"RightMovesAlongTheBar", {VK_RIGHT, 'R'}, 'O', 190},
-                      Choice{"AltAloneThenArrowsAndEnter", {VK_LEFT, VK_DOWN, VK_RETURN}, 0, 192},
-                      Choice{"AltAloneThenALetter", {'G', 'E'}, 0, 107},
+                      Choice{"LeftLeavesTheSubMenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 'O', IDM_MUSIC},
+                      Choice{"RightMovesAlongTheBar", {VK_RIGHT, 'R'}, 'O', IDM_RULES},
+                      Choice{"AltAloneThenArrowsAndEnter", {VK_LEFT, VK_DOWN, VK_RETURN}, 0, IDM_CREDITS},
+                      Choice{"AltAloneThenALetter", {'G', 'E'}, 0, IDM_EXIT},
                       Choice{"EscapeLeavesTheMenu", {VK_ESCAPE, VK_ESCAPE}, 'H', 0},
-                      Choice{"AnUnknownLetterBeepsAndStays", {'Z', 'A'}, 'H', 191}),
+                      Choice{"AnUnknownLetterBeepsAndStays", {'Z', 'A'}, 'H', IDM_ABOUT}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
@@ -149,7 +150,7 @@ TEST_F(BoxTest, TheMouseOpensAPopUpAndChoosesAnItem) {
   EXPECT_EQ(desk.pixel(main, 5, ItemY(1)), RGB(192, 192, 192));
   desk.click(main, 30, ItemY(1));
   ASSERT_EQ(mainCommands.size(), 1u);
-  EXPECT_EQ(mainCommands[0].first, 105u) << "&Load Game";
+  EXPECT_EQ(mainCommands[0].first, IDM_LOADGAME) << "&Load Game";
   EXPECT_EQ(mainCommands[0].second, 0);
   EXPECT_EQ(desk.pixel(main, 30, ItemY(1)), before) << "what lay under the pop-up is back";
 }
@@ -177,7 +178,7 @@ TEST_F(BoxTest, TheSubMenuOpensWhenThePointerRestsOnItsItem) {
   desk.moveTo(main, 220, theme);  // "&Wopple", first of the sub-menu, beside its parent line
   desk.click(main, 220, theme);
   ASSERT_EQ(mainCommands.size(), 1u);
-  EXPECT_EQ(mainCommands[0].first, 131u);
+  EXPECT_EQ(mainCommands[0].first, IDM_BOARD1);
 }
 
 TEST_F(BoxTest, TheProgramKeepsDrawingUnderAnOpenMenu) {

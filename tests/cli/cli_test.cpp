@@ -56,15 +56,15 @@ class CliTest : public GameTest {
 };
 
 TEST_F(CliTest, MovesListsTheOfferedEntries) {
-  SetBoard({}, 1, 2);
+  PlaceStones({}, 1, 2);
   const std::string file = SaveAs("a.sav");
   EXPECT_EQ(Cli("moves " + file + " 2 0").out, "1 0 0\n2 0 1\n1 1 0\n3 0 2\n2 1 1\n1 2 0\n3 1 2\n2 2 1\n3 2 2\n");
-  SetBoard({{2, 13, 0, 1}}, 2, 0);
+  PlaceStones({{2, 13, 0, 1}}, 2, 0);
   EXPECT_EQ(Cli("moves " + SaveAs("b.sav") + " 2 13").out, "");
 }
 
 TEST_F(CliTest, CanMovePrintsTheVerdict) {
-  SetBoard({{0, 12, 0, 1}}, 2, 5);
+  PlaceStones({{0, 12, 0, 1}}, 2, 5);
   save.squares[0][0].stones[0] = 0;
   save.score[0] = 11;
   EXPECT_EQ(Cli("canmove " + SaveAs("a.sav")).out, "1\n");
@@ -74,7 +74,7 @@ TEST_F(CliTest, CanMovePrintsTheVerdict) {
 }
 
 TEST_F(CliTest, ApplyPlaysStepsAndWritesTheGame) {
-  SetBoard({{1, 7, 1, 1}}, 3, 4);
+  PlaceStones({{1, 7, 1, 1}}, 3, 4);
   const std::string in = SaveAs("in.sav");
   const Result run = Cli("apply " + in + " " + Path("out.sav") + " 2,0:1,3 1,3:1,7 undo 1,3:2,6");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -92,7 +92,7 @@ TEST_F(CliTest, ApplyPlaysStepsAndWritesTheGame) {
 }
 
 TEST_F(CliTest, NextPassesTheTurnAndUndoTakesItBack) {
-  SetBoard({}, 3, 4);
+  PlaceStones({}, 3, 4);
   save.turn = 4;
   const Result run = Cli("apply " + SaveAs("in.sav") + " " + Path("out.sav") + " 0,0:1,3 next");
   EXPECT_EQ(run.out, "put 0\nnext\n");
@@ -110,7 +110,7 @@ TEST_F(CliTest, NextPassesTheTurnAndUndoTakesItBack) {
 }
 
 TEST_F(CliTest, ApplyRefusesAnIllegalStepAndWritesNothing) {
-  SetBoard({}, 3, 4);
+  PlaceStones({}, 3, 4);
   const std::string in = SaveAs("in.sav");
   for (const char* step : {"1,5:1,8", "0,0:2,2", "1,0:1,14"}) {
     const Result run = Cli("apply " + in + " " + Path("out.sav") + " " + step);
@@ -122,7 +122,7 @@ TEST_F(CliTest, ApplyRefusesAnIllegalStepAndWritesNothing) {
 
 TEST_F(CliTest, RatePrintsTheDecision) {
   // Side 0, dice 3 and 4, one stone on the track and the rest at home.
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   save.personality[0] = AI_DEFENSIVE;
   const Result run = Cli("rate " + SaveAs("a.sav") + " 7 --seed 3");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -145,7 +145,7 @@ TEST_F(CliTest, RatePrintsTheDecision) {
   EXPECT_EQ(word, "choice");
   EXPECT_EQ(Cli("rate " + Path("a.sav") + " 7 --seed 3").out, run.out) << "the seed fixes the draws";
 
-  SetBoard({}, 0, 0);  // nothing to play
+  PlaceStones({}, 0, 0);  // nothing to play
   EXPECT_EQ(Cli("rate " + SaveAs("b.sav") + " 8").out,
             "personality 0\ncandidate 0 -100 -1 -1 -1 -1 -1\ncandidate 1 -100 -1 -1 -1 -1 -1\n"
             "candidate 2 -100 -1 -1 -1 -1 -1\nchoice none\n");
@@ -170,7 +170,7 @@ TEST_F(CliTest, RefusedFilesAndBadArguments) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error loading game!\n");
   }
-  SetBoard({});
+  PlaceStones({});
   const std::string file = SaveAs("a.sav");
   for (const std::string& args : std::vector<std::string>{"", "moves " + file + " 3 0", "moves " + file + " x 0", "fly " + file,
                                  "apply " + file + " out 1,2:3", "canmove", "rate " + file,
@@ -214,7 +214,7 @@ TEST_F(CliTest, ANamedPipeIsRefusedAtOnce) {
   const Result run = Cli("show " + Path("p.sav"));
   EXPECT_EQ(run.status, 1) << "124: the tool waited on the pipe";
   EXPECT_EQ(run.err, "Error loading game!\n");
-  SetBoard({}, 3, 4);
+  PlaceStones({}, 3, 4);
   const Result out = Cli("apply " + SaveAs("a.sav") + " " + Path("p.sav") + " next");
   EXPECT_EQ(out.status, 1) << "a pipe is not replaced by a saved game";
   EXPECT_EQ(out.err, "Error saving game!\n");

@@ -13,7 +13,7 @@ void Lift(int16_t col, int16_t row, int16_t player) {
 }
 
 TEST_F(GameTest, HomeAndGoalRowsAreOnePoolWhateverTheLane) {
-  SetBoard({});
+  PlaceStones({});
   EXPECT_EQ(StonesOnSquare(2, 0, 0), 12);
   EXPECT_EQ(StonesOnSquare(1, 14, 1), 12);
   Lift(2, 0, 0);
@@ -34,7 +34,7 @@ class PutStoneTest : public GameTest, public ::testing::WithParamInterface<PutCa
 
 TEST_P(PutStoneTest, PlacesCapturesAndScores) {
   const PutCase& c = GetParam();
-  SetBoard(c.board, 3, 4);
+  PlaceStones(c.board, 3, 4);
   Lift(c.scol, c.srow, 0);
   ASSERT_EQ(MoveValid(c.dcol, c.drow), CUR_MOVE);
   EXPECT_EQ(PutStone(c.dcol, c.drow, 0, 1), c.expected);
@@ -44,41 +44,80 @@ TEST_P(PutStoneTest, PlacesCapturesAndScores) {
   EXPECT_EQ(save.score[0], c.score);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, PutStoneTest,
-    ::testing::Values(PutCase{"Placed", {{1, 5, 0, 1}}, 1, 5, 1, 8, 0, 1, 0, 12, 0},
-                      PutCase{"Capture", {{1, 5, 0, 1}, {1, 8, 1, 1}}, 1, 5, 1, 8, 1, 1, 0, 12, 0},
-                      PutCase{"Stack", {{1, 5, 0, 1}, {1, 8, 0, 1}}, 1, 5, 1, 8, 2, 2, 0, 12, 0},
-                      PutCase{"Goal", {{1, 11, 0, 1}}, 1, 11, 2, 14, 3, 0, 12, 12, 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
+                         ::testing::Values(PutCase{.name = "Placed",
+                                                   .board = {{1, 5, 0, 1}},
+                                                   .scol = 1,
+                                                   .srow = 5,
+                                                   .dcol = 1,
+                                                   .drow = 8,
+                                                   .expected = PUT_PLACED,
+                                                   .mine = 1,
+                                                   .theirs = 0,
+                                                   .theirHome = 12,
+                                                   .score = 0},
+                                           PutCase{.name = "Capture",
+                                                   .board = {{1, 5, 0, 1}, {1, 8, 1, 1}},
+                                                   .scol = 1,
+                                                   .srow = 5,
+                                                   .dcol = 1,
+                                                   .drow = 8,
+                                                   .expected = PUT_CAPTURED,
+                                                   .mine = 1,
+                                                   .theirs = 0,
+                                                   .theirHome = 12,
+                                                   .score = 0},
+                                           PutCase{.name = "Stack",
+                                                   .board = {{1, 5, 0, 1}, {1, 8, 0, 1}},
+                                                   .scol = 1,
+                                                   .srow = 5,
+                                                   .dcol = 1,
+                                                   .drow = 8,
+                                                   .expected = PUT_STACKED,
+                                                   .mine = 2,
+                                                   .theirs = 0,
+                                                   .theirHome = 12,
+                                                   .score = 0},
+                                           PutCase{.name = "Goal",
+                                                   .board = {{1, 11, 0, 1}},
+                                                   .scol = 1,
+                                                   .srow = 11,
+                                                   .dcol = 2,
+                                                   .drow = 14,
+                                                   .expected = PUT_SCORED,
+                                                   .mine = 0,
+                                                   .theirs = 12,
+                                                   .theirHome = 12,
+                                                   .score = 1}),
+                         CaseName());
 
 TEST_F(GameTest, PuttingBackSpendsNoDieAndRecordsNothing) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
-  EXPECT_EQ(PutStone(1, 5, 0, 0), 0);
+  EXPECT_EQ(PutStone(1, 5, 0, 0), PUT_PLACED);
   EXPECT_EQ(save.Dice[0], 3);
   EXPECT_EQ(save.Dice[1], 4);
   EXPECT_EQ(stackCount, 0);
 
   Lift(2, 0, 0);  // any lane of the home row
-  EXPECT_EQ(PutStone(2, 0, 0, 0), 2) << "other stones are still at home";
+  EXPECT_EQ(PutStone(2, 0, 0, 0), PUT_STACKED) << "other stones are still at home";
   EXPECT_EQ(save.squares[0][0].stones[0], 11);
   EXPECT_EQ(save.squares[2][0].stones[0], 0);
 
-  SetBoard({{1, 5, 0, 1}, {1, 6, 0, 11}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}, {1, 6, 0, 11}}, 3, 4);
   Lift(1, 0, 0);
-  EXPECT_EQ(PutStone(1, 0, 0, 0), 0) << "the only stone at home";
+  EXPECT_EQ(PutStone(1, 0, 0, 0), PUT_PLACED) << "the only stone at home";
 }
 
 TEST_F(GameTest, DiceSpentByTheDieCodeOfTheDestination) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
   PutStone(1, 8, 0, 1);  // the 3
   EXPECT_EQ(save.Dice[0], 0);
   EXPECT_EQ(save.Dice[1], 4);
   EXPECT_EQ(stackCount, 1);
 
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
   PutStone(1, 12, 0, 1);  // both
   EXPECT_EQ(save.Dice[0], 0);

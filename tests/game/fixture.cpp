@@ -5,7 +5,7 @@
 #include "game/savefile.h"
 #include "game/undo.h"
 
-void SetBoard(const std::vector<Stones>& stones, int16_t d0, int16_t d1, int16_t player) {
+void PlaceStones(const std::vector<Stones>& stones, int16_t d0, int16_t d1, int16_t player) {
   std::memset(&save, 0, sizeof save);
   std::snprintf(save.header, sizeof save.header, "%s%c", kSaveHeader, 0x1A);
   save.player = player;

@@ -15,7 +15,7 @@ struct Stones {
 
 // An empty board (no stone anywhere, no stone held, no dice), with the given stones; the
 // rest of each side's twelve waits at home.
-void SetBoard(const std::vector<Stones>& stones, int16_t d0 = 0, int16_t d1 = 0, int16_t player = 0);
+void PlaceStones(const std::vector<Stones>& stones, int16_t d0 = 0, int16_t d1 = 0, int16_t player = 0);
 
 
 class GameTest : public ::testing::Test {

@@ -43,7 +43,7 @@ void AllScored(GAME_DATA& g, int p) {
 }  // namespace
 
 GAME_DATA PlayableRecord() {
-  SetBoard({{1, 5, 0, 1}, {2, 9, 1, 2}, {0, 3, 0, 2}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}, {2, 9, 1, 2}, {0, 3, 0, 2}}, 3, 4);
   save.turn = 17;
   save.tournament = 1;
   save.games[1] = 2;

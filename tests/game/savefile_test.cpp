@@ -48,7 +48,7 @@ class SaveFileTest : public GameTest {
 
 // A game in the middle of a turn: dice rolled, one stone lifted with its destinations.
 void MidTurn() {
-  SetBoard({{1, 5, 0, 1}, {2, 9, 1, 2}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}, {2, 9, 1, 2}}, 3, 4);
   save.turn = 17;
   save.tournament = 1;
   save.games[1] = 2;
@@ -62,7 +62,7 @@ TEST_F(SaveFileTest, RoundTripRestoresEveryByte) {
   const GAME_DATA written = save;
   ASSERT_EQ(WriteSaveGameFile(Path("a.sav").c_str()), 1);
   EXPECT_EQ(Bytes(Path("a.sav")).size(), 324u);
-  SetBoard({});
+  PlaceStones({});
   ASSERT_EQ(ReadSaveGameFile(Path("a.sav").c_str()), 1);
   EXPECT_EQ(std::memcmp(&save, &written, sizeof save), 0);
   EXPECT_FALSE(fs::exists(Path("a.sav.tmp")));
@@ -74,7 +74,7 @@ TEST_F(SaveFileTest, HeaderInAnyCaseWithItsOwnTailLoads) {
   std::memcpy(save.header + 24, "tail!!", 6);
   const GAME_DATA written = save;
   WriteBytes(Path("b.sav"), &written, sizeof written);
-  SetBoard({});
+  PlaceStones({});
   ASSERT_EQ(ReadSaveGameFile(Path("b.sav").c_str()), 1);
   EXPECT_EQ(std::memcmp(save.header, written.header, sizeof save.header), 0);
 }
@@ -106,7 +106,7 @@ TEST_P(RefusedFileTest, LeavesTheGameUntouched) {
   GAME_DATA file = PlayableRecord();
   GetParam().apply(file);
   WriteBytes(Path("bad.sav"), &file, sizeof file);
-  SetBoard({{0, 3, 0, 1}});
+  PlaceStones({{0, 3, 0, 1}});
   const GAME_DATA before = save;
   EXPECT_EQ(ReadSaveGameFile(Path("bad.sav").c_str()), 0);
   EXPECT_EQ(std::memcmp(&save, &before, sizeof save), 0);
@@ -120,7 +120,7 @@ TEST_P(AcceptedFileTest, LoadsByteForByte) {
   GAME_DATA file = PlayableRecord();
   GetParam().apply(file);
   WriteBytes(Path("good.sav"), &file, sizeof file);
-  SetBoard({});
+  PlaceStones({});
   ASSERT_EQ(ReadSaveGameFile(Path("good.sav").c_str()), 1);
   EXPECT_EQ(std::memcmp(&save, &file, sizeof save), 0);
 }
@@ -154,7 +154,7 @@ TEST_F(SaveFileTest, ANamedPipeIsRefusedAtOnce) {
 TEST_F(SaveFileTest, ShortOrMissingFilesAreRefused) {
   MidTurn();
   WriteBytes(Path("short.sav"), &save, 323);
-  SetBoard({});
+  PlaceStones({});
   const GAME_DATA before = save;
   EXPECT_EQ(ReadSaveGameFile(Path("short.sav").c_str()), 0);
   EXPECT_EQ(ReadSaveGameFile(Path("none.sav").c_str()), 0);

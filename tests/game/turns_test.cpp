@@ -21,7 +21,7 @@ class TurnTest : public ::testing::Test {
   void SetUp() override {
     SetServices(&rec);
     SetRandomSource(nullptr);
-    SetBoard({});
+    PlaceStones({});
     doubles[0] = doubles[1] = 0;
   }
   void TearDown() override {
@@ -66,19 +66,88 @@ TEST_P(LimiterTest, AcceptsOrRerollsDoubles) {
   EXPECT_EQ(rec.calls, (std::vector<std::string>{"sound 1", "dice 1"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Doubles, LimiterTest,
-    ::testing::Values(LimiterCase{"PersonFirst", PTYPE_HUMAN, 0, {3, 3}, 1, 3, 3, 1},
-                      LimiterCase{"PersonSecond", PTYPE_HUMAN, 1, {5, 5}, 1, 5, 5, 2},
-                      LimiterCase{"PersonThirdRerolled", PTYPE_HUMAN, 2, {4, 4, 2, 6}, 0, 2, 6, -3},
-                      LimiterCase{"RerollAlsoDouble", PTYPE_HUMAN, 2, {4, 4, 1, 1, 2, 6}, 0, 2, 6, -2},
-                      LimiterCase{"ClimbsBackOncePerCall", PTYPE_HUMAN, -3, {6, 6, 6, 6, 1, 2}, 0, 1, 2, -2},
-                      LimiterCase{"AcceptedAgainAtZero", PTYPE_HUMAN, 0, {2, 2}, 1, 2, 2, 1},
-                      LimiterCase{"NoDoubleNoChange", PTYPE_HUMAN, -2, {1, 2}, 0, 1, 2, -2},
-                      LimiterCase{"CyborgLikePerson", PTYPE_CYBORG, 1, {5, 5}, 1, 5, 5, 2},
-                      LimiterCase{"ComputerFirst", PTYPE_COMPUTER, 0, {6, 6}, 1, 6, 6, 1},
-                      LimiterCase{"ComputerSecondRerolled", PTYPE_COMPUTER, 1, {6, 6, 3, 4}, 0, 3, 4, -4}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Doubles, LimiterTest,
+                         ::testing::Values(LimiterCase{.name = "PersonFirst",
+                                                       .type = PTYPE_HUMAN,
+                                                       .counterBefore = 0,
+                                                       .faces = {3, 3},
+                                                       .result = 1,
+                                                       .d0 = 3,
+                                                       .d1 = 3,
+                                                       .counterAfter = 1},
+                                           LimiterCase{.name = "PersonSecond",
+                                                       .type = PTYPE_HUMAN,
+                                                       .counterBefore = 1,
+                                                       .faces = {5, 5},
+                                                       .result = 1,
+                                                       .d0 = 5,
+                                                       .d1 = 5,
+                                                       .counterAfter = 2},
+                                           LimiterCase{.name = "PersonThirdRerolled",
+                                                       .type = PTYPE_HUMAN,
+                                                       .counterBefore = 2,
+                                                       .faces = {4, 4, 2, 6},
+                                                       .result = 0,
+                                                       .d0 = 2,
+                                                       .d1 = 6,
+                                                       .counterAfter = -3},
+                                           LimiterCase{.name = "RerollAlsoDouble",
+                                                       .type = PTYPE_HUMAN,
+                                                       .counterBefore = 2,
+                                                       .faces = {4, 4, 1, 1, 2, 6},
+                                                       .result = 0,
+                                                       .d0 = 2,
+                                                       .d1 = 6,
+                                                       .counterAfter = -2},
+                                           LimiterCase{.name = "ClimbsBackOncePerCall",
+                                                       .type = PTYPE_HUMAN,
+                                                       .counterBefore = -3,
+                                                       .faces = {6, 6, 6, 6, 1, 2},
+                                                       .result = 0,
+                                                       .d0 = 1,
+                                                       .d1 = 2,
+                                                       .counterAfter = -2},
+                                           LimiterCase{.name = "AcceptedAgainAtZero",
+                                                       .type = PTYPE_HUMAN,
+                                                       .counterBefore = 0,
+                                                       .faces = {2, 2},
+                                                       .result = 1,
+                                                       .d0 = 2,
+                                                       .d1 = 2,
+                                                       .counterAfter = 1},
+                                           LimiterCase{.name = "NoDoubleNoChange",
+                                                       .type = PTYPE_HUMAN,
+                                                       .counterBefore = -2,
+                                                       .faces = {1, 2},
+                                                       .result = 0,
+                                                       .d0 = 1,
+                                                       .d1 = 2,
+                                                       .counterAfter = -2},
+                                           LimiterCase{.name = "CyborgLikePerson",
+                                                       .type = PTYPE_CYBORG,
+                                                       .counterBefore = 1,
+                                                       .faces = {5, 5},
+                                                       .result = 1,
+                                                       .d0 = 5,
+                                                       .d1 = 5,
+                                                       .counterAfter = 2},
+                                           LimiterCase{.name = "ComputerFirst",
+                                                       .type = PTYPE_COMPUTER,
+                                                       .counterBefore = 0,
+                                                       .faces = {6, 6},
+                                                       .result = 1,
+                                                       .d0 = 6,
+                                                       .d1 = 6,
+                                                       .counterAfter = 1},
+                                           LimiterCase{.name = "ComputerSecondRerolled",
+                                                       .type = PTYPE_COMPUTER,
+                                                       .counterBefore = 1,
+                                                       .faces = {6, 6, 3, 4},
+                                                       .result = 0,
+                                                       .d0 = 3,
+                                                       .d1 = 4,
+                                                       .counterAfter = -4}),
+                         CaseName());
 
 TEST_F(TurnTest, ADoubleLosesTheTurnWithTheMessage) {
   Dice({2, 2});
@@ -91,7 +160,7 @@ TEST_F(TurnTest, ADoubleLosesTheTurnWithTheMessage) {
 }
 
 TEST_F(TurnTest, AnUnusableRollLosesTheTurnAUsableOneDoesNot) {
-  SetBoard({{0, 12, 0, 1}});
+  PlaceStones({{0, 12, 0, 1}});
   save.squares[0][0].stones[0] = 0;
   save.score[0] = 11;
   save.ptype[1] = PTYPE_HUMAN;
@@ -125,7 +194,7 @@ TEST_F(TurnTest, NextTurnPromptsPeopleNowAndThenAndPostsForTheOthers) {
 // A stone carried when the roll is lost (a double) goes back before the turn passes.
 TEST_F(TurnTest, ALostRollPutsACarriedStoneBack) {
   for (const Stones& from : {Stones{0, 0, 0, 0}, Stones{2, 6, 0, 1}}) {
-    SetBoard(from.count > 0 ? std::vector<Stones>{from} : std::vector<Stones>{});
+    PlaceStones(from.count > 0 ? std::vector<Stones>{from} : std::vector<Stones>{});
     save.HoldX = from.col;
     save.HoldY = from.row;
     TakeStone(from.col, from.row, 0);
@@ -207,14 +276,38 @@ TEST_P(ScoreTest, EntersAtItsPlaceAndMovesTheRowsBelowDown) {
   EXPECT_EQ(rec.Called("save scores"), c.entered >= 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HighScores, ScoreTest,
-    ::testing::Values(ScoreCase{"NewBestKeepsTheOldBestSecond", 80, 5, {100, 100, 100}, 2000 * 175, 0},
-                      ScoreCase{"EqualGoesAboveTheEqualRow", 80, 5, {500000, 350000, 100}, 350000, 1},
-                      ScoreCase{"IntoTheLastRow", 80, 5, {900000, 800000, 100}, 350000, 2},
-                      ScoreCase{"BelowAll", 80, 5, {900000, 800000, 700000}, 350000, -1},
-                      ScoreCase{"SlowGameScoresNothing", 2001, 0, {100, 0, 5}, 0, 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(HighScores, ScoreTest,
+                         ::testing::Values(ScoreCase{.name = "NewBestKeepsTheOldBestSecond",
+                                                     .turn = 80,
+                                                     .loserScore = 5,
+                                                     .rows = {100, 100, 100},
+                                                     .value = 2000 * 175,
+                                                     .entered = 0},
+                                           ScoreCase{.name = "EqualGoesAboveTheEqualRow",
+                                                     .turn = 80,
+                                                     .loserScore = 5,
+                                                     .rows = {500000, 350000, 100},
+                                                     .value = 350000,
+                                                     .entered = 1},
+                                           ScoreCase{.name = "IntoTheLastRow",
+                                                     .turn = 80,
+                                                     .loserScore = 5,
+                                                     .rows = {900000, 800000, 100},
+                                                     .value = 350000,
+                                                     .entered = 2},
+                                           ScoreCase{.name = "BelowAll",
+                                                     .turn = 80,
+                                                     .loserScore = 5,
+                                                     .rows = {900000, 800000, 700000},
+                                                     .value = 350000,
+                                                     .entered = -1},
+                                           ScoreCase{.name = "SlowGameScoresNothing",
+                                                     .turn = 2001,
+                                                     .loserScore = 0,
+                                                     .rows = {100, 0, 5},
+                                                     .value = 0,
+                                                     .entered = 1}),
+                         CaseName());
 
 TEST_F(TurnTest, NextGameOfATournamentKeepsTheMatch) {
   save.tournament = 1;
@@ -293,16 +386,32 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, EndGameTest,
     ::testing::Values(
         EndCase{"PersonWins", PTYPE_HUMAN, 1, 0, 0, {"music off", "sound 9", "gameover1 0", kWon, "post 273 100 1"}},
-        EndCase{"PersonWinsOnSpaceBoard", PTYPE_HUMAN, 5, 0, 0,
+        EndCase{"PersonWinsOnSpaceBoard",
+                PTYPE_HUMAN,
+                5,
+                0,
+                0,
                 {"music off", "sound 9", "gameover2 0", kWon, "post 273 100 1"}},
-        EndCase{"PersonWinsOnPlanesBoard", PTYPE_HUMAN, 3, 0, 0,
+        EndCase{"PersonWinsOnPlanesBoard",
+                PTYPE_HUMAN,
+                3,
+                0,
+                0,
                 {"music off", "sound 9", "gameover2 0", kWon, "post 273 100 1"}},
-        EndCase{"PersonWinsOnTrainsBoard", PTYPE_HUMAN, 4, 0, 0,
+        EndCase{"PersonWinsOnTrainsBoard",
+                PTYPE_HUMAN,
+                4,
+                0,
+                0,
                 {"music off", "sound 9", "gameover1 0", kWon, "post 273 100 1"}},
         EndCase{"ComputerWins", PTYPE_COMPUTER, 3, 0, 0, {"music off", "sound 8", kWon, "post 273 100 1"}},
-        EndCase{"TournamentGoesOn", PTYPE_COMPUTER, 1, 1, 1,
-                {"music off", "sound 8", kWon, "repaint", "post 1025 0 0"}},
-        EndCase{"TournamentWon", PTYPE_HUMAN, 1, 1, 3,
+        EndCase{
+            "TournamentGoesOn", PTYPE_COMPUTER, 1, 1, 1, {"music off", "sound 8", kWon, "repaint", "post 1025 0 0"}},
+        EndCase{"TournamentWon",
+                PTYPE_HUMAN,
+                1,
+                1,
+                3,
                 {"music off", "sound 9", "gameover1 0", kWon, "sound 9",
                  "box End Tournament: Ann wins the tournament! 8240", "post 273 100 1"}}),
     CaseName());

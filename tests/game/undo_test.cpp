@@ -36,7 +36,7 @@ class UndoTest : public GameTest {
 };
 
 TEST_F(UndoTest, KeepsTheLastSixMoves) {
-  SetBoard({});
+  PlaceStones({});
   GAME_DATA before[7];
   for (int16_t i = 0; i < 7; ++i) {
     before[i] = save;
@@ -56,7 +56,7 @@ TEST_F(UndoTest, KeepsTheLastSixMoves) {
 }
 
 TEST_F(UndoTest, TakesBackACaptureAndAScore) {
-  SetBoard({{1, 5, 0, 1}, {1, 8, 1, 1}, {0, 11, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}, {1, 8, 1, 1}, {0, 11, 0, 1}}, 3, 4);
   const GAME_DATA start = save;
   ASSERT_EQ(Play(1, 5, 1, 8), 1);
   ASSERT_EQ(Play(0, 11, 2, 14), 3);  // the 4's sidestep
@@ -73,7 +73,7 @@ TEST_F(UndoTest, TakesBackACaptureAndAScore) {
 }
 
 TEST_F(UndoTest, TakingBackATurnsLastMoveReturnsTheTurn) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   save.turn = 7;
   Play(1, 5, 1, 8);
   EXPECT_EQ(save.Dice[0], 0);
@@ -89,7 +89,7 @@ TEST_F(UndoTest, TakingBackATurnsLastMoveReturnsTheTurn) {
 }
 
 TEST_F(UndoTest, FirstMoveOfATurnGivesBackOnlyItsDie) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Play(1, 5, 1, 8);
   PopMove();
   EXPECT_EQ(save.Dice[0], 3);
@@ -100,7 +100,7 @@ TEST_F(UndoTest, FirstMoveOfATurnGivesBackOnlyItsDie) {
 // A turn can pass without any die being spent: the other die could not be used, or the
 // next side lost its roll. Taking the move back still returns to the moment before it.
 TEST_F(UndoTest, PassesThatSpendNoDieAreTakenBackToo) {
-  SetBoard({{0, 12, 0, 1}}, 2, 5);
+  PlaceStones({{0, 12, 0, 1}}, 2, 5);
   save.squares[0][0].stones[0] = 0;
   save.score[0] = 11;
   save.turn = 30;
@@ -120,7 +120,7 @@ TEST_F(UndoTest, PassesThatSpendNoDieAreTakenBackToo) {
 }
 
 TEST_F(UndoTest, ClearEmptiesAndGreys) {
-  SetBoard({{1, 5, 0, 1}}, 3, 4);
+  PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Play(1, 5, 1, 8);
   ClearMoves();
   EXPECT_EQ(stackCount, 0);

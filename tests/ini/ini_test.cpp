@@ -115,7 +115,7 @@ TEST_F(SettingsTest, BoardsOutsideTheSevenThemesBecomeTheFirst) {
     WriteIni(std::string("[game]\nboard=") + c.text + "\n");
     GetBoard();
     EXPECT_EQ(BoardID, c.board) << c.text;
-    for (uint16_t id = 131; id <= 136; ++id) EXPECT_EQ(host.marks.at(id), id == 130 + BoardID) << c.text << " " << id;
+    for (uint16_t id = IDM_BOARD1; id <= IDM_BOARD6; ++id) EXPECT_EQ(host.marks.at(id), id == 130 + BoardID) << c.text << " " << id;
   }
 }
 

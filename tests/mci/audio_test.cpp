@@ -92,7 +92,7 @@ class DiskAudio : public ::testing::Test {
 
 TEST_F(DiskAudio, EffectsAndSongsSoundAndCloseToSilence) {
   const HWND w = reinterpret_cast<HWND>(0x1);
-  PlaySound(w, 1);  // the dice rattle, 0.78 s
+  PlaySound(w, FX_DICEROLL);  // the dice rattle, 0.78 s
   ASSERT_EQ(Sound.Error, 0u) << Sound.ErrorText;
   const double effectAt = Position();
   Pump(1.0);
@@ -286,7 +286,7 @@ TEST_F(DiskAudio, ASongClosedWhileRenderingPlaysWhenOpenedAgain) {
 
 TEST_F(DiskAudio, AfterShutdownEveryCommandFailsQuietly) {
   MciShutdown();
-  PlaySound(nullptr, 1);
+  PlaySound(nullptr, FX_DICEROLL);
   EXPECT_EQ(Sound.Error, MCIERR_DEVICE_NOT_OPEN);
   EXPECT_EQ(Sound.IsPlaying, 1);
   char text[128];

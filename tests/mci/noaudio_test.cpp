@@ -15,7 +15,7 @@ TEST(NoAudioDevice, EveryCommandFailsQuietlyWithACode) {
   SoundOn = 1;
   MusicOn = 1;
   BoardID = 1;
-  PlaySound(nullptr, 4);
+  PlaySound(nullptr, FX_PUTDOWN);
   EXPECT_EQ(Sound.Error, MCIERR_DEVICE_NOT_OPEN) << "the clean-up close of the failed open";
   EXPECT_EQ(Sound.IsPlaying, 1);
   PlayMusic(nullptr, 1);

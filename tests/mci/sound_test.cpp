@@ -55,10 +55,10 @@ TEST_F(SoundTest, BoardEffectsCarryTheBoardNumber) {
     int fx;
     const char* file;
   } cases[] = {
-      {0, 3, "PICKUP0.WAV"},  {0, 4, "PUTDOWN0.WAV"},  {0, 5, "CAPTURE0.WAV"}, {0, 6, "CANCEL0.WAV"},
-      {0, 7, "SCORE0.WAV"},   {6, 3, "PICKUP6.WAV"},   {6, 4, "PUTDOWN6.WAV"}, {6, 5, "CAPTURE6.WAV"},
-      {6, 6, "CANCEL6.WAV"},  {6, 7, "SCORE6.WAV"},    {6, 0, "GIVEDICE.WAV"}, {6, 1, "DICEROLL.WAV"},
-      {6, 2, "DICECLAY.WAV"}, {6, 8, "BOO.WAV"},       {0, 8, "BOO.WAV"},
+      {0, FX_PICKUP, "PICKUP0.WAV"},  {0, FX_PUTDOWN, "PUTDOWN0.WAV"},  {0, FX_CAPTURE, "CAPTURE0.WAV"}, {0, FX_CANCEL, "CANCEL0.WAV"},
+      {0, FX_SCORE, "SCORE0.WAV"},   {6, FX_PICKUP, "PICKUP6.WAV"},   {6, FX_PUTDOWN, "PUTDOWN6.WAV"}, {6, FX_CAPTURE, "CAPTURE6.WAV"},
+      {6, FX_CANCEL, "CANCEL6.WAV"},  {6, FX_SCORE, "SCORE6.WAV"},    {6, FX_GIVEDICE, "GIVEDICE.WAV"}, {6, FX_DICEROLL, "DICEROLL.WAV"},
+      {6, FX_DICECLAY, "DICECLAY.WAV"}, {6, FX_BOO, "BOO.WAV"},       {0, FX_BOO, "BOO.WAV"},
   };
   for (const Case& c : cases) {
     BoardID = static_cast<int16_t>(c.board);
@@ -77,7 +77,7 @@ TEST_F(SoundTest, TheWinEffectIsChosenAtRandomNeverByBoard) {
   for (uint32_t draw : {0u, 1u, 2u, 3u}) {
     scriptedDraw = draw;
     SetRandomSource(ScriptedSource);
-    PlaySound(nullptr, 9);
+    PlaySound(nullptr, FX_WIN);
     names.push_back(Opened());
   }
   EXPECT_EQ(names, (Texts{Name("WIN0.WAV"), Name("WIN1.WAV"), Name("WIN0.WAV"), Name("WIN1.WAV")}));
@@ -86,8 +86,8 @@ TEST_F(SoundTest, TheWinEffectIsChosenAtRandomNeverByBoard) {
 TEST_F(SoundTest, EffectsPlayWithoutANoticeAndCutEachOtherOff) {
   std::ofstream(dir / "DICEROLL.WAV") << "x";
   std::ofstream(dir / "PUTDOWN0.WAV") << "x";
-  PlaySound(FakeWindow(3), 1);
-  PlaySound(FakeWindow(3), 4);
+  PlaySound(FakeWindow(3), FX_DICEROLL);
+  PlaySound(FakeWindow(3), FX_PUTDOWN);
   const std::string roll = Name("DICEROLL.WAV"), put = Name("PUTDOWN0.WAV");
   EXPECT_EQ(media.Texts(),
             (Texts{"open " + roll, "play " + roll, "stop " + roll, "close " + roll, "open " + put, "play " + put}));
@@ -108,7 +108,7 @@ TEST_F(SoundTest, SoundOffTouchesNothing) {
 
 TEST_F(SoundTest, AStartupPathOfDotBackslashDoublesIt) {
   std::strcpy(StartupPath, ".\\");
-  PlaySound(nullptr, 8);
+  PlaySound(nullptr, FX_BOO);
   EXPECT_EQ(Opened(), ".\\.\\BOO.WAV");
 }
 

@@ -27,7 +27,7 @@
 #include "media/recording.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -161,8 +161,8 @@ class Monkey {
     if (k < 80) {
       // The menu bar offers commands only while no box is up. Exit and the
       // themes without pictures would end the program.
-      static constexpr UINT kCommands[] = {100, 105, 106, 108, 120, 121, 122, 123, 123,
-                                           123, 123, 123, 130, 131, 190, 191, 192};
+      static constexpr UINT kCommands[] = {IDM_NEWGAME, IDM_LOADGAME, IDM_SAVEGAME, IDM_HIGHSCORES, IDM_SOUNDFX, IDM_MUSIC, IDM_UNDO, IDM_MOVEFORME, IDM_MOVEFORME,
+                                           IDM_MOVEFORME, IDM_MOVEFORME, IDM_MOVEFORME, IDM_BOARD0, IDM_BOARD1, IDM_RULES, IDM_ABOUT, IDM_CREDITS};
       if (boxUp) {
         desk_->press(Pick(2) == 0 ? VK_RETURN : VK_ESCAPE);
         return "box answer";
@@ -222,7 +222,7 @@ class Monkey {
         for (HWND w : desk_->windows()) all += " [" + desk_->caption(w) + (w == hwndMain ? " (main)" : "") + "]";
         return "a box stays up after twelve answers: " + Top() + "; windows" + all;
       }
-      PostMessage(hwndMain, WM_COMMAND, 108, 0);
+      PostMessage(hwndMain, WM_COMMAND, IDM_HIGHSCORES, 0);
       desk_->runUntilIdle();
       for (int i = 0; i < 8 && Top() != "High Scores"; ++i) {
         desk_->advance(3000);

@@ -1,3 +1,4 @@
+#include "appstate/mainwindow.h"
 #include "tests/paint/fixture.h"
 
 #include <unistd.h>
@@ -6,7 +7,7 @@
 #include <filesystem>
 
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 std::vector<UINT> handled;
 int showsDone = 0;
@@ -44,16 +45,8 @@ LRESULT CALLBACK_MAIN(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeMainWindow(HINSTANCE hinst) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = CALLBACK_MAIN;
-  wc.hInstance = hinst;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-  wc.lpszClassName = "WoppleClass";
-  RegisterClass(&wc);
-  const int width = 480 + 2 * GetSystemMetrics(SM_CXBORDER);
-  const int height = 256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
-  HWND w = CreateWindow("WoppleClass", "Wopple?", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, width, height,
-                        nullptr, nullptr, hinst, nullptr);
+  RegisterMainWindowClass(hinst, CALLBACK_MAIN);
+  HWND w = CreateMainWindow(hinst);
   ShowWindow(w, SW_SHOWNORMAL);
   return w;
 }

@@ -1,6 +1,7 @@
 // Dice and the text panels: which texts appear where, and when.
 #include <cstring>
 
+#include "appstate/mainwindow.h"
 #include "tests/paint/fixture.h"
 
 namespace {
@@ -37,9 +38,7 @@ class PanelTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    other = CreateWindow("WoppleClass", "reference", WS_CAPTION, 0, 0, 480 + 2 * GetSystemMetrics(SM_CXBORDER),
-                         256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr,
-                         desk.instance(), nullptr);
+    other = CreateMainWindow(desk.instance(), nullptr, "reference");
   }
   // The panel shows exactly `text`, or the bare picture for an empty one.
   void ExpectPanel(const RECT& r, const char* text) {

@@ -8,7 +8,7 @@
 #include "game/turns.h"
 #include "ini/ini.h"
 #include "media/mcistring.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 
 namespace {

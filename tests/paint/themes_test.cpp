@@ -5,7 +5,7 @@
 
 #include "ini/ini.h"
 #include "resources/resources.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 
 namespace {

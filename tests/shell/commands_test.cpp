@@ -10,7 +10,7 @@
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "resources/resources.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -39,12 +39,12 @@ TEST_P(CommandBoxTest, OpensItsBoxAndLeavesTheGameAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, CommandBoxTest,
-    ::testing::Values(BoxCase{"NewGameAsksFirst", 100, "Start New Game", VK_ESCAPE},
-                      BoxCase{"LoadAsksFirst", 105, "Load Game", VK_ESCAPE},
-                      BoxCase{"Save", 106, "Save As", VK_ESCAPE},
-                      BoxCase{"HighScores", 108, "High Scores", VK_RETURN},
-                      BoxCase{"About", 191, "Wopple?", VK_RETURN},
-                      BoxCase{"Credits", 192, "Important People", VK_RETURN}),
+    ::testing::Values(BoxCase{"NewGameAsksFirst", IDM_NEWGAME, "Start New Game", VK_ESCAPE},
+                      BoxCase{"LoadAsksFirst", IDM_LOADGAME, "Load Game", VK_ESCAPE},
+                      BoxCase{"Save", IDM_SAVEGAME, "Save As", VK_ESCAPE},
+                      BoxCase{"HighScores", IDM_HIGHSCORES, "High Scores", VK_RETURN},
+                      BoxCase{"About", IDM_ABOUT, "Wopple?", VK_RETURN},
+                      BoxCase{"Credits", IDM_CREDITS, "Important People", VK_RETURN}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerTest, SoundAndMusicSwitchesToggleAndAreKept) {
@@ -52,12 +52,12 @@ TEST_F(PlayerTest, SoundAndMusicSwitchesToggleAndAreKept) {
   EXPECT_EQ(SoundOn, 1);
   EXPECT_EQ(MusicOn, 1);
   EXPECT_TRUE(Played("SONG1.MID"));
-  Command(120);
-  Command(121);
+  Command(IDM_SOUNDFX);
+  Command(IDM_MUSIC);
   EXPECT_EQ(SoundOn, 0);
   EXPECT_EQ(MusicOn, 0);
   EXPECT_TRUE(media.Playing().empty()) << "the song stops";
-  Command(120);
+  Command(IDM_SOUNDFX);
   std::ifstream in(folder / "WOPPLE.INI");
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(text.find("Sound=YES"), std::string::npos) << text;
@@ -67,7 +67,7 @@ TEST_F(PlayerTest, SoundAndMusicSwitchesToggleAndAreKept) {
 TEST_F(PlayerTest, TheRulesOpenInAWindowOfTheirOwn) {
   StartGame();
   const size_t windows = desk.windows().size();
-  Command(190);
+  Command(IDM_RULES);
   EXPECT_GT(desk.windows().size(), windows);
 }
 
@@ -79,7 +79,7 @@ TEST_F(PlayerTest, AThemeWithoutPicturesClosesTheGameButKeepsALoadableSetting) {
   const std::vector<unsigned char> damaged(board->data, board->data + 1064 + 100);
   const ResourceEntry entry{"BITMAP", "planes", damaged.data(), damaged.size()};
   SetResourceOverlay(&entry, 1);
-  Command(133);
+  Command(IDM_BOARD3);
   EXPECT_EQ(BoxCaption(), "Error");
   desk.press(VK_RETURN);
   desk.runUntilIdle();
@@ -92,7 +92,7 @@ TEST_F(PlayerTest, AThemeWithoutPicturesClosesTheGameButKeepsALoadableSetting) {
 
 TEST_F(PlayerTest, ExitWritesTheSettingsAndEnds) {
   StartGame();
-  Command(107);
+  Command(IDM_EXIT);
   EXPECT_TRUE(desk.finished());
   EXPECT_EQ(desk.exitCode(), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "WOPPLE.INI"));
@@ -126,25 +126,25 @@ TEST_P(ThemeMenuTest, OffersTheThemesWhosePicturesAreThere) {
   }
   Start();
   SetResourceOverlay(nullptr, 0);
-  for (UINT id = 131; id <= 136; ++id)
+  for (UINT id = IDM_BOARD1; id <= IDM_BOARD6; ++id)
     EXPECT_EQ(GetMenuState(hMainMenu, id, MF_BYCOMMAND) & MF_GRAYED, id == c.grayed ? UINT(MF_GRAYED) : 0u) << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ThemeMenuTest,
-                         ::testing::Values(MenuCase{"AllThere", nullptr, 0}, MenuCase{"SpaceStoneDamaged", "space0", 135},
-                                           MenuCase{"ArthurBoardDamaged", "fantasy", 136}),
+                         ::testing::Values(MenuCase{"AllThere", nullptr, 0}, MenuCase{"SpaceStoneDamaged", "space0", IDM_BOARD5},
+                                           MenuCase{"ArthurBoardDamaged", "fantasy", IDM_BOARD6}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerTest, AChosenThemeIsShownWithItsSongAndCheckMark) {
   StartGame();
   ASSERT_EQ(MusicOn, 1) << "a first start plays its song";
-  for (UINT id : {132u, 133u, 134u, 135u, 136u}) {
+  for (UINT id : {IDM_BOARD2, IDM_BOARD3, IDM_BOARD4, IDM_BOARD5, IDM_BOARD6}) {
     SCOPED_TRACE(id);
-    const int16_t theme = static_cast<int16_t>(id - 130);
+    const int16_t theme = static_cast<int16_t>(id - IDM_BOARD0);
     Command(id);
     ASSERT_EQ(BoardID, theme);
     EXPECT_TRUE(Played("SONG" + std::to_string(theme) + ".MID"));
-    for (UINT other = 131; other <= 136; ++other)
+    for (UINT other = IDM_BOARD1; other <= IDM_BOARD6; ++other)
       EXPECT_EQ(GetMenuState(hMainMenu, other, MF_BYCOMMAND) & MF_CHECKED, other == id ? UINT(MF_CHECKED) : 0u) << other;
     const std::string stone = std::string(BoardNames[theme]) + "1";
     const BITMAPINFOHEADER* picture = LOCKDIBRESOURCE(LOADDIBRESOURCE(hInstance, stone.c_str()));
@@ -158,7 +158,7 @@ TEST_F(PlayerTest, AThemeNamedInTheSettingsStartsWithItsSong) {
   StartGame();
   EXPECT_EQ(BoardID, 4);
   EXPECT_TRUE(Played("SONG4.MID"));
-  EXPECT_EQ(GetMenuState(hMainMenu, 134, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
+  EXPECT_EQ(GetMenuState(hMainMenu, IDM_BOARD4, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
   const BITMAPINFOHEADER* board = LOCKDIBRESOURCE(LOADDIBRESOURCE(hInstance, "trains"));
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(boardDib, 0, 255), GETDIBPIXELADDRESS(board, 0, 255), 480 * 256), 0);

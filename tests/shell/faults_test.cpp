@@ -12,7 +12,7 @@
 #include "ini/ini.h"
 #include "media/mcistring.h"
 #include "resources/resources.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/files/disk_limit.h"
 #include "tests/shell/fixture.h"
 
@@ -60,7 +60,7 @@ class FaultTest : public PlayerTest {
     PlayATurn(desk);
     EXPECT_GT(save.turn, 0) << "the game went on";
     EXPECT_EQ(Box(), Main()) << BoxCaption();
-    Command(107);
+    Command(IDM_EXIT);
     EXPECT_TRUE(desk.finished());
     EXPECT_EQ(desk.exitCode(), 0);
   }
@@ -133,10 +133,10 @@ TEST_F(FaultTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
   EXPECT_GT(save.turn, 0);
   EXPECT_EQ(Box(), Main()) << BoxCaption();
   // The device comes back: music off and on again plays the song.
-  Command(121);
-  Command(121);
+  Command(IDM_MUSIC);
+  Command(IDM_MUSIC);
   EXPECT_TRUE(Played(song));
-  Command(107);
+  Command(IDM_EXIT);
   EXPECT_TRUE(desk.finished());
 }
 

@@ -4,7 +4,7 @@
 
 #include "game/turns.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;

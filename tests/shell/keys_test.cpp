@@ -8,7 +8,7 @@
 #include "game/moves.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/keys.h"
 #include "tests/shell/fixture.h"
 
@@ -195,7 +195,7 @@ TEST_F(KeysTest, SizeKeysStepTheWindowAndTheChoiceIsSaved) {
   Ctrl(VK_OEM_MINUS);
   EXPECT_EQ(GetWindowScale(Main()), 1);
   Ctrl(VK_OEM_PLUS);
-  Command(107);  // Exit
+  Command(IDM_EXIT);  // Exit
   EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
 }
 
@@ -204,14 +204,14 @@ TEST_F(KeysTest, CtrlZeroGoesBackToTheScreensChoiceAndLeavesNoSetting) {
   StartGame();
   Ctrl('0');
   EXPECT_EQ(GetWindowScale(Main()), 2) << "as chosen for 1280 x 1024";
-  Command(107);
+  Command(IDM_EXIT);
   EXPECT_EQ(Settings().find("Scale"), std::string::npos) << Settings();
 }
 
 TEST_F(KeysTest, UntouchedSizeKeysLeaveTheSettingAlone) {
   std::ofstream(folder / "WOPPLE.INI") << "[MainWindow]\nScale=1\n";
   StartGame();
-  Command(107);
+  Command(IDM_EXIT);
   EXPECT_NE(Settings().find("Scale=1"), std::string::npos) << Settings();
 }
 

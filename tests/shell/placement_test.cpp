@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/shell/fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/turns.h"
 #include "game/undo.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -104,7 +104,7 @@ TEST_F(PlayTest, UndoTakesBackTheComputersMovesWithThePersonsLast) {
   while (save.player != 0 || Box() != Main()) desk.advance(1000);
   ASSERT_GT(stackCount, 1);
   for (int undos = 0; undos < 6 && save.ptype[save.player] == PTYPE_HUMAN && stackCount > 0; ++undos) {
-    Command(122);
+    Command(IDM_UNDO);
     if (std::memcmp(save.squares, before.squares, sizeof save.squares) == 0) break;
   }
   EXPECT_EQ(save.player, 0);
@@ -120,7 +120,7 @@ TEST_F(PlayTest, MoveForMePlaysOneMoveForThePerson) {
   if (HasFatalFailure()) return;
   const int16_t recorded = stackCount;
   const int atHome = StonesOnSquare(0, 0, 0);
-  Command(123);
+  Command(IDM_MOVEFORME);
   desk.advance(1500);
   EXPECT_EQ(stackCount, std::min(recorded + 1, 6));
   EXPECT_LT(StonesOnSquare(0, 0, 0), atHome + 1);
@@ -136,18 +136,18 @@ TEST_F(PlayTest, SaveNewGameLoadRestoresEveryField) {
   const GAME_DATA kept = save;
   const std::string file = (folder / "afternoon").string();  // typed as "afternoon"
 
-  Command(106);
+  Command(IDM_SAVEGAME);
   EXPECT_EQ(BoxCaption(), "Save As");
   ChooseFile("afternoon");
   if (Box() != Main()) desk.press(VK_RETURN);  // create it? yes
   ASSERT_TRUE(std::filesystem::exists(file + ".sav")) << "the default extension is added";
 
-  PostMessage(Main(), WM_COMMAND, 100, 1);  // a new game without the question
+  PostMessage(Main(), WM_COMMAND, IDM_NEWGAME, 1);  // a new game without the question
   desk.runUntilIdle();
   desk.press(VK_RETURN);
   ASSERT_EQ(StonesOnSquare(0, 0, 0), 12);
 
-  Command(105);
+  Command(IDM_LOADGAME);
   EXPECT_EQ(BoxCaption(), "Load Game");
   desk.press(VK_RETURN);  // OK: the current game may be lost
   EXPECT_EQ(BoxCaption(), "Open");
@@ -162,7 +162,7 @@ TEST_F(PlayTest, ADamagedFileIsRefusedAndTheGameStays) {
   const std::string file = (folder / "damaged.sav").string();
   std::ofstream(file) << "Wopple? Save Game File, but short";
   const GAME_DATA kept = save;
-  Command(105);
+  Command(IDM_LOADGAME);
   desk.press(VK_RETURN);
   ChooseFile("damaged");
   EXPECT_NE(Box(), Main());
@@ -186,7 +186,7 @@ TEST_F(PlayTest, LoadingANamedPipeSaysSoAtOnce) {
     if (writer >= 0) ::close(writer);
   });
   const auto start = std::chrono::steady_clock::now();
-  Command(105);
+  Command(IDM_LOADGAME);
   desk.press(VK_RETURN);
   ChooseFile("pipe");
   const auto waited = std::chrono::steady_clock::now() - start;
@@ -212,7 +212,7 @@ TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
   EXPECT_EQ(BoardID, 0);
   desk.press(VK_RETURN);  // About
   desk.press(VK_RETURN);  // New Game
-  Command(131);
+  Command(IDM_BOARD1);
   EXPECT_EQ(BoxCaption(), "Error") << "every theme command is refused";
   desk.press(VK_RETURN);
   EXPECT_EQ(BoardID, 0);
@@ -220,12 +220,12 @@ TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
 
 TEST_F(PlayTest, HighScoresShowAndClear) {
   StartGame();
-  Command(108);
+  Command(IDM_HIGHSCORES);
   EXPECT_EQ(BoxCaption(), "High Scores");
   desk.press(VK_ESCAPE);  // closes without clearing
   EXPECT_EQ(Box(), Main());
   HighScores[0].score = 7;
-  Command(108);
+  Command(IDM_HIGHSCORES);
   desk.press(VK_RETURN);
   EXPECT_EQ(HighScores[0].score, 7);
 }
@@ -309,10 +309,10 @@ TEST_F(PlayTest, MoveForMeBeforeTheRollIsGrayedAndOnlyBeeps) {
   StartGame();
   ASSERT_EQ(save.Dice[0] + save.Dice[1], 0);
   desk.moveTo(Main(), 240, 10);
-  EXPECT_FALSE(Offered(123));
+  EXPECT_FALSE(Offered(IDM_MOVEFORME));
   const size_t beeps = desk.beeps().size();
   const GAME_DATA before = save;
-  Command(123);
+  Command(IDM_MOVEFORME);
   desk.advance(2000);
   EXPECT_EQ(desk.beeps().size(), beeps + 1);
   EXPECT_EQ(save.player, 0) << "the turn did not pass";
@@ -326,8 +326,8 @@ TEST_F(PlayTest, MoveForMeIsOfferedAgainAfterUndoAndLoad) {
   StartGame();
   RollUntilMoving();
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(Offered(123)) << "after the roll";
-  Command(106);
+  EXPECT_TRUE(Offered(IDM_MOVEFORME)) << "after the roll";
+  Command(IDM_SAVEGAME);
   ChooseFile("rolled");
   if (Box() != Main()) desk.press(VK_RETURN);  // create it
   ASSERT_TRUE(std::filesystem::exists(folder / "rolled.sav"));
@@ -342,24 +342,24 @@ TEST_F(PlayTest, MoveForMeIsOfferedAgainAfterUndoAndLoad) {
   desk.moveTo(Main(), X(0), Y(0));
   desk.click(Main(), X(0), Y(0));
   desk.press(VK_ESCAPE);  // lifted and put back
-  EXPECT_FALSE(Offered(123)) << "a lift grays it for the rest of the turn";
+  EXPECT_FALSE(Offered(IDM_MOVEFORME)) << "a lift grays it for the rest of the turn";
 
-  Command(122);
+  Command(IDM_UNDO);
   ASSERT_EQ(save.player, 0);
   ASSERT_GT(save.Dice[0] + save.Dice[1], 0) << "the undone move's dice";
-  EXPECT_TRUE(Offered(123)) << "after Undo";
+  EXPECT_TRUE(Offered(IDM_MOVEFORME)) << "after Undo";
 
   desk.moveTo(Main(), X(0), Y(0));
   desk.click(Main(), X(0), Y(0));
   desk.press(VK_ESCAPE);
-  ASSERT_FALSE(Offered(123));
-  Command(105);
+  ASSERT_FALSE(Offered(IDM_MOVEFORME));
+  Command(IDM_LOADGAME);
   desk.press(VK_RETURN);  // the current game may be lost
   ChooseFile("rolled");
   ASSERT_EQ(Box(), Main());
-  EXPECT_TRUE(Offered(123)) << "after Load";
+  EXPECT_TRUE(Offered(IDM_MOVEFORME)) << "after Load";
   const int16_t recorded = stackCount;
-  Command(123);
+  Command(IDM_MOVEFORME);
   desk.advance(1500);
   EXPECT_EQ(stackCount, recorded + 1) << "and it plays";
 }

@@ -6,7 +6,7 @@
 #include "game/undo.h"
 #include "paint/paint.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 #include "tests/shell/fixture.h"
 
@@ -113,7 +113,7 @@ TEST_F(PlayerTest, TheNameBoxesTakeOnlyWhatANameKeeps) {
   HWND box = Box();
   for (int edit : {101, 103}) {
     // Into the name (past the side 0 list for the second), all of it selected.
-    for (int tabs = edit == 101 ? 1 : 2; tabs > 0; --tabs) desk.press(VK_TAB);
+    for (int tabs = edit == IDC_NAME1 ? 1 : 2; tabs > 0; --tabs) desk.press(VK_TAB);
     const size_t beeps = desk.beeps().size();
     desk.type("Tester");
     desk.press(VK_OEM_MINUS);

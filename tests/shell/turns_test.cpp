@@ -9,7 +9,7 @@
 #include "game/turns.h"
 #include "game/undo.h"
 #include "ini/ini.h"
-#include "shell/globals.h"
+#include "appstate/globals.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -60,7 +60,7 @@ TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
     }
   }
   while (save.player != 0 || desk.active() != Main()) desk.advance(500);
-  PostMessage(Main(), WM_COMMAND, 106, 0);
+  PostMessage(Main(), WM_COMMAND, IDM_SAVEGAME, 0);
   desk.runUntilIdle();
   desk.type("replay");
   desk.press(VK_RETURN);
@@ -95,7 +95,7 @@ TEST_F(PlayerTest, TheThemeSongLoopsOnlyAfterARunToItsEnd) {
   ASSERT_TRUE(media.EndPlay(playing[0]));
   desk.advance(10);  // the notice reaches the window through the queue
   EXPECT_EQ(Plays(media, "SONG1.MID"), 2u) << "a song that ran to its end starts again";
-  Command(121);  // Music off
+  Command(IDM_MUSIC);  // Music off
   EXPECT_TRUE(media.Playing().empty());
   desk.advance(10);
   EXPECT_EQ(Plays(media, "SONG1.MID"), 2u) << "a stopped song stays stopped";
@@ -257,11 +257,11 @@ TEST_F(ComputerFirstTest, UndoReachesBackOnlyToAPersonsMove) {
   for (int i = 0; i < 20 && save.player != 1; ++i) desk.advance(500);
   ASSERT_EQ(save.player, 1);
   ASSERT_GT(stackCount, 0);
-  auto offered = [] { return (GetMenuState(hMainMenu, 122, MF_BYCOMMAND) & MF_GRAYED) == 0; };
+  auto offered = [] { return (GetMenuState(hMainMenu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) == 0; };
   EXPECT_FALSE(offered());
   const GAME_DATA before = save;
   const int16_t recorded = stackCount;
-  Command(122);
+  Command(IDM_UNDO);
   desk.advance(5000);
   EXPECT_EQ(stackCount, recorded);
   EXPECT_EQ(save.player, 1);
@@ -285,7 +285,7 @@ TEST_F(ComputerFirstTest, UndoReachesBackOnlyToAPersonsMove) {
   desk.advance(1000);
   while (save.player != 1 || Box() != Main()) desk.advance(1000);
   EXPECT_TRUE(offered());
-  for (int undos = 0; undos < 3 && offered(); ++undos) Command(122);
+  for (int undos = 0; undos < 3 && offered(); ++undos) Command(IDM_UNDO);
   EXPECT_EQ(save.player, 1);
   EXPECT_EQ(std::memcmp(save.squares, rolled.squares, sizeof save.squares), 0) << "back to the person's roll";
   EXPECT_EQ(save.Dice[0], rolled.Dice[0]);

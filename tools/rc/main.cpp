@@ -5,8 +5,13 @@
 //
 // A block starts with "MENU name" or "DIALOG name" at the start of a line and ends with
 // the "END" that closes it; "POPUP" opens a nested block. "#" starts a comment line.
+// Ids may be written by name: every `NAME = number` of the given headers is known, and a
+// name is replaced by its number, so the layer reads numbers only.
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,13 +68,78 @@ bool Split(std::istream& in, std::vector<Block>* out, std::string* error) {
   return true;
 }
 
+using Names = std::map<std::string, long>;
+
+// A line `[constexpr TYPE] NAME = NUMBER;` (or `,` in an enumeration) names NUMBER.
+bool ReadNames(const char* path, Names* names) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || line.compare(0, 2, "//") == 0) continue;
+    size_t e = line.find_last_not_of(" \t", eq - 1);
+    if (e == std::string::npos) continue;
+    size_t b = e;
+    while (b > 0 && (std::isalnum(static_cast<unsigned char>(line[b - 1])) || line[b - 1] == '_')) --b;
+    const std::string name = line.substr(b, e + 1 - b);
+    if (name.empty() || !std::isupper(static_cast<unsigned char>(name[0]))) continue;
+    const char* value = line.c_str() + eq + 1;
+    char* end = nullptr;
+    const long number = std::strtol(value, &end, 10);
+    if (end == value) continue;
+    while (*end == ' ') ++end;
+    if (*end == ';' || *end == ',') (*names)[name] = number;
+  }
+  return true;
+}
+
+// Replaces every known name outside the quoted texts by its number. An id-like word
+// (ID...) that is not known is an error, so a typing slip never becomes a silent keyword.
+bool Substitute(std::string* text, const Names& names, std::string* error) {
+  std::string out;
+  const std::string& t = *text;
+  for (size_t i = 0; i < t.size();) {
+    if (t[i] == '"') {
+      size_t j = i + 1;
+      while (j < t.size() && (t[j] != '"' || (j + 1 < t.size() && t[j + 1] == '"'))) j += t[j] == '"' ? 2 : 1;
+      out.append(t, i, j + 1 - i);
+      i = j + 1;
+    } else if (std::isalpha(static_cast<unsigned char>(t[i])) || t[i] == '_') {
+      size_t j = i;
+      while (j < t.size() && (std::isalnum(static_cast<unsigned char>(t[j])) || t[j] == '_')) ++j;
+      const std::string word = t.substr(i, j - i);
+      auto it = names.find(word);
+      if (it != names.end()) {
+        out += std::to_string(it->second);
+      } else if (word.rfind("ID", 0) == 0) {
+        *error = "unknown name " + word;
+        return false;
+      } else {
+        out += word;
+      }
+      i = j;
+    } else {
+      out += t[i++];
+    }
+  }
+  *text = out;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s DESCRIPTION.rc OUTPUT.cpp\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s DESCRIPTION.rc OUTPUT.cpp [NAMES.h...]\n", argv[0]);
     return 2;
   }
+  Names names;
+  for (int i = 3; i < argc; ++i)
+    if (!ReadNames(argv[i], &names)) {
+      std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[i]);
+      return 1;
+    }
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
@@ -81,6 +151,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
     return 1;
   }
+  for (Block& b : blocks)
+    if (!Substitute(&b.text, names, &error)) {
+      std::fprintf(stderr, "%s: %s: %s %s: %s\n", argv[0], argv[1], b.type.c_str(), b.name.c_str(), error.c_str());
+      return 1;
+    }
   std::ostringstream out;
   out << "// Written by wopple-rc from the resource description. Do not edit.\n"
          "#include \"resources/table.h\"\n\nnamespace {\n";

@@ -1,4 +1,4 @@
-#include "shell/globals.h"
+#include "appstate/globals.h"
 
 HINSTANCE hInstance = nullptr;
 HWND hwndMain = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/modalpause.h"
+#include "appstate/modalpause.h"
 
 #include "media/mcistring.h"
 #include "platform/message.h"

@@ -1,0 +1,67 @@
+// The numbers that name things across the program: the menu commands, the controls of the
+// boxes, the sound effects. The values are the classic ones. resources/boxes.rc uses these
+// names too: wopple-rc reads this file (one `NAME = number` a line).
+#pragma once
+
+#include <cstdint>
+
+// Menu commands.
+constexpr uint16_t IDM_NEWGAME = 100;
+constexpr uint16_t IDM_LOADGAME = 105;
+constexpr uint16_t IDM_SAVEGAME = 106;
+constexpr uint16_t IDM_EXIT = 107;
+constexpr uint16_t IDM_HIGHSCORES = 108;
+constexpr uint16_t IDM_SOUNDFX = 120;
+constexpr uint16_t IDM_MUSIC = 121;
+constexpr uint16_t IDM_UNDO = 122;
+constexpr uint16_t IDM_MOVEFORME = 123;
+// The board themes 0 to 6 are IDM_BOARD0 + theme.
+constexpr uint16_t IDM_BOARD0 = 130;
+constexpr uint16_t IDM_BOARD1 = 131;
+constexpr uint16_t IDM_BOARD2 = 132;
+constexpr uint16_t IDM_BOARD3 = 133;
+constexpr uint16_t IDM_BOARD4 = 134;
+constexpr uint16_t IDM_BOARD5 = 135;
+constexpr uint16_t IDM_BOARD6 = 136;
+constexpr uint16_t IDM_RULES = 190;
+constexpr uint16_t IDM_ABOUT = 191;
+constexpr uint16_t IDM_CREDITS = 192;
+
+// Controls of the boxes. A text that is never addressed has -1.
+constexpr int IDC_STATIC = -1;
+// The timed information box.
+constexpr int IDC_PAUSETEXT = 110;
+// The New Game box.
+constexpr int IDC_TOURNAMENT = 100;
+constexpr int IDC_NAME1 = 101;
+constexpr int IDC_TYPE1 = 102;
+constexpr int IDC_NAME2 = 103;
+constexpr int IDC_TYPE2 = 104;
+// The high-score box: row i's name is IDC_SCORENAME0 + i, its score IDC_SCOREVALUE0 + i.
+constexpr int IDC_SCORENAME0 = 200;
+constexpr int IDC_SCORENAME1 = 201;
+constexpr int IDC_SCORENAME2 = 202;
+constexpr int IDC_SCOREVALUE0 = 210;
+constexpr int IDC_SCOREVALUE1 = 211;
+constexpr int IDC_SCOREVALUE2 = 212;
+// The desktop's file boxes.
+constexpr int IDC_FILENAME = 1152;
+constexpr int IDC_FILES = 1120;
+constexpr int IDC_FOLDERS = 1121;
+constexpr int IDC_FOLDERPATH = 1088;
+constexpr int IDC_FILETYPES = 1136;
+constexpr int IDC_DRIVES = 1137;
+
+// The sound effects; PICKUP to SCORE have a file per board theme, WIN two to pick from.
+enum GameSound : int16_t {
+  FX_GIVEDICE = 0,
+  FX_DICEROLL = 1,
+  FX_DICECLAY = 2,
+  FX_PICKUP = 3,
+  FX_PUTDOWN = 4,
+  FX_CAPTURE = 5,
+  FX_CANCEL = 6,
+  FX_SCORE = 7,
+  FX_BOO = 8,
+  FX_WIN = 9,
+};

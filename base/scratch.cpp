@@ -1,0 +1,3 @@
+#include "base/scratch.h"
+
+char tmpStr[4352];
