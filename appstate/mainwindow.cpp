@@ -1,6 +1,6 @@
 #include "appstate/mainwindow.h"
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 void MainWindowSize(bool withMenu, int* width, int* height) {
   *width = kClientWidth + 2 * GetSystemMetrics(SM_CXBORDER);

@@ -1,9 +1,9 @@
 #include "appstate/modalpause.h"
 
-#include "media/mcistring.h"
-#include "platform/message.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "platform/media/mcistring.h"
+#include "platform/window/message.h"
+#include "platform/window/timer.h"
+#include "platform/window/window.h"
 
 namespace {
 

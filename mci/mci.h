@@ -7,7 +7,7 @@
 #include "base/handles.h"
 #include "base/ids.h"
 #include "ini/ini.h"
-#include "media/mcistring.h"
+#include "platform/media/mcistring.h"
 
 // Plays one media file at a time through the media command strings. The device is named by
 // the file name. Name buffers hold host paths.

@@ -3,8 +3,8 @@
 
 #include "dib/fast32.h"
 #include "paint/paint.h"
-#include "platform/dc.h"
-#include "platform/dibits.h"
+#include "platform/draw/dc.h"
+#include "platform/draw/dibits.h"
 #include "appstate/globals.h"
 
 namespace {

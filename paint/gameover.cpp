@@ -7,11 +7,11 @@
 #include "game/services.h"
 #include "game/turns.h"
 #include "paint/paint.h"
-#include "platform/dc.h"
-#include "platform/dibits.h"
-#include "platform/shapes.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "platform/draw/dc.h"
+#include "platform/draw/dibits.h"
+#include "platform/draw/shapes.h"
+#include "platform/window/timer.h"
+#include "platform/window/window.h"
 #include "appstate/modalpause.h"
 
 namespace {

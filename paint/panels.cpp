@@ -6,10 +6,10 @@
 #include "dib/fast32.h"
 #include "game/turns.h"
 #include "paint/paint.h"
-#include "platform/dc.h"
-#include "platform/text.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "platform/draw/dc.h"
+#include "platform/draw/text.h"
+#include "platform/window/timer.h"
+#include "platform/window/window.h"
 
 const RECT names[2] = {{64, 0, 152, 31}, {328, 0, 416, 31}};
 const RECT score[2] = {{5, 234, 35, 255}, {448, 234, 479, 255}};

@@ -4,10 +4,10 @@
 #include "dib/fast32.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
-#include "platform/cursor.h"
-#include "platform/dc.h"
-#include "platform/text.h"
-#include "platform/window.h"
+#include "platform/window/cursor.h"
+#include "platform/draw/dc.h"
+#include "platform/draw/text.h"
+#include "platform/window/window.h"
 #include "appstate/globals.h"
 
 const char* const BoardNames[kBoardCount] = {"zek", "wopple", "marble", "planes", "trains", "space", "fantasy"};

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/palette.h"
+#include "platform/draw/palette.h"
 #include "platform/types.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 struct InstanceHandle {
   std::string program;

@@ -1,5 +1,5 @@
 // The game on the real desktop.
-#include "media/mcistring.h"
+#include "platform/media/mcistring.h"
 #include "platform/platform.h"
 #include "shell/main.h"
 

@@ -1,9 +1,9 @@
 #include "platform/headless/desktop.h"
 
 #include "platform/internal.h"
-#include "platform/message.h"
-#include "platform/palette.h"
-#include "platform/window.h"
+#include "platform/window/message.h"
+#include "platform/draw/palette.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "media/recording.h"
+#include "platform/media/recording.h"
 
 struct Notice {
   HWND hwnd;

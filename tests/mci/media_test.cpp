@@ -5,8 +5,8 @@
 #include <set>
 
 #include "fixture.h"
-#include "media/hostpath.h"
-#include "media/length.h"
+#include "platform/media/hostpath.h"
+#include "platform/media/length.h"
 
 namespace {
 

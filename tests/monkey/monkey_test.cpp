@@ -24,7 +24,7 @@
 #include "game/savefile.h"
 #include "game/turns.h"
 #include "ini/ini.h"
-#include "media/recording.h"
+#include "platform/media/recording.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
 #include "appstate/globals.h"

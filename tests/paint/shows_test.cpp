@@ -7,7 +7,7 @@
 
 #include "game/turns.h"
 #include "ini/ini.h"
-#include "media/mcistring.h"
+#include "platform/media/mcistring.h"
 #include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 

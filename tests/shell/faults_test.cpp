@@ -10,7 +10,7 @@
 
 #include "game/board.h"
 #include "ini/ini.h"
-#include "media/mcistring.h"
+#include "platform/media/mcistring.h"
 #include "resources/resources.h"
 #include "appstate/globals.h"
 #include "tests/files/disk_limit.h"

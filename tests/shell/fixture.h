@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "media/recording.h"
+#include "platform/media/recording.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
 
