@@ -42,7 +42,7 @@ int Visible(const Control& c) {
   return std::max(1, static_cast<int>((a.bottom - a.top) / ItemHeight(c)));
 }
 
-bool HasScrollBar(const Control& c) { return static_cast<int>(c.items.size()) > Visible(c); }
+bool HasScrollBar(const Control& c) { return static_cast<int>(c.list.items.size()) > Visible(c); }
 
 RECT ScrollBarRect(const Control& c) {
   const RECT a = ListArea(c);
@@ -56,14 +56,14 @@ RECT ItemsRect(const Control& c) {
 }
 
 void ClampTop(Control& c) {
-  const int maxTop = std::max(0, static_cast<int>(c.items.size()) - Visible(c));
-  c.top = std::clamp(c.top, 0, maxTop);
+  const int maxTop = std::max(0, static_cast<int>(c.list.items.size()) - Visible(c));
+  c.list.top = std::clamp(c.list.top, 0, maxTop);
 }
 
 void ShowSelection(Control& c) {
-  if (c.sel < 0) return;
-  if (c.sel < c.top) c.top = c.sel;
-  if (c.sel >= c.top + Visible(c)) c.top = c.sel - Visible(c) + 1;
+  if (c.list.sel < 0) return;
+  if (c.list.sel < c.list.top) c.list.top = c.list.sel;
+  if (c.list.sel >= c.list.top + Visible(c)) c.list.top = c.list.sel - Visible(c) + 1;
   ClampTop(c);
 }
 
@@ -93,37 +93,37 @@ void PaintList(Control& c, const RECT& clip, bool focused) {
   const int th = gfx::Height(f);
   RECT inner = clip;
   ClipRect(&inner, items);
-  for (int i = c.top; i < static_cast<int>(c.items.size()); ++i) {
-    const int y = items.top + (i - c.top) * h;
+  for (int i = c.list.top; i < static_cast<int>(c.list.items.size()); ++i) {
+    const int y = items.top + (i - c.list.top) * h;
     if (y >= items.bottom) break;
     const RECT row{items.left, y, items.right, std::min(y + h, static_cast<int>(items.bottom))};
-    const bool sel = i == c.sel;
+    const bool sel = i == c.list.sel;
     if (sel) gfx::Fill(w, row, gfx::kSelection, inner);
     int x = row.left + 2;
-    if (i < static_cast<int>(c.indents.size())) x += c.indents[i] * 8;
-    if (!c.glyphs.empty() && i < static_cast<int>(c.glyphs.size())) {
-      Glyph(w, c.glyphs[i], x, y + (h - 13) / 2, inner);
+    if (i < static_cast<int>(c.list.indents.size())) x += c.list.indents[i] * 8;
+    if (!c.list.glyphs.empty() && i < static_cast<int>(c.list.glyphs.size())) {
+      Glyph(w, c.list.glyphs[i], x, y + (h - 13) / 2, inner);
       x += 18;
     }
-    gfx::Text(w, f, x, y + (h - th) / 2, c.items[i], sel ? gfx::kSelectedText : gfx::kText, inner);
+    gfx::Text(w, f, x, y + (h - th) / 2, c.list.items[i], sel ? gfx::kSelectedText : gfx::kText, inner);
     if (sel && focused) gfx::FocusFrame(w, row, inner);
   }
-  if (c.items.empty() && focused) gfx::FocusFrame(w, {items.left, items.top, items.right, items.top + h}, inner);
-  if (HasScrollBar(c)) gfx::VScrollBar(w, ScrollBarRect(c), c.top, static_cast<int>(c.items.size()), Visible(c), clip);
+  if (c.list.items.empty() && focused) gfx::FocusFrame(w, {items.left, items.top, items.right, items.top + h}, inner);
+  if (HasScrollBar(c)) gfx::VScrollBar(w, ScrollBarRect(c), c.list.top, static_cast<int>(c.list.items.size()), Visible(c), clip);
 }
 
 int ItemAt(const Control& c, int x, int y) {
   const RECT items = ItemsRect(c);
   if (!Contains(items, x, y)) return -1;
-  const int i = c.top + (y - items.top) / ItemHeight(c);
-  return i < static_cast<int>(c.items.size()) ? i : -1;
+  const int i = c.list.top + (y - items.top) / ItemHeight(c);
+  return i < static_cast<int>(c.list.items.size()) ? i : -1;
 }
 
 void Select(Control& c, int i, bool notify) {
-  if (c.items.empty()) return;
-  i = std::clamp(i, 0, static_cast<int>(c.items.size()) - 1);
-  if (i == c.sel) return;
-  c.sel = i;
+  if (c.list.items.empty()) return;
+  i = std::clamp(i, 0, static_cast<int>(c.list.items.size()) - 1);
+  if (i == c.list.sel) return;
+  c.list.sel = i;
   ShowSelection(c);
   Redraw(c);
   if (notify) Notify(c, c.kind == Control::Kind::ListBox ? LBN_SELCHANGE : CBN_SELCHANGE);
@@ -133,27 +133,27 @@ void Select(Control& c, int i, bool notify) {
 bool ScrollMouse(Control& c, UINT msg, int x, int y) {
   if (!HasScrollBar(c)) return false;
   const RECT bar = ScrollBarRect(c);
-  const int total = static_cast<int>(c.items.size()), vis = Visible(c);
+  const int total = static_cast<int>(c.list.items.size()), vis = Visible(c);
   if (msg == WM_MOUSEMOVE) {
-    if (!c.draggingThumb) return false;
-    c.top = gfx::VScrollTopFor(bar, y - c.thumbGrab, total, vis);
+    if (!c.list.draggingThumb) return false;
+    c.list.top = gfx::VScrollTopFor(bar, y - c.list.thumbGrab, total, vis);
     Redraw(c);
     return true;
   }
   if (msg == WM_LBUTTONUP) {
-    const bool was = c.draggingThumb;
-    c.draggingThumb = false;
+    const bool was = c.list.draggingThumb;
+    c.list.draggingThumb = false;
     return was;
   }
   if (!Contains(bar, x, y)) return false;
-  const gfx::ScrollParts p = gfx::VScrollLayout(bar, c.top, total, vis);
-  if (Contains(p.up, x, y)) --c.top;
-  else if (Contains(p.down, x, y)) ++c.top;
+  const gfx::ScrollParts p = gfx::VScrollLayout(bar, c.list.top, total, vis);
+  if (Contains(p.up, x, y)) --c.list.top;
+  else if (Contains(p.down, x, y)) ++c.list.top;
   else if (Contains(p.thumb, x, y)) {
-    c.draggingThumb = true;
-    c.thumbGrab = y - p.thumb.top;
-  } else if (y < p.thumb.top) c.top -= vis;
-  else c.top += vis;
+    c.list.draggingThumb = true;
+    c.list.thumbGrab = y - p.thumb.top;
+  } else if (y < p.thumb.top) c.list.top -= vis;
+  else c.list.top += vis;
   ClampTop(c);
   Redraw(c);
   return true;
@@ -164,7 +164,7 @@ bool ScrollMouse(Control& c, UINT msg, int x, int y) {
 RECT EditInner(const Control& c) { return gfx::Inflate(c.rect, -2, -2); }
 
 int CaretX(const Control& c, size_t at) {
-  return EditInner(c).left + kEditMargin + gfx::Width(FontOf(c), std::string_view(c.text).substr(0, at)) - c.scroll;
+  return EditInner(c).left + kEditMargin + gfx::Width(FontOf(c), std::string_view(c.text).substr(0, at)) - c.edit.scroll;
 }
 
 size_t CharAt(const Control& c, int x) {
@@ -186,14 +186,14 @@ int TextRoom(const Control& c) {
 }
 
 void KeepCaretShown(Control& c) {
-  if (!c.autoHScroll) {
-    c.scroll = 0;
+  if (!c.edit.autoHScroll) {
+    c.edit.scroll = 0;
     return;
   }
   const int room = TextRoom(c);
-  const int at = gfx::Width(FontOf(c), std::string_view(c.text).substr(0, c.caret));
-  if (at - c.scroll > room) c.scroll = at - room;
-  if (at - c.scroll < 0) c.scroll = std::max(0, at - room / 3);
+  const int at = gfx::Width(FontOf(c), std::string_view(c.text).substr(0, c.edit.caret));
+  if (at - c.edit.scroll > room) c.edit.scroll = at - room;
+  if (at - c.edit.scroll < 0) c.edit.scroll = std::max(0, at - room / 3);
 }
 
 void EditChanged(Control& c) {
@@ -203,70 +203,70 @@ void EditChanged(Control& c) {
 }
 
 void DeleteSelection(Control& c) {
-  const size_t a = std::min(c.caret, c.anchor), b = std::max(c.caret, c.anchor);
+  const size_t a = std::min(c.edit.caret, c.edit.anchor), b = std::max(c.edit.caret, c.edit.anchor);
   c.text.erase(a, b - a);
-  c.caret = c.anchor = a;
+  c.edit.caret = c.edit.anchor = a;
 }
 
 void EditChar(Control& c, char ch) {
   if (ch == '\b') {
-    if (c.caret == c.anchor && c.caret > 0) c.anchor = c.caret - 1;
-    if (c.caret == c.anchor) return;
+    if (c.edit.caret == c.edit.anchor && c.edit.caret > 0) c.edit.anchor = c.edit.caret - 1;
+    if (c.edit.caret == c.edit.anchor) return;
     DeleteSelection(c);
     EditChanged(c);
     return;
   }
   if (ch == 1) {  // Ctrl+A selects everything
-    c.anchor = 0;
-    c.caret = c.text.size();
+    c.edit.anchor = 0;
+    c.edit.caret = c.text.size();
     KeepCaretShown(c);
     Redraw(c);
     return;
   }
   if (static_cast<unsigned char>(ch) < 32 || ch == 127) return;
   std::string after = c.text;
-  const size_t a = std::min(c.caret, c.anchor), b = std::max(c.caret, c.anchor);
+  const size_t a = std::min(c.edit.caret, c.edit.anchor), b = std::max(c.edit.caret, c.edit.anchor);
   after.replace(a, b - a, 1, ch);
   // A box that does not scroll takes no more than it can show, and none more than its limit.
-  if ((!c.autoHScroll && gfx::Width(FontOf(c), after) > TextRoom(c)) || (c.limit > 0 && after.size() > c.limit)) {
+  if ((!c.edit.autoHScroll && gfx::Width(FontOf(c), after) > TextRoom(c)) || (c.edit.limit > 0 && after.size() > c.edit.limit)) {
     MessageBeep(MB_OK);
     return;
   }
   c.text = after;
-  c.caret = c.anchor = a + 1;
+  c.edit.caret = c.edit.anchor = a + 1;
   EditChanged(c);
 }
 
 // A double click: the word under the caret, everything between two blanks.
 void SelectWord(Control& c) {
-  size_t a = std::min(c.caret, c.text.size()), b = a;
+  size_t a = std::min(c.edit.caret, c.text.size()), b = a;
   while (a > 0 && c.text[a - 1] != ' ') --a;
   while (b < c.text.size() && c.text[b] != ' ') ++b;
-  c.anchor = a;
-  c.caret = b;
+  c.edit.anchor = a;
+  c.edit.caret = b;
 }
 
 bool EditKey(Control& c, UINT vk) {
   const bool shift = P().keyDown[VK_SHIFT];
-  size_t to = c.caret;
+  size_t to = c.edit.caret;
   switch (vk) {
-    case VK_LEFT: to = c.caret > 0 ? c.caret - 1 : 0; break;
-    case VK_RIGHT: to = std::min(c.text.size(), c.caret + 1); break;
+    case VK_LEFT: to = c.edit.caret > 0 ? c.edit.caret - 1 : 0; break;
+    case VK_RIGHT: to = std::min(c.text.size(), c.edit.caret + 1); break;
     case VK_HOME: to = 0; break;
     case VK_END: to = c.text.size(); break;
     case VK_DELETE:
-      if (c.caret == c.anchor && c.caret < c.text.size()) c.anchor = c.caret + 1;
-      if (c.caret != c.anchor) {
+      if (c.edit.caret == c.edit.anchor && c.edit.caret < c.text.size()) c.edit.anchor = c.edit.caret + 1;
+      if (c.edit.caret != c.edit.anchor) {
         DeleteSelection(c);
         EditChanged(c);
       }
       return true;
     default: return false;
   }
-  if (!shift && c.caret != c.anchor && (vk == VK_LEFT || vk == VK_RIGHT))
-    to = vk == VK_LEFT ? std::min(c.caret, c.anchor) : std::max(c.caret, c.anchor);
-  c.caret = to;
-  if (!shift) c.anchor = to;
+  if (!shift && c.edit.caret != c.edit.anchor && (vk == VK_LEFT || vk == VK_RIGHT))
+    to = vk == VK_LEFT ? std::min(c.edit.caret, c.edit.anchor) : std::max(c.edit.caret, c.edit.anchor);
+  c.edit.caret = to;
+  if (!shift) c.edit.anchor = to;
   KeepCaretShown(c);
   Redraw(c);
   return true;
@@ -282,9 +282,9 @@ void PaintEdit(Control& c, const RECT& clip, bool focused) {
   if (!ClipRect(&inner, in)) return;
   const int th = gfx::Height(f);
   const int y = in.top + (in.bottom - in.top - th) / 2;
-  const int x = in.left + kEditMargin - c.scroll;
+  const int x = in.left + kEditMargin - c.edit.scroll;
   const COLORREF ink = c.enabled ? gfx::kText : gfx::kGrayText;
-  const size_t a = std::min(c.caret, c.anchor), b = std::max(c.caret, c.anchor);
+  const size_t a = std::min(c.edit.caret, c.edit.anchor), b = std::max(c.edit.caret, c.edit.anchor);
   if (focused && a != b) {
     const int sx = CaretX(c, a), ex = CaretX(c, b);
     gfx::Text(w, f, x, y, c.text, ink, inner);
@@ -296,7 +296,7 @@ void PaintEdit(Control& c, const RECT& clip, bool focused) {
     gfx::Text(w, f, x, y, c.text, ink, inner);
   }
   if (focused) {
-    const int cx = CaretX(c, c.caret);
+    const int cx = CaretX(c, c.edit.caret);
     gfx::Fill(w, {cx, y, cx + 1, y + th}, gfx::kText, inner);
   }
 }
@@ -312,7 +312,7 @@ void PaintPush(Control& c, const RECT& clip, bool isDefault, bool focused) {
     gfx::Frame(w, r, gfx::kDark, clip);
     r = gfx::Inflate(r, -1, -1);
   }
-  const bool down = c.pressed && c.inside;
+  const bool down = c.button.pressed && c.button.inside;
   if (down) gfx::Pushed(w, r, clip);
   else gfx::Raised(w, r, clip);
   const std::string plain = gfx::StripMnemonic(c.text);
@@ -337,9 +337,9 @@ void PaintCheck(Control& c, const RECT& clip, bool focused) {
   const int th = gfx::Height(f);
   const int by = (c.rect.top + c.rect.bottom - kCheckSide) / 2;
   const RECT box{c.rect.left, by, c.rect.left + kCheckSide, by + kCheckSide};
-  gfx::Fill(w, box, c.pressed && c.inside ? gfx::kFace : gfx::kWindow, clip);
+  gfx::Fill(w, box, c.button.pressed && c.button.inside ? gfx::kFace : gfx::kWindow, clip);
   gfx::Sunken(w, box, clip);
-  if (c.checked) gfx::Tick(w, box.left + 3, box.top + 3, c.enabled ? gfx::kText : gfx::kGrayText, clip);
+  if (c.button.checked) gfx::Tick(w, box.left + 3, box.top + 3, c.enabled ? gfx::kText : gfx::kGrayText, clip);
   const int tx = box.right + 4, ty = (c.rect.top + c.rect.bottom - th) / 2;
   RECT inner = clip;
   ClipRect(&inner, c.rect);
@@ -389,18 +389,18 @@ void PaintCombo(Control& c, const RECT& clip, bool focused) {
   gfx::Sunken(w, c.rect, clip);
   const RECT button = DropButton(c);
   gfx::Fill(w, button, gfx::kFace, clip);
-  if (c.dropped) gfx::Pushed(w, button, clip);
+  if (c.list.dropped) gfx::Pushed(w, button, clip);
   else gfx::Raised(w, button, clip);
-  gfx::Arrow(w, c.dropped ? gfx::Offset(button, 1, 1) : button, 0, c.enabled ? gfx::kText : gfx::kGrayText, clip);
+  gfx::Arrow(w, c.list.dropped ? gfx::Offset(button, 1, 1) : button, 0, c.enabled ? gfx::kText : gfx::kGrayText, clip);
   const RECT in = gfx::Inflate(c.rect, -2, -2);
   RECT field{in.left + 1, in.top + 1, button.left - 1, in.bottom - 1};
   RECT inner = clip;
   if (!ClipRect(&inner, field)) return;
   const int th = gfx::Height(f);
-  const bool highlight = focused && !c.dropped;
+  const bool highlight = focused && !c.list.dropped;
   if (highlight) gfx::Fill(w, field, gfx::kSelection, inner);
-  if (c.sel >= 0 && c.sel < static_cast<int>(c.items.size()))
-    gfx::Text(w, f, field.left + 2, (field.top + field.bottom - th) / 2, c.items[c.sel],
+  if (c.list.sel >= 0 && c.list.sel < static_cast<int>(c.list.items.size()))
+    gfx::Text(w, f, field.left + 2, (field.top + field.bottom - th) / 2, c.list.items[c.list.sel],
               highlight ? gfx::kSelectedText : (c.enabled ? gfx::kText : gfx::kGrayText), inner);
   if (highlight) gfx::FocusFrame(w, field, inner);
 }
@@ -412,9 +412,9 @@ void PaintDropped(Control& c, const RECT& clip) {
 }
 
 void OpenDropDown(Control& c) {
-  if (c.dropped || c.items.empty()) return;
-  c.dropped = true;
-  c.selBeforeDrop = c.sel;
+  if (c.list.dropped || c.list.items.empty()) return;
+  c.list.dropped = true;
+  c.list.selBeforeDrop = c.list.sel;
   ShowSelection(c);
   Redraw(c);
 }
@@ -452,9 +452,9 @@ int ItemHeight(const Control& c) { return gfx::Height(FontOf(c)) + 1; }
 
 RECT DroppedRect(const Control& c) {
   const int field = c.rect.bottom - c.rect.top;
-  const int wanted = std::max(ItemHeight(c) + 2, c.droppedHeight - field);
+  const int wanted = std::max(ItemHeight(c) + 2, c.list.droppedHeight - field);
   // As many whole entries as the height allows, and never more than there are.
-  const int rows = std::max(1, std::min((wanted - 2) / ItemHeight(c), static_cast<int>(c.items.size())));
+  const int rows = std::max(1, std::min((wanted - 2) / ItemHeight(c), static_cast<int>(c.list.items.size())));
   const int h = rows * ItemHeight(c) + 2;
   RECT below{c.rect.left, c.rect.bottom, c.rect.right, c.rect.bottom + h};
   RECT client{};
@@ -464,7 +464,7 @@ RECT DroppedRect(const Control& c) {
 }
 
 RECT Extent(const Control& c) {
-  if (!c.dropped) return c.rect;
+  if (!c.list.dropped) return c.rect;
   const RECT d = DroppedRect(c);
   return {std::min(c.rect.left, d.left), std::min(c.rect.top, d.top), std::max(c.rect.right, d.right),
           std::max(c.rect.bottom, d.bottom)};
@@ -482,19 +482,19 @@ void Notify(const Control& c, WORD code) {
 
 void ClickButton(Control& c) {
   if (c.kind == Control::Kind::AutoCheckBox) {
-    c.checked = !c.checked;
+    c.button.checked = !c.button.checked;
     Redraw(c);
   }
   Notify(c, BN_CLICKED);
 }
 
 void CloseDropDown(Control& c, bool keep) {
-  if (!c.dropped) return;
+  if (!c.list.dropped) return;
   const RECT was = Extent(c);
-  c.dropped = false;
+  c.list.dropped = false;
   InvalidateRect(c.dialog, &was, TRUE);
-  if (!keep) c.sel = c.selBeforeDrop;
-  else if (c.sel != c.selBeforeDrop) Notify(c, CBN_SELCHANGE);
+  if (!keep) c.list.sel = c.list.selBeforeDrop;
+  else if (c.list.sel != c.list.selBeforeDrop) Notify(c, CBN_SELCHANGE);
 }
 
 void PaintControl(Control& c, bool isDefault, bool focused, const RECT& clip) {
@@ -510,7 +510,7 @@ void PaintControl(Control& c, bool isDefault, bool focused, const RECT& clip) {
       break;
     case Control::Kind::DropDownList:
       PaintCombo(c, clip, focused);
-      if (c.dropped) PaintDropped(c, clip);
+      if (c.list.dropped) PaintDropped(c, clip);
       break;
     default: PaintStatic(c, clip); break;
   }
@@ -523,14 +523,14 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
     case Control::Kind::AutoCheckBox: {
       const bool in = Contains(c.rect, x, y);
       if (msg == WM_LBUTTONDOWN) {
-        c.pressed = true;
-        c.inside = true;
+        c.button.pressed = true;
+        c.button.inside = true;
       } else if (msg == WM_MOUSEMOVE) {
-        if (!c.pressed || in == c.inside) return;
-        c.inside = in;
+        if (!c.button.pressed || in == c.button.inside) return;
+        c.button.inside = in;
       } else if (msg == WM_LBUTTONUP) {
-        if (!c.pressed) return;
-        c.pressed = false;
+        if (!c.button.pressed) return;
+        c.button.pressed = false;
         Redraw(c);
         if (in) ClickButton(c);
         return;
@@ -541,17 +541,17 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
     case Control::Kind::Edit: {
       if (msg == WM_LBUTTONUP) return;
       if (msg == WM_MOUSEMOVE && !(P().buttons & MK_LBUTTON)) return;
-      c.caret = CharAt(c, x);
+      c.edit.caret = CharAt(c, x);
       if (msg == WM_LBUTTONDOWN) {
         const uint32_t now = GetTickCount();
-        const int at = static_cast<int>(c.caret);
-        const bool twice = at == c.lastClickItem && now - c.lastClickTime <= kDoubleClickMs;
-        c.lastClickItem = twice ? -1 : at;
-        c.lastClickTime = now;
+        const int at = static_cast<int>(c.edit.caret);
+        const bool twice = at == c.list.lastClickItem && now - c.list.lastClickTime <= kDoubleClickMs;
+        c.list.lastClickItem = twice ? -1 : at;
+        c.list.lastClickTime = now;
         if (twice) {
           SelectWord(c);
         } else if (!P().keyDown[VK_SHIFT]) {
-          c.anchor = c.caret;
+          c.edit.anchor = c.edit.caret;
         }
       }
       KeepCaretShown(c);
@@ -567,23 +567,23 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
       Select(c, i, true);
       if (msg == WM_LBUTTONDOWN) {
         const uint32_t now = GetTickCount();
-        const bool twice = i == c.lastClickItem && now - c.lastClickTime <= kDoubleClickMs;
-        c.lastClickItem = twice ? -1 : i;
-        c.lastClickTime = now;
+        const bool twice = i == c.list.lastClickItem && now - c.list.lastClickTime <= kDoubleClickMs;
+        c.list.lastClickItem = twice ? -1 : i;
+        c.list.lastClickTime = now;
         if (twice) Notify(c, LBN_DBLCLK);
       }
       return;
     }
     case Control::Kind::DropDownList: {
-      if (!c.dropped) {
+      if (!c.list.dropped) {
         if (msg == WM_LBUTTONDOWN && Contains(c.rect, x, y)) OpenDropDown(c);
         return;
       }
       if (ScrollMouse(c, msg, x, y)) return;
       const int i = ItemAt(c, x, y);
       if (msg == WM_MOUSEMOVE) {
-        if (i >= 0 && i != c.sel) {
-          c.sel = i;
+        if (i >= 0 && i != c.list.sel) {
+          c.list.sel = i;
           Redraw(c);
         }
         return;
@@ -597,7 +597,7 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
         return;
       }
       if (msg == WM_LBUTTONUP && i >= 0) {
-        c.sel = i;
+        c.list.sel = i;
         CloseDropDown(c, true);
       }
       return;
@@ -608,8 +608,8 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
 }
 
 void ControlWheel(Control& c, int delta) {
-  if (c.kind != Control::Kind::ListBox && !(c.kind == Control::Kind::DropDownList && c.dropped)) return;
-  c.top -= delta / 120 * 3;
+  if (c.kind != Control::Kind::ListBox && !(c.kind == Control::Kind::DropDownList && c.list.dropped)) return;
+  c.list.top -= delta / 120 * 3;
   ClampTop(c);
   Redraw(c);
 }
@@ -624,21 +624,21 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       FocusMoved(c->dialog, msg == WM_SETFOCUS ? hwnd : nullptr);
       if (msg == WM_KILLFOCUS) {
-        c->pressed = false;
+        c->button.pressed = false;
         if (c->kind == Control::Kind::DropDownList) CloseDropDown(*c, true);
       }
       Redraw(*c);
       return 0;
     case WM_SETTEXT:
       c->text = text != nullptr ? text : "";
-      c->caret = c->anchor = c->text.size();
-      c->scroll = 0;
+      c->edit.caret = c->edit.anchor = c->text.size();
+      c->edit.scroll = 0;
       KeepCaretShown(*c);
       Redraw(*c);
       return TRUE;
     case WM_GETTEXT: {
       std::string t = c->text;
-      if (list && c->kind == Control::Kind::DropDownList) t = c->sel >= 0 ? c->items[c->sel] : "";
+      if (list && c->kind == Control::Kind::DropDownList) t = c->list.sel >= 0 ? c->list.items[c->list.sel] : "";
       auto* buffer = reinterpret_cast<char*>(lParam);
       const int size = static_cast<int>(wParam);
       if (buffer == nullptr || size <= 0) return 0;
@@ -652,24 +652,24 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       c->enabled = wParam != 0;
       Redraw(*c);
       return 0;
-    case BM_GETCHECK: return c->checked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_GETCHECK: return c->button.checked ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
-      c->checked = wParam == BST_CHECKED;
+      c->button.checked = wParam == BST_CHECKED;
       Redraw(*c);
       return 0;
     case EM_GETSEL: {
-      const auto a = static_cast<WORD>(std::min(c->caret, c->anchor)), b = static_cast<WORD>(std::max(c->caret, c->anchor));
+      const auto a = static_cast<WORD>(std::min(c->edit.caret, c->edit.anchor)), b = static_cast<WORD>(std::max(c->edit.caret, c->edit.anchor));
       return static_cast<LRESULT>(MAKELPARAM(a, b));
     }
     case EM_LIMITTEXT:
-      c->limit = static_cast<size_t>(wParam);
+      c->edit.limit = static_cast<size_t>(wParam);
       return 0;
     case EM_SETSEL: {
       const auto clampPos = [c](intptr_t v) {
         return v < 0 ? c->text.size() : std::min(c->text.size(), static_cast<size_t>(v));
       };
-      c->anchor = clampPos(static_cast<intptr_t>(static_cast<int>(wParam)));
-      c->caret = clampPos(lParam);
+      c->edit.anchor = clampPos(static_cast<intptr_t>(static_cast<int>(wParam)));
+      c->edit.caret = clampPos(lParam);
       KeepCaretShown(*c);
       Redraw(*c);
       return 0;
@@ -677,50 +677,50 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_ADDSTRING:
     case LB_ADDSTRING:
       if (!list || text == nullptr) return CB_ERR;
-      c->items.emplace_back(text);
+      c->list.items.emplace_back(text);
       Redraw(*c);
-      return static_cast<LRESULT>(c->items.size() - 1);
+      return static_cast<LRESULT>(c->list.items.size() - 1);
     case CB_RESETCONTENT:
     case LB_RESETCONTENT:
-      c->items.clear();
-      c->glyphs.clear();
-      c->indents.clear();
-      c->sel = -1;
-      c->top = 0;
+      c->list.items.clear();
+      c->list.glyphs.clear();
+      c->list.indents.clear();
+      c->list.sel = -1;
+      c->list.top = 0;
       Redraw(*c);
       return 0;
     case CB_GETCOUNT:
-    case LB_GETCOUNT: return list ? static_cast<LRESULT>(c->items.size()) : CB_ERR;
+    case LB_GETCOUNT: return list ? static_cast<LRESULT>(c->list.items.size()) : CB_ERR;
     case CB_GETCURSEL:
-    case LB_GETCURSEL: return list ? c->sel : CB_ERR;
+    case LB_GETCURSEL: return list ? c->list.sel : CB_ERR;
     case CB_SETCURSEL:
     case LB_SETCURSEL: {
       const int i = static_cast<int>(wParam);
       if (!list) return CB_ERR;
-      c->sel = i >= 0 && i < static_cast<int>(c->items.size()) ? i : -1;
+      c->list.sel = i >= 0 && i < static_cast<int>(c->list.items.size()) ? i : -1;
       ShowSelection(*c);
       Redraw(*c);
-      return c->sel;
+      return c->list.sel;
     }
     case CB_GETLBTEXT:
     case LB_GETTEXT: {
       const int i = static_cast<int>(wParam);
       auto* buffer = reinterpret_cast<char*>(lParam);
-      if (!list || i < 0 || i >= static_cast<int>(c->items.size()) || buffer == nullptr) return CB_ERR;
-      std::strcpy(buffer, c->items[i].c_str());
-      return static_cast<LRESULT>(c->items[i].size());
+      if (!list || i < 0 || i >= static_cast<int>(c->list.items.size()) || buffer == nullptr) return CB_ERR;
+      std::strcpy(buffer, c->list.items[i].c_str());
+      return static_cast<LRESULT>(c->list.items[i].size());
     }
     case CB_SELECTSTRING: {
       if (!list || text == nullptr) return CB_ERR;
       // The first entry after the start that begins with the text, ignoring case.
-      const int n = static_cast<int>(c->items.size());
+      const int n = static_cast<int>(c->list.items.size());
       const int start = static_cast<int>(static_cast<intptr_t>(static_cast<int>(wParam)));
       const size_t len = std::strlen(text);
       for (int k = 1; k <= n; ++k) {
         const int i = ((start < 0 ? -1 : start) + k) % n;
-        const std::string& s = c->items[i];
+        const std::string& s = c->list.items[i];
         if (s.size() >= len && strncasecmp(s.c_str(), text, len) == 0) {
-          c->sel = i;
+          c->list.sel = i;
           ShowSelection(*c);
           Redraw(*c);
           return i;
@@ -732,8 +732,8 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != 0) OpenDropDown(*c);
       else CloseDropDown(*c, true);
       return TRUE;
-    case CB_GETDROPPEDSTATE: return c->dropped ? TRUE : FALSE;
-    case LB_GETTOPINDEX: return c->top;
+    case CB_GETDROPPEDSTATE: return c->list.dropped ? TRUE : FALSE;
+    case LB_GETTOPINDEX: return c->list.top;
     case WM_KEYDOWN: {
       const UINT vk = static_cast<UINT>(wParam);
       if (c->kind == Control::Kind::Edit) {
@@ -741,8 +741,8 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (IsButton(*c)) {
-        if (vk == VK_SPACE && !c->pressed) {
-          c->pressed = c->inside = true;
+        if (vk == VK_SPACE && !c->button.pressed) {
+          c->button.pressed = c->button.inside = true;
           Redraw(*c);
         }
         return 0;
@@ -750,25 +750,25 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!list) return 0;
       const bool alt = (lParam & (1 << 29)) != 0;
       if (c->kind == Control::Kind::DropDownList && (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP)))) {
-        if (c->dropped) CloseDropDown(*c, true);
+        if (c->list.dropped) CloseDropDown(*c, true);
         else OpenDropDown(*c);
         return 0;
       }
-      const bool quiet = c->kind == Control::Kind::DropDownList && c->dropped;
-      const int n = static_cast<int>(c->items.size());
+      const bool quiet = c->kind == Control::Kind::DropDownList && c->list.dropped;
+      const int n = static_cast<int>(c->list.items.size());
       switch (vk) {
-        case VK_UP: Select(*c, c->sel < 0 ? 0 : c->sel - 1, !quiet); break;
-        case VK_DOWN: Select(*c, c->sel + 1, !quiet); break;
+        case VK_UP: Select(*c, c->list.sel < 0 ? 0 : c->list.sel - 1, !quiet); break;
+        case VK_DOWN: Select(*c, c->list.sel + 1, !quiet); break;
         case VK_HOME: Select(*c, 0, !quiet); break;
         case VK_END: Select(*c, n - 1, !quiet); break;
-        case VK_PRIOR: Select(*c, c->sel - Visible(*c) + 1, !quiet); break;
-        case VK_NEXT: Select(*c, c->sel + Visible(*c) - 1, !quiet); break;
+        case VK_PRIOR: Select(*c, c->list.sel - Visible(*c) + 1, !quiet); break;
+        case VK_NEXT: Select(*c, c->list.sel + Visible(*c) - 1, !quiet); break;
         default:
           if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
             const char want = static_cast<char>(std::tolower(static_cast<int>(vk)));
             for (int k = 1; k <= n; ++k) {
-              const int i = ((c->sel < 0 ? -1 : c->sel) + k) % n;
-              if (!c->items[i].empty() && std::tolower(static_cast<unsigned char>(c->items[i][0])) == want) {
+              const int i = ((c->list.sel < 0 ? -1 : c->list.sel) + k) % n;
+              if (!c->list.items[i].empty() && std::tolower(static_cast<unsigned char>(c->list.items[i][0])) == want) {
                 Select(*c, i, !quiet);
                 break;
               }
@@ -778,8 +778,8 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYUP:
-      if (IsButton(*c) && wParam == VK_SPACE && c->pressed) {
-        c->pressed = false;
+      if (IsButton(*c) && wParam == VK_SPACE && c->button.pressed) {
+        c->button.pressed = false;
         Redraw(*c);
         ClickButton(*c);
       }
@@ -793,7 +793,7 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
       // Alt+Down and Alt+Up open and close a drop-down list, as F4 does.
       if (c->kind == Control::Kind::DropDownList && (wParam == VK_DOWN || wParam == VK_UP)) {
-        if (c->dropped) CloseDropDown(*c, true);
+        if (c->list.dropped) CloseDropDown(*c, true);
         else OpenDropDown(*c);
         return 0;
       }

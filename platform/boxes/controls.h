@@ -10,27 +10,26 @@
 #include "platform/boxes/resdesc.h"
 #include "platform/types.h"
 
-struct Control {
-  using Kind = ControlTemplate::Kind;
-  Kind kind = Kind::LText;
-  int id = -1;
-  HWND hwnd = nullptr;
-  HWND dialog = nullptr;
-  RECT rect{};  // client pixels of the box; for a drop-down list, the closed field
-  std::string text;
-  bool enabled = true;
+// What a push button or check box keeps.
+struct ButtonPart {
   bool checked = false;
-  bool pressed = false;   // a button held down
-  bool inside = false;    // the pointer over the button it holds down
-  bool autoHScroll = false;
-  HICON icon = nullptr;   // Kind::Icon
-  // Edit boxes: the caret and the other end of the selection, in characters; the first
-  // pixel column shown.
+  bool pressed = false;  // held down
+  bool inside = false;   // the pointer over the button it holds down
+};
+
+// What an edit box keeps: the caret and the other end of the selection, in characters, and
+// the first pixel column shown.
+struct EditPart {
   size_t caret = 0, anchor = 0;
   int scroll = 0;
+  bool autoHScroll = false;
   size_t limit = 0;  // most characters typing may leave in the box; 0: no limit
-  // Lists: the entries, the selection, the first entry shown, and for a drop-down list
-  // whether it is open and how tall it is open (field and list, pixels).
+};
+
+// What a list box or drop-down list keeps: the entries, the selection, the first entry
+// shown, and for a drop-down list whether it is open and how tall it is open (field and
+// list, pixels); the scroll thumb being dragged; the last click, for double clicks.
+struct ListPart {
   std::vector<std::string> items;
   std::vector<int> glyphs;   // per entry: 0 none, 1 folder, 2 open folder, 3 drive (file boxes)
   std::vector<int> indents;  // per entry: steps of indentation, for a folder tree
@@ -43,6 +42,21 @@ struct Control {
   int thumbGrab = 0;
   uint32_t lastClickTime = 0;
   int lastClickItem = -1;
+};
+
+struct Control {
+  using Kind = ControlTemplate::Kind;
+  Kind kind = Kind::LText;
+  int id = -1;
+  HWND hwnd = nullptr;
+  HWND dialog = nullptr;
+  RECT rect{};  // client pixels of the box; for a drop-down list, the closed field
+  std::string text;
+  bool enabled = true;
+  HICON icon = nullptr;  // Kind::Icon
+  ButtonPart button;     // the buttons and check boxes
+  EditPart edit;         // Kind::Edit
+  ListPart list;         // Kind::ListBox and Kind::DropDownList
 };
 
 struct Dialog;

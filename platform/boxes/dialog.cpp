@@ -77,12 +77,12 @@ void Paint(Dialog* d, const RECT& area) {
     if (gfx::Intersects(c->rect, area)) PaintControl(*c, c.get() == def, c->hwnd == focus, area);
   // Open lists lie over everything else.
   for (auto& c : d->controls)
-    if (c->dropped && gfx::Intersects(Extent(*c), area)) PaintControl(*c, false, c->hwnd == focus, area);
+    if (c->list.dropped && gfx::Intersects(Extent(*c), area)) PaintControl(*c, false, c->hwnd == focus, area);
 }
 
 Control* Hit(Dialog* d, int x, int y) {
   for (auto& c : d->controls)
-    if (c->dropped && Contains(Extent(*c), x, y)) return c.get();
+    if (c->list.dropped && Contains(Extent(*c), x, y)) return c.get();
   for (auto it = d->controls.rbegin(); it != d->controls.rend(); ++it)
     if (Contains((*it)->rect, x, y) && TakesFocus(**it)) return it->get();
   return nullptr;
@@ -90,7 +90,7 @@ Control* Hit(Dialog* d, int x, int y) {
 
 Control* OpenList(Dialog* d) {
   for (auto& c : d->controls)
-    if (c->dropped) return c.get();
+    if (c->list.dropped) return c.get();
   return nullptr;
 }
 
@@ -405,10 +405,10 @@ int RunDialog(const DialogTemplate& t, HWND ownerIn, DLGPROC proc, LPARAM param,
     c->id = ct.id;
     c->dialog = w;
     c->text = ct.text;
-    c->autoHScroll = ct.autoHScroll;
+    c->edit.autoHScroll = ct.autoHScroll;
     c->rect = {px(ct.x), py(ct.y), px(ct.x) + px(ct.cx), py(ct.y) + py(ct.cy)};
     if (ct.kind == Control::Kind::DropDownList) {
-      c->droppedHeight = py(ct.cy);
+      c->list.droppedHeight = py(ct.cy);
       c->rect.bottom = c->rect.top + gfx::Height(d->font) + kComboField;
     }
     if (ct.kind == Control::Kind::Icon) {
@@ -417,7 +417,7 @@ int RunDialog(const DialogTemplate& t, HWND ownerIn, DLGPROC proc, LPARAM param,
       for (auto& [id, icon] : how.icons)
         if (id == ct.id) c->icon = icon;
     }
-    c->caret = c->anchor = c->text.size();
+    c->edit.caret = c->edit.anchor = c->text.size();
     c->hwnd = MakeControlWindow(dp, c.get());
     RegisterControl(c.get());
     dp->controls.push_back(std::move(c));
@@ -507,7 +507,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   if (target != nullptr && msg->message == WM_KEYDOWN) {
     const UINT vk = static_cast<UINT>(msg->wParam);
     const bool dialogKey = vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE;
-    const bool open = target->kind == Control::Kind::DropDownList && target->dropped;
+    const bool open = target->kind == Control::Kind::DropDownList && target->list.dropped;
     if (dialogKey || (open && (vk == VK_RETURN || vk == VK_ESCAPE))) {
       DialogKey(d, vk);
       return TRUE;

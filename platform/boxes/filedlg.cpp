@@ -151,15 +151,15 @@ void Fill(HWND d, FileBox& b) {
   int indent = 0;
   for (auto& [name, path] : chain) {
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    c->glyphs.push_back(2);
-    c->indents.push_back(indent++);
+    c->list.glyphs.push_back(2);
+    c->list.indents.push_back(indent++);
     b.folderTargets.push_back(path);
   }
   const int current = static_cast<int>(chain.size()) - 1;
   for (const std::string& f : folders) {
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-    c->glyphs.push_back(1);
-    c->indents.push_back(indent);
+    c->list.glyphs.push_back(1);
+    c->list.indents.push_back(indent);
     b.folderTargets.push_back(b.dir / f);
   }
   SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
@@ -302,7 +302,7 @@ void Start(HWND d, FileBox& b) {
   SendMessage(roots, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("/"));
   const std::string home = "Home (" + Home() + ")";
   SendMessage(roots, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(home.c_str()));
-  rc->glyphs = {3, 2};
+  rc->list.glyphs = {3, 2};
 
   std::error_code ec;
   b.dir = fs::current_path(ec);
