@@ -1,31 +1,12 @@
 // Dice and the text panels: which texts appear where, and when.
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
-#include "appstate/mainwindow.h"
 #include "tests/paint/fixture.h"
 
 namespace {
-
-// What a panel shows with `text` drawn as the panels draw it, composed on a second window
-// from the same picture: white, 16-pixel sans-serif cell, at (left + 4, top + 2), clipped.
-std::vector<COLORREF> Expected(HeadlessDesktop& desk, HWND other, const RECT& r, const char* text) {
-  HDC hdc = GetDC(other);
-  ShowScratch(hdc, 0, 0, 480, 256);
-  HFONT font = CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr);
-  HGDIOBJ old = SelectObject(hdc, font);
-  SetBkMode(hdc, TRANSPARENT);
-  SetTextColor(hdc, RGB(255, 255, 255));
-  const RECT clip{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
-  ExtTextOut(hdc, r.left + 4, r.top + 2, ETO_CLIPPED, &clip, text, static_cast<UINT>(std::strlen(text)), nullptr);
-  SelectObject(hdc, old);
-  DeleteObject(font);
-  ReleaseDC(other, hdc);
-  std::vector<COLORREF> out;
-  for (int y = r.top; y <= r.bottom; ++y)
-    for (int x = r.left; x <= r.right; ++x) out.push_back(desk.pixel(other, x, y));
-  return out;
-}
 
 std::vector<COLORREF> Shown(HeadlessDesktop& desk, HWND w, const RECT& r) {
   std::vector<COLORREF> out;
@@ -34,22 +15,53 @@ std::vector<COLORREF> Shown(HeadlessDesktop& desk, HWND w, const RECT& r) {
   return out;
 }
 
+// The stored picture of a panel showing a text (tests/paint/panels/, binary PPM). With
+// WOPPLE_WRITE_PANELS=1 in the environment the shown pixels are stored instead, for a
+// change that means to draw the panels differently (look at the pictures before keeping them).
+// `over` names what lies under the text when it is not the bare board.
+std::string ReferenceFile(const RECT& r, const char* text, const char* over) {
+  return std::string(WOPPLE_PANEL_PICTURES) + "/" + std::to_string(r.left) + "-" + std::to_string(r.top) + "-" +
+         text + (*over != '\0' ? std::string("-") + over : std::string()) + ".ppm";
+}
+
+std::vector<COLORREF> Stored(const RECT& r, const char* text, const char* over) {
+  std::ifstream in(ReferenceFile(r, text, over), std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, depth = 0;
+  in >> magic >> width >> height >> depth;
+  in.get();
+  std::vector<COLORREF> out;
+  if (!in || magic != "P6" || width != r.right - r.left + 1 || height != r.bottom - r.top + 1 || depth != 255)
+    return out;
+  for (int i = 0; i < width * height; ++i) {
+    unsigned char rgb[3];
+    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return {};
+    out.push_back(RGB(rgb[0], rgb[1], rgb[2]));
+  }
+  return out;
+}
+
+void Store(const RECT& r, const char* text, const char* over, const std::vector<COLORREF>& pixels) {
+  std::ofstream out(ReferenceFile(r, text, over), std::ios::binary);
+  out << "P6\n" << r.right - r.left + 1 << " " << r.bottom - r.top + 1 << "\n255\n";
+  for (COLORREF c : pixels) out << static_cast<char>(GetRValue(c)) << static_cast<char>(GetGValue(c)) << static_cast<char>(GetBValue(c));
+}
+
 class PanelTest : public PaintTest {
  protected:
-  void SetUp() override {
-    PaintTest::SetUp();
-    other = CreateMainWindow(desk.instance(), nullptr, "reference");
-  }
-  // The panel shows exactly `text`, or the bare picture for an empty one.
-  void ExpectPanel(const RECT& r, const char* text) {
+  // The panel shows exactly `text` (its stored picture), or the bare picture for an empty one.
+  void ExpectPanel(const RECT& r, const char* text, const char* over = "") {
     if (*text == '\0') {
       EXPECT_EQ(Differing(desk, hwnd, r.left, r.top, r.right, r.bottom), 0) << "the panel shows the board";
       return;
     }
     EXPECT_GT(Differing(desk, hwnd, r.left, r.top, r.right, r.bottom), 0) << "some text is drawn";
-    EXPECT_TRUE(Shown(desk, hwnd, r) == Expected(desk, other, r, text)) << "the panel reads \"" << text << "\"";
+    const std::vector<COLORREF> shown = Shown(desk, hwnd, r);
+    if (const char* write = std::getenv("WOPPLE_WRITE_PANELS"); write != nullptr && *write == '1') Store(r, text, over, shown);
+    const std::vector<COLORREF> stored = Stored(r, text, over);
+    ASSERT_FALSE(stored.empty()) << "no stored picture " << ReferenceFile(r, text, over);
+    EXPECT_TRUE(shown == stored) << "the panel reads \"" << text << "\" as " << ReferenceFile(r, text, over) << " shows";
   }
-  HWND other = nullptr;
 };
 
 TEST_F(PanelTest, AtTheStartBothSidesHaveTwelveToGoAndOnlyTheSideToMoveIsNamed) {
@@ -96,12 +108,12 @@ TEST_F(PanelTest, ACarriedStoneAtACornerLeavesThePanelsAsTheyWere) {
   Repaint();
   PaintMove(hwnd, 0, 6, 220);  // over the stones-left panel of side 0
   EXPECT_FALSE(BareBoard(5, 234, 31, 22)) << "the stone lies under the panel";
-  ExpectPanel(score[0], "12");
+  ExpectPanel(score[0], "12", "stone");
   for (int pass = 0; pass < 20; ++pass) {
     UnPaintMove(hwnd, 6, 220);
     PaintMove(hwnd, 0, 6, 220);
   }
-  ExpectPanel(score[0], "12");
+  ExpectPanel(score[0], "12", "stone");
   UnPaintMove(hwnd, 6, 220);
   for (int pass = 0; pass < 20; ++pass) PaintScore(hwnd, 0);
   ExpectPanel(score[0], "12");
