@@ -25,10 +25,8 @@ bool IsStopEvent(UINT msg) {
     case WM_SYSKEYDOWN:
     case WM_COMMAND:
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      return true;
-    default:
-      return false;
+    case WM_RBUTTONDOWN: return true;
+    default: return false;
   }
 }
 

@@ -31,8 +31,12 @@ void SetUp(const Position& p) {
 }
 
 const Position kOpening = {11, 12, 0, 0, {{1, 3, 0, 1}}};
-const Position kMiddle = {4, 5, 2, 1, {{0, 2, 0, 2}, {1, 5, 0, 1}, {2, 8, 0, 2}, {1, 11, 0, 1},
-                                       {0, 9, 1, 2}, {2, 4, 1, 1}, {1, 7, 1, 2}, {0, 12, 1, 1}}};
+const Position kMiddle = {
+    4,
+    5,
+    2,
+    1,
+    {{0, 2, 0, 2}, {1, 5, 0, 1}, {2, 8, 0, 2}, {1, 11, 0, 1}, {0, 9, 1, 2}, {2, 4, 1, 1}, {1, 7, 1, 2}, {0, 12, 1, 1}}};
 const Position kEnd = {0, 0, 9, 10, {{0, 12, 0, 1}, {2, 13, 0, 1}, {1, 10, 0, 1}, {0, 3, 1, 1}, {1, 1, 1, 1}}};
 
 void Decide(benchmark::State& state, const Position& p) {
@@ -54,8 +58,7 @@ void BM_WholeComputerGame(benchmark::State& state) {
     SeedRandom(seed++);
     InitGame(nullptr, 1);
     save.ptype[0] = PTYPE_COMPUTER;
-    while (PlayComputerTurn(nullptr, NeverCancelled) == 0 && save.turn < 5000) {
-    }
+    while (PlayComputerTurn(nullptr, NeverCancelled) == 0 && save.turn < 5000) {}
     benchmark::DoNotOptimize(save.turn);
   }
 }

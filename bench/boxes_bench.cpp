@@ -78,7 +78,9 @@ void BM_MessageBox(benchmark::State& state) {
   HeadlessDesktop desk(1280, 1024, 1);
   desk.start(Program);
   for (auto _ : state) {
-    job = [](HWND w) { MessageBox(w, "Current game will be lost.  Proceed?", "Start New Game", MB_OKCANCEL | MB_ICONQUESTION); };
+    job = [](HWND w) {
+      MessageBox(w, "Current game will be lost.  Proceed?", "Start New Game", MB_OKCANCEL | MB_ICONQUESTION);
+    };
     PostMessage(mainWindow, kRunJob, 0, 0);
     desk.runUntilIdle();
     desk.press(VK_RETURN);

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "appstate/globals.h"
 #include "appstate/mainwindow.h"
 #include "game/services.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
-#include "appstate/globals.h"
 
 namespace {
 
@@ -20,11 +20,8 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: HaveFocus = 1; return 0;
     case WM_KILLFOCUS: HaveFocus = 0; return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT:
-      PaintWindow(hwnd);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_PAINT: PaintWindow(hwnd); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   while (2 * heard + 1 < s.size() && s[2 * heard] == 0 && s[2 * heard + 1] == 0) ++heard;
   // Loudness in 5 ms windows around the restart; the longest stretch below -50 dBFS.
   const size_t window = static_cast<size_t>(kFrameRate * 0.005);
-  const size_t from = static_cast<size_t>((restartAt - 0.5) * kFrameRate), to = static_cast<size_t>((restartAt + 0.5) * kFrameRate);
+  const size_t from = static_cast<size_t>((restartAt - 0.5) * kFrameRate),
+               to = static_cast<size_t>((restartAt + 0.5) * kFrameRate);
   int quietRun = 0, longest = 0;
   double quietest = 1;
   for (size_t f = from; f + window <= to && (f + window) * 2 <= s.size(); f += window) {
@@ -129,10 +130,13 @@ int main(int argc, char** argv) {
     quietRun = rms < 0.00316 ? quietRun + 1 : 0;
     longest = std::max(longest, quietRun);
   }
-  std::printf("song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms, first sound %.0f ms after the play\n",
-              song, firstOpen, withSong - before, againOpen, (heard / kFrameRate - startedAt) * 1000);
-  std::printf("resident after the first pass, against before the song: +%.1f MB; peak resident %.1f MB (%.1f MB before the song)\n",
-              renderedMb, peakMb, before);
+  std::printf(
+      "song %d: first open %.1f ms (+%.1f MB resident), open again %.1f ms, first sound %.0f ms after the play\n", song,
+      firstOpen, withSong - before, againOpen, (heard / kFrameRate - startedAt) * 1000);
+  std::printf(
+      "resident after the first pass, against before the song: +%.1f MB; peak resident %.1f MB (%.1f MB before the "
+      "song)\n",
+      renderedMb, peakMb, before);
   std::printf("notice after %.3f s of sound; quietest 5 ms around the restart: %.1f dBFS; longest quiet: %d ms\n",
               restartAt - startedAt, 20 * std::log10(std::max(quietest, 1e-6)), longest * 5);
   return 0;

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "appstate/globals.h"
 #include "ini/ini.h"
 #include "mci/mci.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
-#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -68,7 +68,8 @@ Figures OneRun(bool music) {
     const double wall = Ms(CLOCK_MONOTONIC), thread = Ms(programClock), process = ProcessMs();
     desk.press(VK_RETURN);  // New Game: OK
     f = {Ms(CLOCK_MONOTONIC) - wall, Ms(programClock) - thread, ProcessMs() - process};
-    if (music && (Music.IsPlaying != 1 || Music.Error != 0)) std::fprintf(stderr, "the song did not start: %s\n", Music.ErrorText);
+    if (music && (Music.IsPlaying != 1 || Music.Error != 0))
+      std::fprintf(stderr, "the song did not start: %s\n", Music.ErrorText);
     PostMessage(hwndMain, WM_CLOSE, 0, 0);
     desk.runUntilIdle();
   }

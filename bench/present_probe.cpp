@@ -14,7 +14,7 @@
 namespace {
 
 std::atomic<uint64_t>* Counter() {
-  static std::atomic<uint64_t>* counter = [] () -> std::atomic<uint64_t>* {
+  static std::atomic<uint64_t>* counter = []() -> std::atomic<uint64_t>* {
     const char* path = std::getenv("PRESENT_COUNT_FILE");
     if (path == nullptr) return nullptr;
     const int fd = ::open(path, O_RDWR | O_CREAT, 0644);

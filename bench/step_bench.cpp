@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "appstate/globals.h"
 #include "appstate/mainwindow.h"
 #include "game/services.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
-#include "appstate/globals.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void BM_CarriedStoneStep(benchmark::State& state) {
   HeadlessDesktop desk{1280, 1024, 1};
-  const std::string folder =
-      std::filesystem::temp_directory_path() / ("step-bench-" + std::to_string(::getpid()));
+  const std::string folder = std::filesystem::temp_directory_path() / ("step-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   GetStartupPathFrom((folder + "/wopple").c_str());
   std::memset(&save, 0, sizeof save);

@@ -148,13 +148,13 @@ int CmdShow(const char* file) {
   const GAME_DATA& g = save;
   PrintText("header", g.header, sizeof g.header);
   std::printf("tournament %d\nturn %d\nplayer %d\n", g.tournament, g.turn, g.player);
-  std::printf("ptype %d %d\nscore %d %d\ngames %d %d\n", g.ptype[0], g.ptype[1], g.score[0], g.score[1],
-              g.games[0], g.games[1]);
+  std::printf("ptype %d %d\nscore %d %d\ngames %d %d\n", g.ptype[0], g.ptype[1], g.score[0], g.score[1], g.games[0],
+              g.games[1]);
   PrintText("name0", g.names[0], sizeof g.names[0]);
   PrintText("name1", g.names[1], sizeof g.names[1]);
   std::printf("hold %d %d\nlast %d %d\n", g.HoldX, g.HoldY, g.LastX, g.LastY);
-  std::printf("personality %d %d\ndice %d %d\nmoveCount %d\n", g.personality[0], g.personality[1], g.Dice[0],
-              g.Dice[1], g.moveCount);
+  std::printf("personality %d %d\ndice %d %d\nmoveCount %d\n", g.personality[0], g.personality[1], g.Dice[0], g.Dice[1],
+              g.moveCount);
   for (int i = 0; i < g.moveCount; ++i) {
     std::printf("move %d %d %d %d\n", i, g.Moves[i].row, g.Moves[i].col, g.Moves[i].die);
   }
@@ -163,7 +163,7 @@ int CmdShow(const char* file) {
     std::printf("lane %d", c);
     for (int r = 1; r <= 13; ++r) {
       const SQUARE_DATA& sq = g.squares[c][r];
-      std::printf(" %s", sq.stones[0] ? std::string(sq.stones[0], 'a').c_str()
+      std::printf(" %s", sq.stones[0]   ? std::string(sq.stones[0], 'a').c_str()
                          : sq.stones[1] ? std::string(sq.stones[1], 'b').c_str()
                                         : ".");
     }

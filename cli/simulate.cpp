@@ -86,14 +86,15 @@ void PlayGame(const SimulateOptions& o, long game, Tally& t) {
   const PERSONALITIES personality[2] = {save.personality[0], save.personality[1]};
 
   int ended = 0;
-  while (ended == 0 && save.turn <= kTurnLimit && !services.unbalanced) ended = PlayComputerTurn(nullptr, NeverCancelled);
+  while (ended == 0 && save.turn <= kTurnLimit && !services.unbalanced)
+    ended = PlayComputerTurn(nullptr, NeverCancelled);
   SetServices(nullptr);
 
   if (ended == 0) {
     if (t.errors++ == 0) {
-      std::snprintf(t.firstError, sizeof t.firstError, "game %ld: %s", game,
-                    services.unbalanced ? "the stones of a side no longer add up to twelve"
-                                        : "no end within 5000 turns");
+      std::snprintf(
+          t.firstError, sizeof t.firstError, "game %ld: %s", game,
+          services.unbalanced ? "the stones of a side no longer add up to twelve" : "no end within 5000 turns");
     }
     return;
   }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-void COPYDIBBITS(void* dest, const void* src, uint32_t width, uint32_t height, int32_t destPitch,
-                 int32_t srcPitch) {
+void COPYDIBBITS(void* dest, const void* src, uint32_t width, uint32_t height, int32_t destPitch, int32_t srcPitch) {
   if (width == 0 || height == 0) return;
   auto* d = static_cast<uint8_t*>(dest);
   auto* s = static_cast<const uint8_t*>(src);
@@ -17,8 +16,8 @@ using Pixels16 = uint8_t __attribute__((vector_size(16)));
 
 }  // namespace
 
-void TRANSCOPYDIBBITS(void* dest, const void* src, uint32_t width, uint32_t height, int32_t destPitch,
-                      int32_t srcPitch, int trans) {
+void TRANSCOPYDIBBITS(void* dest, const void* src, uint32_t width, uint32_t height, int32_t destPitch, int32_t srcPitch,
+                      int trans) {
   if (width == 0 || height == 0) return;
   const uint8_t key = uint8_t(trans);
   Pixels16 keys;

@@ -43,8 +43,7 @@ int MASTERPALETTEINIT(MASTER_PALETTE* pPal) {
   pPal->hPalette = nullptr;
   pPal->StartReserved = 0;
   pPal->StopReserved = 0;
-  for (int i = 0; i < 256; ++i)
-    pPal->Colors[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  for (int i = 0; i < 256; ++i) pPal->Colors[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
   return 1;
 }
 

@@ -36,8 +36,8 @@ using HPALETTE = PaletteObject*;
 
 struct MASTER_PALETTE {
   RGBQUAD Colors[256];
-  HPALETTE hPalette;        // null: none
-  uint16_t StartReserved;   // entries StartReserved..StopReserved get PC_RESERVED
+  HPALETTE hPalette;       // null: none
+  uint16_t StartReserved;  // entries StartReserved..StopReserved get PC_RESERVED
   uint16_t StopReserved;
 };
 

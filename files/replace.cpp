@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kMaxLinks = 40;       // as the kernel's own limit on a chain of links
-constexpr size_t kNameMax = 255;    // bytes in one file name
+constexpr int kMaxLinks = 40;     // as the kernel's own limit on a chain of links
+constexpr size_t kNameMax = 255;  // bytes in one file name
 constexpr int kTemporaryTries = 100;
 
 // The folder part of a path, ending in '/', or "" for a bare name.

@@ -17,9 +17,7 @@ bool building = false;
 uint64_t listed = 0;
 int8_t place[kRows * kLanes];
 
-int16_t DieValue(int16_t die) {
-  return die == 2 ? save.Dice[0] + save.Dice[1] : save.Dice[die];
-}
+int16_t DieValue(int16_t die) { return die == 2 ? save.Dice[0] + save.Dice[1] : save.Dice[die]; }
 
 // With stones at home the side may move as soon as any of its stones has somewhere to go.
 // The offered list is the caller's and is left exactly as it was.

@@ -8,7 +8,6 @@
 
 #include "base/handles.h"
 
-
 enum PLAYER_TYPES : int16_t {
   PTYPE_HUMAN = 0,
   PTYPE_COMPUTER = 1,

@@ -9,7 +9,6 @@
 #include "base/scratch.h"
 #include "game/record.h"
 
-
 // The classic values of the few window-system constants the game passes on; kept in a
 // namespace of their own so the platform layer's names never clash with them.
 namespace svc {
@@ -91,4 +90,3 @@ class SilentServices : public GameServices {
 // The table in use; a SilentServices until the program installs its own.
 GameServices& Services();
 void SetServices(GameServices* services);
-

@@ -86,14 +86,9 @@ void NextTurn(HWND hwnd) {
     case PTYPE_HUMAN:
       if (Random(100) >= 95) Services().PlaySound(hwnd, FX_GIVEDICE);
       break;
-    case PTYPE_COMPUTER:
-      Services().PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
-      break;
-    case PTYPE_CYBORG:
-      Services().PostMessage(hwnd, WM_CYBORGTURN, 0, 0);
-      break;
-    default:
-      break;
+    case PTYPE_COMPUTER: Services().PostMessage(hwnd, WM_COMPUTERTURN, 0, 0); break;
+    case PTYPE_CYBORG: Services().PostMessage(hwnd, WM_CYBORGTURN, 0, 0); break;
+    default: break;
   }
 }
 
@@ -127,9 +122,8 @@ void InitGame(HWND hwnd, int16_t tourney) {
 }
 
 void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning) {
-  if (warning == 1 &&
-      Services().MessageBox(hwnd, "Current game will be lost.  Proceed?", "Start New Game",
-                            svc::MB_OKCANCEL | svc::MB_ICONQUESTION | svc::MB_TASKMODAL) != svc::IDOK) {
+  if (warning == 1 && Services().MessageBox(hwnd, "Current game will be lost.  Proceed?", "Start New Game",
+                                            svc::MB_OKCANCEL | svc::MB_ICONQUESTION | svc::MB_TASKMODAL) != svc::IDOK) {
     return;
   }
   InitGame(hwnd, 1);

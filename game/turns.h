@@ -7,7 +7,6 @@
 #include "base/random.h"
 #include "game/record.h"
 
-
 // Doubles allowed so far per side; negative while a side's doubles are re-rolled.
 extern int16_t doubles[2];
 

@@ -60,7 +60,6 @@ void SetMainWindow();
 // Writes ScaleSetting; SaveINI does it at the close.
 void SetScale();
 
-
 namespace ini {
 // Leading blanks, an optional sign and digits, computed in 32 bits and cut to 16.
 int16_t atoi(const char* s);

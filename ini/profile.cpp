@@ -146,7 +146,7 @@ class Profile {
   };
   struct SectionKeys {
     bool exists = false;
-    size_t insertAt = 0;  // after its last key: where a new key of the section goes
+    size_t insertAt = 0;                         // after its last key: where a new key of the section goes
     std::unordered_map<std::string, Span> keys;  // the first of each name
   };
   struct Section {
@@ -254,8 +254,8 @@ class Profile {
         edits.push_back(Edit{keys.insertAt, keys.insertAt, (broken ? newline_ : "") + line});
         continue;
       }
-      auto same = std::find_if(appended.begin(), appended.end(),
-                               [&](const auto& a) { return SameName(a.first, c.section); });
+      auto same =
+          std::find_if(appended.begin(), appended.end(), [&](const auto& a) { return SameName(a.first, c.section); });
       if (same == appended.end()) appended.emplace_back(c.section, line);
       else same->second += line;
     }

@@ -35,8 +35,8 @@ class MCI_OBJECT {
   char command[kPathSize + 32];
 
  private:
-  uint32_t Send(const char* verb, const char* name, const char* tail = "", HWND callback = nullptr,
-                char* ret = nullptr, unsigned retLength = 0);
+  uint32_t Send(const char* verb, const char* name, const char* tail = "", HWND callback = nullptr, char* ret = nullptr,
+                unsigned retLength = 0);
 };
 
 // Music is constructed before Sound and destroyed after it.

@@ -1,11 +1,11 @@
 // The composed board picture: the board, the stones of every square, a carried stone.
 #include <algorithm>
 
+#include "appstate/globals.h"
 #include "dib/fast32.h"
 #include "paint/paint.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/dibits.h"
-#include "appstate/globals.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void ShowBlock(HWND hwnd, int x, int y, int w, int h) {
 // The keyboard's marker: a frame round one square, drawn over whatever is shown there
 // but never into the composed picture, so that showing the block again restores it.
 constexpr int kMarkerW = 32, kMarkerH = 64;
-constexpr uint8_t kMarkerEdge = 0;     // black outside
+constexpr uint8_t kMarkerEdge = 0;      // black outside
 constexpr uint8_t kMarkerInside = 251;  // then yellow, two pixels
 bool markerShown = false;
 int markerX = 0, markerY = 0;
@@ -69,8 +69,7 @@ void ShowBand(HDC hdc, const RECT& block, RECT band, int inkX) {
   if (band.left >= band.right || band.top >= band.bottom) return;
   const int w = band.right - band.left, h = band.bottom - band.top;
   StretchDIBits(hdc, band.left, band.top, w, h, inkX, 0, w, h,
-                reinterpret_cast<const uint8_t*>(markerInk) + kDibPixelsOffset, markerInk, DIB_PAL_COLORS,
-                SRCCOPY);
+                reinterpret_cast<const uint8_t*>(markerInk) + kDibPixelsOffset, markerInk, DIB_PAL_COLORS, SRCCOPY);
 }
 
 void ShowMarker(HDC hdc, int x, int y, int w, int h) {
@@ -93,8 +92,7 @@ void ShowScratch(HDC hdc, int x, int y, int w, int h) {
   if (scratchDib == nullptr) return;
   SETPALETTETOHDC(hdc, &MasterPalette);
   StretchDIBits(hdc, x, y, w, h, x, kHeight - (y + h), w, h,
-                reinterpret_cast<const uint8_t*>(scratchDib) + kDibPixelsOffset, scratchDib, DIB_PAL_COLORS,
-                SRCCOPY);
+                reinterpret_cast<const uint8_t*>(scratchDib) + kDibPixelsOffset, scratchDib, DIB_PAL_COLORS, SRCCOPY);
   ShowMarker(hdc, x, y, w, h);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "appstate/modalpause.h"
 #include "dib/fast32.h"
 #include "game/services.h"
 #include "game/turns.h"
@@ -12,7 +13,6 @@
 #include "platform/draw/shapes.h"
 #include "platform/window/timer.h"
 #include "platform/window/window.h"
-#include "appstate/modalpause.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ extern PDIB boardDib;    // the theme's board, 480 x 256, never drawn on
 extern PDIB scratchDib;  // the composed picture: board, stones, dice, a carried stone
 extern PDIB diceDib;     // seven die faces side by side, 224 x 32
 extern PDIB stoneDib[2];
-extern PDIB moveDib;     // what lies under a carried stone
+extern PDIB moveDib;                     // what lies under a carried stone
 extern const BITMAPINFOHEADER* tempDib;  // the resource being converted, during a load
 extern HDIBRESOURCE boardBitmap;
 extern HDIBRESOURCE diceBitmap;

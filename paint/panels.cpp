@@ -26,8 +26,8 @@ void LayFace(int i, int value) {
   if (diceDib == nullptr || scratchDib == nullptr || value < 0 || value > 6) return;
   TRANSCOPYDIBBITS(GETDIBPIXELADDRESS(scratchDib, static_cast<int16_t>(kDiceX + kFace * i), kDiceY + kFace - 1),
                    GETDIBPIXELADDRESS(diceDib, static_cast<int16_t>(kFace * value), kFace - 1), kFace, kFace,
-                   static_cast<int32_t>(DibStride(scratchDib->biWidth)), static_cast<int32_t>(DibStride(diceDib->biWidth)),
-                   0);
+                   static_cast<int32_t>(DibStride(scratchDib->biWidth)),
+                   static_cast<int32_t>(DibStride(diceDib->biWidth)), 0);
 }
 
 void ShowDice(HDC hdc) { ShowScratch(hdc, kDiceX, kDiceY, 2 * kFace, kFace); }
@@ -128,6 +128,7 @@ void PaintNames(HWND hwnd) {
   if (dc.hdc == nullptr) return;
   for (int side = 0; side < 2; ++side) {
     ShowPanel(dc.hdc, names[side]);
-    if (side == save.player) PanelText(dc.hdc, names[side], save.names[side], strnlen(save.names[side], sizeof save.names[side]));
+    if (side == save.player)
+      PanelText(dc.hdc, names[side], save.names[side], strnlen(save.names[side], sizeof save.names[side]));
   }
 }

@@ -1,14 +1,14 @@
 // The board themes: loading and freeing their pictures, the palette, cursors and font.
 #include <cstdio>
 
+#include "appstate/globals.h"
 #include "dib/fast32.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
-#include "platform/window/cursor.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/text.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
-#include "appstate/globals.h"
 
 const char* const BoardNames[kBoardCount] = {"zek", "wopple", "marble", "planes", "trains", "space", "fantasy"};
 

@@ -136,8 +136,8 @@ struct Platform {
   HWND active = nullptr;
   HWND focus = nullptr;
   bool appFocused = true;
-  bool focusDirty = false;  // the window system's focus changed: tell the windows
-  bool raiseActive = false; // the window system focused a window that a box of ours covers
+  bool focusDirty = false;        // the window system's focus changed: tell the windows
+  bool raiseActive = false;       // the window system focused a window that a box of ours covers
   std::vector<MSG> pendingSends;  // WM_SIZE of a minimize, sent with the focus messages
   WPARAM buttons = 0;             // MK_ flags of the mouse buttons held
   POINT pointer{0, 0};            // where the latest mouse event was, on the screen
@@ -192,8 +192,7 @@ HWND FindLocalWindow(const char* className, const char* title);
 void MarkDirty(HWND hwnd, const RECT& framebufferRect);
 void PresentAll();
 // Enlarges rect of a framebuffer by scale into a 32-bit destination (pitch in pixels).
-void ScaleBlit(const uint32_t* src, int srcPitch, const RECT& rect, int scale, uint32_t* dst,
-               int dstPitch);
+void ScaleBlit(const uint32_t* src, int srcPitch, const RECT& rect, int scale, uint32_t* dst, int dstPitch);
 
 // dc.cpp
 DeviceContext* LiveDC(HDC hdc);
@@ -221,12 +220,9 @@ bool TakeDueTimer(HWND filter, MSG* msg, bool remove);
 void ApplyCursor();
 
 inline uint32_t ToPixel(COLORREF c) {
-  return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 |
-         GetBValue(c);
+  return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
 }
-inline bool Contains(const RECT& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
+inline bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // text.cpp: the program's one-byte texts (Latin-1) as the fonts and the window system
 // want them; text for the layer's own drawing, in framebuffer pixels.

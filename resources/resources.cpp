@@ -28,9 +28,10 @@ void SetResourceOverlay(const ResourceEntry* entries, size_t count) {
 
 const ResourceEntry* FindResource(const char* type, const char* name) {
   if (type == nullptr || name == nullptr) return nullptr;
-  for (const auto& [table, size] : {std::pair<const ResourceEntry*, size_t>{overlay, overlaySize},
-                                    std::pair<const ResourceEntry*, size_t>{kResourceTable, kResourceTableSize},
-                                    std::pair<const ResourceEntry*, size_t>{kTextResourceTable, kTextResourceTableSize}}) {
+  for (const auto& [table, size] :
+       {std::pair<const ResourceEntry*, size_t>{overlay, overlaySize},
+        std::pair<const ResourceEntry*, size_t>{kResourceTable, kResourceTableSize},
+        std::pair<const ResourceEntry*, size_t>{kTextResourceTable, kTextResourceTableSize}}) {
     for (size_t i = 0; i < size; ++i) {
       const ResourceEntry& e = table[i];
       if (SameText(e.type, type) && SameText(e.name, name)) return &e;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ai/ai.h"
+#include "appstate/globals.h"
 #include "game/moves.h"
 #include "game/savefile.h"
 #include "game/services.h"
@@ -13,7 +14,6 @@
 #include "paint/paint.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
-#include "appstate/globals.h"
 #include "shell/input.h"
 #include "shell/main.h"
 
@@ -128,9 +128,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (!HaveFocus) return;
   const WORD id = LOWORD(wParam);
   switch (id) {
-    case IDM_NEWGAME:
-      NewGame(hwnd, hInstance, lParam == 0 ? 1 : 0);
-      break;
+    case IDM_NEWGAME: NewGame(hwnd, hInstance, lParam == 0 ? 1 : 0); break;
     case IDM_LOADGAME:
       // The whole window is drawn again from the loaded record, and a computer side to
       // move starts at once, as after a new game.
@@ -140,15 +138,9 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         StartComputerSideToMove(hwnd);
       }
       break;
-    case IDM_SAVEGAME:
-      SaveGame(hwnd);
-      break;
-    case IDM_EXIT:
-      SendMessage(hwnd, WM_CLOSE, 0, 0);
-      break;
-    case IDM_HIGHSCORES:
-      DoScoreDialog(hwnd, hInstance);
-      break;
+    case IDM_SAVEGAME: SaveGame(hwnd); break;
+    case IDM_EXIT: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+    case IDM_HIGHSCORES: DoScoreDialog(hwnd, hInstance); break;
     case IDM_SOUNDFX:
       SetSound(SoundOn == 0 ? 1 : 0);
       if (SoundOn == 0) Sound.Close();
@@ -158,18 +150,10 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       if (MusicOn == 1) PlayMusic(hwnd, BoardID);
       else Music.Close();
       break;
-    case IDM_UNDO:
-      Undo(hwnd);
-      break;
-    case IDM_MOVEFORME:
-      MoveForMe(hwnd);
-      break;
-    case IDM_RULES:
-      WinHelp(hwnd, "WOPPLE.HLP", HELP_INDEX, 0);
-      break;
-    case IDM_ABOUT:
-      DoAboutDialog(hwnd, hInstance);
-      break;
+    case IDM_UNDO: Undo(hwnd); break;
+    case IDM_MOVEFORME: MoveForMe(hwnd); break;
+    case IDM_RULES: WinHelp(hwnd, "WOPPLE.HLP", HELP_INDEX, 0); break;
+    case IDM_ABOUT: DoAboutDialog(hwnd, hInstance); break;
     case IDM_CREDITS:
       PlaySound(hwnd, FX_WIN);
       DoCreditsDialog(hwnd, hInstance);

@@ -1,14 +1,14 @@
 #include "shell/dialogs.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
+#include "appstate/globals.h"
 #include "game/record.h"
 #include "game/services.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
-#include "appstate/globals.h"
 
 const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
 
@@ -72,14 +72,9 @@ int PAUSEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
       if (LOWORD(wParam) == IDCANCEL) pauseTicks = 0;
       break;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      pauseTicks = 0;
-      break;
-    case WM_DESTROY:
-      KillTimer(dlg, kTimer);
-      break;
-    default:
-      break;
+    case WM_RBUTTONDOWN: pauseTicks = 0; break;
+    case WM_DESTROY: KillTimer(dlg, kTimer); break;
+    default: break;
   }
   return 0;
 }
@@ -128,8 +123,7 @@ int ABOUTDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         icon = nullptr;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/input.h"
 
 #include "ai/ai.h"
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "game/moves.h"
 #include "game/turns.h"
@@ -8,7 +9,6 @@
 #include "paint/paint.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
-#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace {
@@ -125,9 +125,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
       PlaySound(hwnd, FX_PICKUP);
       GrayMoveForMe();
       break;
-    default:
-      MessageBeep(MB_ICONEXCLAMATION);
-      break;
+    default: MessageBeep(MB_ICONEXCLAMATION); break;
   }
   PaintScore(hwnd, 1);
   PaintNames(hwnd);
@@ -157,23 +155,12 @@ void CancelMove(HWND hwnd) {
 void wmKEYDOWN(HWND hwnd, WPARAM key, LPARAM) {
   if (!HaveFocus) return;
   switch (key) {
-    case VK_ESCAPE:
-      CancelMove(hwnd);
-      break;
-    case VK_HOME:
-      PaintZekLogo(hwnd, hInstance);
-      break;
-    case VK_F6:
-      SetPersonality(hwnd, AI_AGGRESSIVE, "Computer Now Aggressive");
-      break;
-    case VK_F7:
-      SetPersonality(hwnd, AI_DEFENSIVE, "Computer Now Defensive");
-      break;
-    case VK_F8:
-      SetPersonality(hwnd, AI_BALANCED, "Computer Now Balanced");
-      break;
-    default:
-      break;
+    case VK_ESCAPE: CancelMove(hwnd); break;
+    case VK_HOME: PaintZekLogo(hwnd, hInstance); break;
+    case VK_F6: SetPersonality(hwnd, AI_AGGRESSIVE, "Computer Now Aggressive"); break;
+    case VK_F7: SetPersonality(hwnd, AI_DEFENSIVE, "Computer Now Defensive"); break;
+    case VK_F8: SetPersonality(hwnd, AI_BALANCED, "Computer Now Balanced"); break;
+    default: break;
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "game/moves.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
-#include "appstate/globals.h"
 #include "shell/input.h"
 
 namespace {
@@ -115,51 +115,31 @@ bool KeyboardKey(HWND hwnd, WPARAM key, LPARAM lParam) {
   if (GetKeyState(VK_CONTROL) < 0) {
     switch (key) {
       case VK_OEM_PLUS:
-      case VK_ADD:
-        ChooseScale(hwnd, GetWindowScale(hwnd) + 1);
-        return true;
+      case VK_ADD: ChooseScale(hwnd, GetWindowScale(hwnd) + 1); return true;
       case VK_OEM_MINUS:
-      case VK_SUBTRACT:
-        ChooseScale(hwnd, std::max(1, GetWindowScale(hwnd) - 1));
-        return true;
+      case VK_SUBTRACT: ChooseScale(hwnd, std::max(1, GetWindowScale(hwnd) - 1)); return true;
       case '0':
-      case VK_NUMPAD0:
-        ChooseScale(hwnd, 0);
-        return true;
-      default:
-        return false;
+      case VK_NUMPAD0: ChooseScale(hwnd, 0); return true;
+      default: return false;
     }
   }
   switch (key) {
-    case VK_F11:
-      SetFullScreen(hwnd, IsFullScreen(hwnd) ? FALSE : TRUE);
-      return true;
+    case VK_F11: SetFullScreen(hwnd, IsFullScreen(hwnd) ? FALSE : TRUE); return true;
     case VK_ESCAPE:
       if (!IsFullScreen(hwnd) || Carrying()) return false;
       SetFullScreen(hwnd, FALSE);
       return true;
-    case VK_LEFT:
-      MoveMarker(hwnd, 0, -1);
-      return true;
-    case VK_RIGHT:
-      MoveMarker(hwnd, 0, 1);
-      return true;
-    case VK_UP:
-      MoveMarker(hwnd, -1, 0);
-      return true;
-    case VK_DOWN:
-      MoveMarker(hwnd, 1, 0);
-      return true;
-    case VK_TAB:
-      Jump(hwnd, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-      return true;
+    case VK_LEFT: MoveMarker(hwnd, 0, -1); return true;
+    case VK_RIGHT: MoveMarker(hwnd, 0, 1); return true;
+    case VK_UP: MoveMarker(hwnd, -1, 0); return true;
+    case VK_DOWN: MoveMarker(hwnd, 1, 0); return true;
+    case VK_TAB: Jump(hwnd, GetKeyState(VK_SHIFT) < 0 ? -1 : 1); return true;
     case VK_SPACE:
     case VK_RETURN:
       // A held key acts once: its repeats would lift what it just put down.
       if ((lParam & (1 << 30)) == 0) Act(hwnd);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

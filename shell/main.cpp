@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
+#include "appstate/globals.h"
+#include "appstate/mainwindow.h"
 #include "game/services.h"
 #include "game/turns.h"
 #include "ini/ini.h"
@@ -15,8 +17,6 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
-#include "appstate/globals.h"
-#include "appstate/mainwindow.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 
@@ -70,11 +70,8 @@ void CloseSequence(HWND hwnd) {
 
 LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE:
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
+    case WM_CREATE: return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SETFOCUS:
       HaveFocus = 1;
       UpdateMarker(hwnd);
@@ -84,14 +81,9 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HaveFocus = 0;
       UpdateMarker(hwnd);
       return 0;
-    case WM_PAINT:
-      Paint(hwnd);
-      return 0;
-    case WM_CLOSE:
-      CloseSequence(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PAINT: Paint(hwnd); return 0;
+    case WM_CLOSE: CloseSequence(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_ERASEBKGND: return 1;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMaxSize.x = WindowWidth;
@@ -122,20 +114,14 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       wmRBUTTON(hwnd, wParam, lParam);
       return 0;
     case WM_QUERYNEWPALETTE:
-    case WM_PALETTECHANGED:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case MM_MCINOTIFY:
-      MusicNotify(hwnd, wParam);
-      return 0;
+    case WM_PALETTECHANGED: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case MM_MCINOTIFY: MusicNotify(hwnd, wParam); return 0;
     case WM_COMPUTERTURN:
       UpdateMarker(hwnd);
       wmCOMPUTERTURN(hwnd, wParam, lParam);
       return 0;
-    case WM_CYBORGTURN:
-      return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CYBORGTURN: return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -1,12 +1,12 @@
 #include "game/services.h"
 
+#include "appstate/globals.h"
 #include "ini/ini.h"
 #include "mci/mci.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
-#include "appstate/globals.h"
 #include "shell/input.h"
 #include "shell/main.h"
 

@@ -229,7 +229,8 @@ class SdlBackend final : public Backend {
     if (surface == nullptr || surface->format->palette != nullptr) {
       // A colour-mapped screen: SDL gives no surface, or one whose indices no colour map
       // of the screen holds. Xlib shows the pixels, with colours allocated for them.
-      if (auto x = MakeX11Presenter(win)) PresentThroughX(w, win, presenters_.emplace(w, std::move(x)).first->second.get(), r, scale);
+      if (auto x = MakeX11Presenter(win))
+        PresentThroughX(w, win, presenters_.emplace(w, std::move(x)).first->second.get(), r, scale);
       return;
     }
     int ox = 0, oy = 0;
@@ -237,8 +238,8 @@ class SdlBackend final : public Backend {
     RECT rect = r;
     // The surface may briefly be smaller than the window while a resize settles.
     if (!ClipRect(&rect, RECT{0, 0, (surface->w - ox) / scale, (surface->h - oy) / scale})) return;
-    const bool whole = rect.left == 0 && rect.top == 0 && rect.right == w->surfaceWidth &&
-                       rect.bottom == w->surfaceHeight;
+    const bool whole =
+        rect.left == 0 && rect.top == 0 && rect.right == w->surfaceWidth && rect.bottom == w->surfaceHeight;
     // Full screen: black round the content, drawn with every whole picture.
     if (whole && (ox > 0 || oy > 0)) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -420,7 +421,8 @@ class SdlBackend final : public Backend {
     int width, height;
     SDL_GetWindowSize(win, &width, &height);
     RECT rect = r;
-    if (!ClipRect(&rect, RECT{0, 0, std::min(w->surfaceWidth, width / scale), std::min(w->surfaceHeight, height / scale)}))
+    if (!ClipRect(&rect,
+                  RECT{0, 0, std::min(w->surfaceWidth, width / scale), std::min(w->surfaceHeight, height / scale)}))
       return;
     x->Put(w->pixels.data(), w->surfaceWidth, rect.left * scale, rect.top * scale, rect.right * scale,
            rect.bottom * scale, scale);
@@ -476,9 +478,7 @@ class SdlBackend final : public Backend {
         e->y = ev.button.y;
         FromContent(e->window, &e->x, &e->y);
         e->down = ev.type == SDL_MOUSEBUTTONDOWN;
-        e->button = ev.button.button == SDL_BUTTON_LEFT    ? 1
-                    : ev.button.button == SDL_BUTTON_RIGHT ? 2
-                                                           : 3;
+        e->button = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
         return e->window != nullptr;
       case SDL_MOUSEWHEEL: {
         e->type = BackendEvent::Type::Wheel;
@@ -517,14 +517,14 @@ class SdlBackend final : public Backend {
           case SDL_WINDOWEVENT_SIZE_CHANGED: e->type = BackendEvent::Type::Exposed; return true;
           default: return false;
         }
-      default:
-        return false;
+      default: return false;
     }
   }
 
   void ServeOtherCopies() {
     copies_.Answer([this](const std::string& className, const std::string& title, bool raise) {
-      HWND w = FindLocalWindow(className.empty() ? nullptr : className.c_str(), title.empty() ? nullptr : title.c_str());
+      HWND w =
+          FindLocalWindow(className.empty() ? nullptr : className.c_str(), title.empty() ? nullptr : title.c_str());
       if (w != nullptr && raise) {
         BackendEvent e{};
         e.type = BackendEvent::Type::Raise;
@@ -543,8 +543,7 @@ class SdlBackend final : public Backend {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        (audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || (audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) == 0) {
       audioFailed_ = true;
       return false;
     }

@@ -138,8 +138,7 @@ void SingleCopy::Listen(std::function<void()> ready) {
 void SingleCopy::Stop() {
   if (watcher_.joinable()) {
     const char c = 0;
-    while (write(wake_[1], &c, 1) < 0 && errno == EINTR) {
-    }
+    while (write(wake_[1], &c, 1) < 0 && errno == EINTR) {}
     watcher_.join();
   }
   for (int& fd : wake_) {

@@ -16,8 +16,8 @@ bool WindowManagerRuns(SDL_Window* window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                     &after, &data);
+  const int got =
+      XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
   const bool runs = got == Success && type == XA_WINDOW && count == 1;
   if (data != nullptr) XFree(data);
   return runs;

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,7 +31,8 @@ bool X11Of(SDL_Window* window, Display** display, Window* xwindow) {
 // given back when the last of them goes: a window never shows a cell it does not hold.
 class Cells {
  public:
-  Cells(Display* d, Colormap cmap, int entries, unsigned long black) : d_(d), cmap_(cmap), entries_(entries), black_(black) {}
+  Cells(Display* d, Colormap cmap, int entries, unsigned long black)
+      : d_(d), cmap_(cmap), entries_(entries), black_(black) {}
   ~Cells() {
     std::vector<unsigned long> cells;
     for (auto& [rgb, pixel] : held_) cells.push_back(pixel);
@@ -67,7 +68,8 @@ class Cells {
                  &shared);
       }
     }
-    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
+              b = static_cast<int>(rgb & 0xFF);
     long best = LONG_MAX;
     for (auto& [have, p] : held_) {
       const long dr = static_cast<long>(have >> 16 & 0xFF) - r, dg = static_cast<long>(have >> 8 & 0xFF) - g,
@@ -90,8 +92,8 @@ class Cells {
     c.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
     c.flags = DoRed | DoGreen | DoBlue;
     if (XAllocColor(d_, cmap_, &c) == 0) return false;
-    held_.emplace_back(static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8u),
-                       c.pixel);
+    held_.emplace_back(
+        static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8u), c.pixel);
     *pixel = c.pixel;
     return true;
   }
@@ -144,7 +146,8 @@ class Presenter final : public X11Presenter {
           lastRgb = rgb;
           last = cells_->Pixel(rgb);
         }
-        if (image->bits_per_pixel == 8) image->data[static_cast<size_t>(y) * image->bytes_per_line + x] = static_cast<char>(last);
+        if (image->bits_per_pixel == 8)
+          image->data[static_cast<size_t>(y) * image->bytes_per_line + x] = static_cast<char>(last);
         else XPutPixel(image, x, y, last);
       }
     }
@@ -210,9 +213,9 @@ bool FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bott
   unsigned long count, after;
   unsigned char* data = nullptr;
   const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-  const bool got = XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                       Success &&
-                   type == XA_CARDINAL && format == 32 && count == 4;
+  const bool got =
+      XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && count == 4;
   if (got) {
     const long* v = reinterpret_cast<const long*>(data);
     *left = static_cast<int>(v[0]);

@@ -35,8 +35,7 @@ class X11Presenter {
   virtual ~X11Presenter() = default;
   // Shows rect (device pixels) of the window's content; source holds framebuffer pixels,
   // each enlarged scale times.
-  virtual void Put(const uint32_t* source, int sourcePitch, int left, int top, int right, int bottom,
-                   int scale) = 0;
+  virtual void Put(const uint32_t* source, int sourcePitch, int left, int top, int right, int bottom, int scale) = 0;
 };
 
 // Null when the window is not on X.

@@ -1,10 +1,10 @@
 #include "platform/boxes/controls.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
-#include <strings.h>
 
 #include "platform/boxes/dialog.h"
 #include "platform/draw/gfx.h"
@@ -109,7 +109,8 @@ void PaintList(Control& c, const RECT& clip, bool focused) {
     if (sel && focused) gfx::FocusFrame(w, row, inner);
   }
   if (c.list.items.empty() && focused) gfx::FocusFrame(w, {items.left, items.top, items.right, items.top + h}, inner);
-  if (HasScrollBar(c)) gfx::VScrollBar(w, ScrollBarRect(c), c.list.top, static_cast<int>(c.list.items.size()), Visible(c), clip);
+  if (HasScrollBar(c))
+    gfx::VScrollBar(w, ScrollBarRect(c), c.list.top, static_cast<int>(c.list.items.size()), Visible(c), clip);
 }
 
 int ItemAt(const Control& c, int x, int y) {
@@ -164,7 +165,8 @@ bool ScrollMouse(Control& c, UINT msg, int x, int y) {
 RECT EditInner(const Control& c) { return gfx::Inflate(c.rect, -2, -2); }
 
 int CaretX(const Control& c, size_t at) {
-  return EditInner(c).left + kEditMargin + gfx::Width(FontOf(c), std::string_view(c.text).substr(0, at)) - c.edit.scroll;
+  return EditInner(c).left + kEditMargin + gfx::Width(FontOf(c), std::string_view(c.text).substr(0, at)) -
+         c.edit.scroll;
 }
 
 size_t CharAt(const Control& c, int x) {
@@ -228,7 +230,8 @@ void EditChar(Control& c, char ch) {
   const size_t a = std::min(c.edit.caret, c.edit.anchor), b = std::max(c.edit.caret, c.edit.anchor);
   after.replace(a, b - a, 1, ch);
   // A box that does not scroll takes no more than it can show, and none more than its limit.
-  if ((!c.edit.autoHScroll && gfx::Width(FontOf(c), after) > TextRoom(c)) || (c.edit.limit > 0 && after.size() > c.edit.limit)) {
+  if ((!c.edit.autoHScroll && gfx::Width(FontOf(c), after) > TextRoom(c)) ||
+      (c.edit.limit > 0 && after.size() > c.edit.limit)) {
     MessageBeep(MB_OK);
     return;
   }
@@ -441,10 +444,8 @@ bool TakesFocus(const Control& c) {
     case Control::Kind::LText:
     case Control::Kind::CText:
     case Control::Kind::RText:
-    case Control::Kind::Icon:
-      return false;
-    default:
-      return true;
+    case Control::Kind::Icon: return false;
+    default: return true;
   }
 }
 
@@ -459,7 +460,8 @@ RECT DroppedRect(const Control& c) {
   RECT below{c.rect.left, c.rect.bottom, c.rect.right, c.rect.bottom + h};
   RECT client{};
   GetClientRect(c.dialog, &client);
-  if (below.bottom > client.bottom && c.rect.top - h >= 0) return {c.rect.left, c.rect.top - h, c.rect.right, c.rect.top};
+  if (below.bottom > client.bottom && c.rect.top - h >= 0)
+    return {c.rect.left, c.rect.top - h, c.rect.right, c.rect.top};
   return below;
 }
 
@@ -602,8 +604,7 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -658,12 +659,11 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Redraw(*c);
       return 0;
     case EM_GETSEL: {
-      const auto a = static_cast<WORD>(std::min(c->edit.caret, c->edit.anchor)), b = static_cast<WORD>(std::max(c->edit.caret, c->edit.anchor));
+      const auto a = static_cast<WORD>(std::min(c->edit.caret, c->edit.anchor)),
+                 b = static_cast<WORD>(std::max(c->edit.caret, c->edit.anchor));
       return static_cast<LRESULT>(MAKELPARAM(a, b));
     }
-    case EM_LIMITTEXT:
-      c->edit.limit = static_cast<size_t>(wParam);
-      return 0;
+    case EM_LIMITTEXT: c->edit.limit = static_cast<size_t>(wParam); return 0;
     case EM_SETSEL: {
       const auto clampPos = [c](intptr_t v) {
         return v < 0 ? c->text.size() : std::min(c->text.size(), static_cast<size_t>(v));
@@ -787,9 +787,7 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (c->kind == Control::Kind::Edit) EditChar(*c, static_cast<char>(wParam));
       return 0;
-    case WM_MOUSEWHEEL:
-      ControlWheel(*c, static_cast<int16_t>(HIWORD(wParam)));
-      return 0;
+    case WM_MOUSEWHEEL: ControlWheel(*c, static_cast<int16_t>(HIWORD(wParam))); return 0;
     case WM_SYSKEYDOWN:
       // Alt+Down and Alt+Up open and close a drop-down list, as F4 does.
       if (c->kind == Control::Kind::DropDownList && (wParam == VK_DOWN || wParam == VK_UP)) {
@@ -802,9 +800,7 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCHAR:
       // Alt+F4 and the like are the box's, not the control's.
       return SendMessage(c->dialog, msg, wParam, lParam);
-    case WM_CLOSE:
-      return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CLOSE: return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }

@@ -163,8 +163,7 @@ bool DialogKey(Dialog* d, UINT vk) {
       }
       Command(d, IDCANCEL, nullptr);
       return true;
-    default:
-      break;
+    default: break;
   }
   const bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
   if (letter && (f == nullptr || IsButton(*f)))
@@ -384,8 +383,8 @@ int RunDialog(const DialogTemplate& t, HWND ownerIn, DLGPROC proc, LPARAM param,
       y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
       break;
   }
-  HWND w = CreateWindow(kDialogClass, t.caption.c_str(), WS_POPUP | WS_CAPTION, x, y, width, height, d->owner,
-                        nullptr, d->owner != nullptr ? d->owner->instance : nullptr, nullptr);
+  HWND w = CreateWindow(kDialogClass, t.caption.c_str(), WS_POPUP | WS_CAPTION, x, y, width, height, d->owner, nullptr,
+                        d->owner != nullptr ? d->owner->instance : nullptr, nullptr);
   if (w == nullptr) return -1;
   d->hwnd = w;
   Dialog* dp = d.get();

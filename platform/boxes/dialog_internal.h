@@ -13,7 +13,7 @@ struct DialogRun {
   bool wholeProgram = false;
   // The template's positions and sizes are pixels, not dialog units.
   bool pixels = false;
-  void* data = nullptr;          // DialogData() of the box
+  void* data = nullptr;  // DialogData() of the box
   // Icons for ICON controls, by control id.
   std::vector<std::pair<int, HICON>> icons;
 };

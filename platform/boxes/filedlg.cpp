@@ -14,9 +14,9 @@
 #include "platform/boxes/controls.h"
 #include "platform/boxes/dialog.h"
 #include "platform/boxes/dialog_internal.h"
+#include "platform/boxes/msgbox.h"
 #include "platform/draw/gfx.h"
 #include "platform/window/message.h"
-#include "platform/boxes/msgbox.h"
 #include "platform/window/sound.h"
 #include "platform/window/window.h"
 #include "resources/resources.h"
@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kName = IDC_FILENAME, kFiles = IDC_FILES, kFolders = IDC_FOLDERS, kPath = IDC_FOLDERPATH, kTypes = IDC_FILETYPES,
-              kRoots = IDC_DRIVES;
+constexpr int kName = IDC_FILENAME, kFiles = IDC_FILES, kFolders = IDC_FOLDERS, kPath = IDC_FOLDERPATH,
+              kTypes = IDC_FILETYPES, kRoots = IDC_DRIVES;
 
 DWORD lastError = 0;
 
@@ -134,7 +134,8 @@ void Fill(HWND d, FileBox& b) {
   std::sort(files.begin(), files.end(), NoCaseLess);
   std::sort(folders.begin(), folders.end(), NoCaseLess);
   SendDlgItemMessage(d, kFiles, LB_RESETCONTENT, 0, 0);
-  for (const std::string& f : files) SendDlgItemMessage(d, kFiles, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  for (const std::string& f : files)
+    SendDlgItemMessage(d, kFiles, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
 
   // The folder tree: the root, each folder down to this one (open), then its folders.
   HWND list = GetDlgItem(d, kFolders);
@@ -376,11 +377,8 @@ int FileBoxProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
       Accept(d, *b, text);
       return 1;
     }
-    case IDCANCEL:
-      EndDialog(d, 0);
-      return 1;
-    default:
-      return 0;
+    case IDCANCEL: EndDialog(d, 0); return 1;
+    default: return 0;
   }
 }
 
@@ -396,7 +394,8 @@ BOOL Run(OPENFILENAME* ofn, bool save) {
     lastError = CDERR_INITIALIZATION;
     return FALSE;
   }
-  FileBox b{ofn, save, ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : (save ? "Save As" : "Open"), {}, 0, {}, {}, {}, {}};
+  FileBox b{ofn, save, ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : (save ? "Save As" : "Open"), {}, 0, {}, {},
+            {},  {}};
   t.caption = b.title;
   DialogRun how;
   how.place = DialogRun::Place::CentreOwner;

@@ -16,16 +16,16 @@ struct OPENFILENAME {
   const char* lpstrFilter;  // pairs of description and pattern ("*.a;*.b"), ending with an empty text
   char* lpstrCustomFilter;
   DWORD nMaxCustFilter;
-  DWORD nFilterIndex;  // the pair shown first, from 1; 0 counts as 1. Set to the pair in use.
-  char* lpstrFile;     // the start (a name, a path or a pattern) and the chosen path
-  DWORD nMaxFile;      // size of lpstrFile, the terminating zero included
+  DWORD nFilterIndex;    // the pair shown first, from 1; 0 counts as 1. Set to the pair in use.
+  char* lpstrFile;       // the start (a name, a path or a pattern) and the chosen path
+  DWORD nMaxFile;        // size of lpstrFile, the terminating zero included
   char* lpstrFileTitle;  // receives the chosen name without its folder; may be null
   DWORD nMaxFileTitle;
   const char* lpstrInitialDir;
   const char* lpstrTitle;  // null: "Open" or "Save As"
   DWORD Flags;
-  WORD nFileOffset;     // where the name begins in lpstrFile
-  WORD nFileExtension;  // where its extension begins (0: none)
+  WORD nFileOffset;         // where the name begins in lpstrFile
+  WORD nFileExtension;      // where its extension begins (0: none)
   const char* lpstrDefExt;  // added, after a dot, to a typed name without an extension
   LPARAM lCustData;
   void* lpfnHook;
@@ -36,9 +36,9 @@ constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
-constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;   // the folder of a typed path must exist
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;  // the folder of a typed path must exist
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
-constexpr DWORD OFN_CREATEPROMPT = 0x00002000;    // a missing file: ask whether to create it
+constexpr DWORD OFN_CREATEPROMPT = 0x00002000;  // a missing file: ask whether to create it
 
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 constexpr DWORD CDERR_INITIALIZATION = 0x0002;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/boxes/msgbox.h"
 #include "platform/draw/gfx.h"
+#include "platform/draw/text.h"
 #include "platform/internal.h"
 #include "platform/window/message.h"
-#include "platform/boxes/msgbox.h"
-#include "platform/draw/text.h"
 #include "platform/window/window.h"
 
 namespace fs = std::filesystem;
@@ -171,14 +171,9 @@ LRESULT ViewerProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (viewer.dragging && (wParam & MK_LBUTTON))
         ScrollTo(gfx::VScrollTopFor(Bar(), GET_Y_LPARAM(lParam) - viewer.grab, viewer.total, kHeight));
       return 0;
-    case WM_LBUTTONUP:
-      viewer.dragging = false;
-      return 0;
-    case WM_DESTROY:
-      viewer.hwnd = nullptr;
-      return 0;
-    default:
-      return DefWindowProc(w, msg, wParam, lParam);
+    case WM_LBUTTONUP: viewer.dragging = false; return 0;
+    case WM_DESTROY: viewer.hwnd = nullptr; return 0;
+    default: return DefWindowProc(w, msg, wParam, lParam);
   }
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/boxes/resdesc.h"
 #include "platform/draw/gfx.h"
+#include "platform/draw/text.h"
 #include "platform/internal.h"
 #include "platform/window/message.h"
-#include "platform/boxes/resdesc.h"
 #include "platform/window/sound.h"
-#include "platform/draw/text.h"
 #include "resources/resources.h"
 
 struct MenuHandle {
@@ -29,16 +29,16 @@ struct MenuHandle {
 
 namespace {
 
-constexpr int kBarPad = 7;      // either side of a bar item's text
+constexpr int kBarPad = 7;  // either side of a bar item's text
 constexpr int kBarLeft = 2;
-constexpr int kItemPad = 3;     // above and below a pop-up item's text
-constexpr int kCheckWidth = 18; // the pop-up's left margin, where check marks go
-constexpr int kArrowWidth = 18; // the right margin, where a sub-menu's arrow goes
+constexpr int kItemPad = 3;      // above and below a pop-up item's text
+constexpr int kCheckWidth = 18;  // the pop-up's left margin, where check marks go
+constexpr int kArrowWidth = 18;  // the right margin, where a sub-menu's arrow goes
 constexpr int kSeparator = 8;
 constexpr int kPopupFrame = 3;
 
 struct MenuRegistry {
-  std::set<HMENU> menus;                         // every live menu, pop-ups included
+  std::set<HMENU> menus;                           // every live menu, pop-ups included
   std::vector<std::unique_ptr<MenuHandle>> roots;  // the loaded menus, owned until destroyed
 };
 
@@ -203,8 +203,7 @@ void DrawPopup(HWND w, const Popup& p) {
       const COLORREF tick = gray && !sel ? gfx::kGrayText : ink;
       gfx::Tick(w, ir.left + 6, (ir.top + ir.bottom) / 2 - 3, tick, r);
     }
-    if (it.sub != nullptr)
-      gfx::Arrow(w, {ir.right - kArrowWidth, ir.top, ir.right - 4, ir.bottom}, 1, ink, r);
+    if (it.sub != nullptr) gfx::Arrow(w, {ir.right - kArrowWidth, ir.top, ir.right - 4, ir.bottom}, 1, ink, r);
   }
 }
 
@@ -258,8 +257,7 @@ class Tracker {
       case WM_KEYUP:
       case WM_SYSKEYUP:
       case WM_CHAR:
-      case WM_SYSCHAR:
-        return;
+      case WM_SYSCHAR: return;
       case WM_NCLBUTTONDOWN:
       case WM_NCRBUTTONDOWN:
         if (!mine) {
@@ -283,10 +281,8 @@ class Tracker {
         if (mine) Hover(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam) + w_->menuHeight, true);
         return;
       case WM_MBUTTONDOWN:
-      case WM_MBUTTONUP:
-        return;
-      default:
-        break;
+      case WM_MBUTTONUP: return;
+      default: break;
     }
     // Everything else is the program's: it draws on its own pixels, under the pop-ups.
     for (size_t i = open_.size(); i-- > 0;) RestoreUnder(w_, open_[i]);
@@ -324,7 +320,8 @@ class Tracker {
     const int dx = std::min(0, static_cast<int>(w_->surfaceWidth - r.right));
     const int dy = std::min(0, static_cast<int>(w_->surfaceHeight - r.bottom));
     r = gfx::Offset(r, dx, dy);
-    return gfx::Offset(r, std::max(0, static_cast<int>(-r.left)), std::max(0, static_cast<int>(w_->menuHeight - r.top)));
+    return gfx::Offset(r, std::max(0, static_cast<int>(-r.left)),
+                       std::max(0, static_cast<int>(w_->menuHeight - r.top)));
   }
 
   void Open(HMENU m, RECT r, bool selectFirst) {
@@ -342,7 +339,8 @@ class Tracker {
     if (it.sub == nullptr || (it.state & (MF_GRAYED | MF_DISABLED))) return;
     const SIZE s = PopupSize(it.sub);
     const RECT ir = ItemRect(p, p.selected);
-    RECT r{p.rect.right - kPopupFrame, ir.top - kPopupFrame, p.rect.right - kPopupFrame + s.cx, ir.top - kPopupFrame + s.cy};
+    RECT r{p.rect.right - kPopupFrame, ir.top - kPopupFrame, p.rect.right - kPopupFrame + s.cx,
+           ir.top - kPopupFrame + s.cy};
     if (r.right > w_->surfaceWidth) r = gfx::Offset(r, p.rect.left + kPopupFrame - r.right, 0);
     Open(it.sub, Fit(r), selectFirst);
   }
@@ -391,9 +389,7 @@ class Tracker {
     const int items = static_cast<int>(bar_->items.size());
     switch (vk) {
       case VK_MENU:
-      case VK_F10:
-        done_ = true;
-        return;
+      case VK_F10: done_ = true; return;
       case VK_ESCAPE:
         if (open_.size() > 1) CloseFrom(open_.size() - 1);
         else if (open_.size() == 1) CloseFrom(0);
@@ -428,11 +424,11 @@ class Tracker {
         if (open_.empty()) OpenBarPopup(true);
         else Choose(open_.size() - 1);
         return;
-      default:
-        break;
+      default: break;
     }
-    const char letter = (vk >= 'A' && vk <= 'Z') ? static_cast<char>(vk - 'A' + 'a')
-                        : (vk >= '0' && vk <= '9') ? static_cast<char>(vk) : 0;
+    const char letter = (vk >= 'A' && vk <= 'Z')   ? static_cast<char>(vk - 'A' + 'a')
+                        : (vk >= '0' && vk <= '9') ? static_cast<char>(vk)
+                                                   : 0;
     if (letter == 0) return;
     if (open_.empty()) {
       for (int i = 0; i < items; ++i)
@@ -554,8 +550,9 @@ bool DefMenuMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Track(w, 0, false, true);
         return true;
       }
-      const char letter = (vk >= 'A' && vk <= 'Z') ? static_cast<char>(vk - 'A' + 'a')
-                          : (vk >= '0' && vk <= '9') ? static_cast<char>(vk) : 0;
+      const char letter = (vk >= 'A' && vk <= 'Z')   ? static_cast<char>(vk - 'A' + 'a')
+                          : (vk >= '0' && vk <= '9') ? static_cast<char>(vk)
+                                                     : 0;
       if (letter == 0) return false;
       for (size_t i = 0; i < w->menu->items.size(); ++i)
         if (gfx::Mnemonic(w->menu->items[i].text) == letter) {
@@ -572,11 +569,8 @@ bool DefMenuMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       altAlone = false;
       return true;
-    case WM_KEYDOWN:
-      altAlone = false;
-      return false;
-    default:
-      return false;
+    case WM_KEYDOWN: altAlone = false; return false;
+    default: return false;
   }
 }
 

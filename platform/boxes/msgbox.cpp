@@ -32,16 +32,13 @@ int MessageProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
   switch (id) {
     case IDOK:
     case IDYES:
-    case IDNO:
-      EndDialog(dialog, id);
-      return 1;
+    case IDNO: EndDialog(dialog, id); return 1;
     case IDCANCEL:
       // Escape: Cancel where there is one, OK where OK stands alone, nothing otherwise.
       if (buttons == MB_OKCANCEL) EndDialog(dialog, IDCANCEL);
       else if (buttons == MB_OK) EndDialog(dialog, IDOK);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -82,7 +79,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     case MB_YESNO: buttons = {{"&Yes", IDYES}, {"&No", IDNO}}; break;
     default: buttons = {{"OK", IDOK}}; break;
   }
-  const int rowWidth = static_cast<int>(buttons.size()) * kButtonWidth + (static_cast<int>(buttons.size()) - 1) * kButtonGap;
+  const int rowWidth =
+      static_cast<int>(buttons.size()) * kButtonWidth + (static_cast<int>(buttons.size()) - 1) * kButtonGap;
   const int contentBottom = std::max(icon != nullptr ? kMargin + 32 : 0, textTop + textHeight);
   const int captionRoom = gfx::Width(f, t.caption) + 48;
   const int width = std::max({textLeft + textWidth + kMargin + 6, rowWidth + 2 * kMargin, captionRoom});
@@ -90,8 +88,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   t.cx = width;
   t.cy = buttonTop + kButtonHeight + 10;
 
-  if (icon != nullptr) t.controls.push_back({ControlTemplate::Kind::Icon, kIconId, kMargin, kMargin, 32, 32, "", false});
-  t.controls.push_back({ControlTemplate::Kind::LText, kTextId, textLeft, textTop, textWidth + 6, textHeight, joined, false});
+  if (icon != nullptr)
+    t.controls.push_back({ControlTemplate::Kind::Icon, kIconId, kMargin, kMargin, 32, 32, "", false});
+  t.controls.push_back(
+      {ControlTemplate::Kind::LText, kTextId, textLeft, textTop, textWidth + 6, textHeight, joined, false});
   const size_t def = (type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
   int x = (width - rowWidth) / 2;
   for (size_t i = 0; i < buttons.size(); ++i) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/internal.h"
 #include "platform/draw/text.h"
+#include "platform/internal.h"
 
 namespace {
 
@@ -111,8 +111,7 @@ void FillClient(HDC hdc, const RECT& rect, COLORREF colour) {
   if (!ClipRect(&r, hdc->clip) || !ClipRect(&r, RECT{0, 0, w->clientWidth, w->clientHeight})) return;
   const uint32_t px = ToPixel(colour);
   for (int y = r.top; y < r.bottom; ++y)
-    std::fill_n(&w->pixels[static_cast<size_t>(y + w->menuHeight) * w->surfaceWidth + r.left],
-                r.right - r.left, px);
+    std::fill_n(&w->pixels[static_cast<size_t>(y + w->menuHeight) * w->surfaceWidth + r.left], r.right - r.left, px);
   MarkDirty(w, RECT{r.left, r.top + w->menuHeight, r.right, r.bottom + w->menuHeight});
 }
 

@@ -52,14 +52,12 @@ const uint32_t* ColourTable(const PaletteObject* palette, const uint8_t* table, 
 
 }  // namespace
 
-int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFOHEADER* header,
-                  UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFOHEADER* header, UINT usage, DWORD rop) {
   HWND w = DrawTarget(hdc);
   if (w == nullptr || bits == nullptr || header == nullptr || rop != SRCCOPY) return 0;
   if (destWidth != srcWidth || destHeight != srcHeight || srcWidth <= 0 || srcHeight <= 0) return 0;
-  if (header->biBitCount != 8 || header->biCompression != 0 || header->biWidth <= 0 || header->biHeight <= 0)
-    return 0;
+  if (header->biBitCount != 8 || header->biCompression != 0 || header->biWidth <= 0 || header->biHeight <= 0) return 0;
   if (usage != DIB_PAL_COLORS && usage != DIB_RGB_COLORS) return 0;
 
   // The colour of every pixel value, through the table after the header.

@@ -10,8 +10,7 @@ void MarkDirty(HWND w, const RECT& r) {
     return;
   }
   RECT& d = *w->dirty;
-  d = {std::min(d.left, r.left), std::min(d.top, r.top), std::max(d.right, r.right),
-       std::max(d.bottom, r.bottom)};
+  d = {std::min(d.left, r.left), std::min(d.top, r.top), std::max(d.right, r.right), std::max(d.bottom, r.bottom)};
 }
 
 void PresentAll() {
@@ -20,12 +19,12 @@ void PresentAll() {
     if (!w->dirty || !w->visible || w->minimized || w->native == nullptr) continue;
     RECT r = *w->dirty;
     w->dirty.reset();
-    if (ClipRect(&r, RECT{0, 0, w->surfaceWidth, w->surfaceHeight})) CurrentBackend().Present(w.get(), r, ScaleOf(w.get()));
+    if (ClipRect(&r, RECT{0, 0, w->surfaceWidth, w->surfaceHeight}))
+      CurrentBackend().Present(w.get(), r, ScaleOf(w.get()));
   }
 }
 
-void ScaleBlit(const uint32_t* src, int srcPitch, const RECT& r, int scale, uint32_t* dst,
-               int dstPitch) {
+void ScaleBlit(const uint32_t* src, int srcPitch, const RECT& r, int scale, uint32_t* dst, int dstPitch) {
   for (int y = r.top; y < r.bottom; ++y) {
     const uint32_t* in = src + static_cast<size_t>(y) * srcPitch;
     uint32_t* out = dst + static_cast<size_t>(y) * scale * dstPitch + static_cast<size_t>(r.left) * scale;

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/internal.h"
 #include "platform/draw/text.h"
+#include "platform/internal.h"
 
 namespace gfx {
 
@@ -22,8 +22,7 @@ HFONT FontFor(int points, const std::string& face) {
   HFONT& f = made[{points, use}];
   if (f == nullptr || !IsObject(f)) {
     const int pixels = -(points * 96 + 36) / 72;
-    f = CreateFont(pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
-                   use.c_str());
+    f = CreateFont(pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, use.c_str());
   }
   return f;
 }
@@ -104,9 +103,7 @@ void Tick(HWND w, int x, int y, COLORREF c, const RECT& clip) {
   for (int i = 0; i < 7; ++i) VLine(w, x + i, y + rise[i], y + rise[i] + 3, c, clip);
 }
 
-int Width(HFONT font, std::string_view text) {
-  return TextWidth(font, text.data(), static_cast<int>(text.size()));
-}
+int Width(HFONT font, std::string_view text) { return TextWidth(font, text.data(), static_cast<int>(text.size())); }
 
 int Height(HFONT font) { return FontHeight(font); }
 

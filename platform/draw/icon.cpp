@@ -75,8 +75,8 @@ Rgba StandardSample(int kind, float x, float y) {
     case 0: {  // stop: a red disc with a white cross
       c = Over(c, {0.35f, 0, 0, 1}, Inside(Disc(x, y, 16, 16, 15)));
       c = Over(c, {0.86f, 0.05f, 0.05f, 1}, Inside(Disc(x, y, 16, 16, 13.8f)));
-      const float cross = std::min(Capsule(x, y, 10.5f, 10.5f, 21.5f, 21.5f, 2.1f),
-                                   Capsule(x, y, 21.5f, 10.5f, 10.5f, 21.5f, 2.1f));
+      const float cross =
+          std::min(Capsule(x, y, 10.5f, 10.5f, 21.5f, 21.5f, 2.1f), Capsule(x, y, 21.5f, 10.5f, 10.5f, 21.5f, 2.1f));
       c = Over(c, white, Inside(cross));
       break;
     }

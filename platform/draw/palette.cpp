@@ -50,8 +50,7 @@ COLORREF PaletteColour(const PaletteObject* palette, unsigned index) {
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* lp) {
-  if (lp == nullptr || lp->palVersion != 0x300 || lp->palNumEntries == 0 || lp->palNumEntries > 256)
-    return nullptr;
+  if (lp == nullptr || lp->palVersion != 0x300 || lp->palNumEntries == 0 || lp->palNumEntries > 256) return nullptr;
   auto p = std::make_unique<PaletteObject>();
   *p = PaletteObject{};
   p->palVersion = 0x300;

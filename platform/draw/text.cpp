@@ -68,19 +68,27 @@ std::string KnownFontFile(const FontObject& f) {
   struct Known {
     const char* face;  // "" for no face: the generic family
     const char* generic;
-    const char* folders;  // where to look, best first
+    const char* folders;   // where to look, best first
     const char* files[4];  // regular, bold, italic, bold italic
   };
   static const Known kKnown[] = {
-      {"Arial", nullptr, "liberation2 liberation",
+      {"Arial",
+       nullptr,
+       "liberation2 liberation",
        {"LiberationSans-Regular", "LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans-BoldItalic"}},
-      {"Times New Roman", nullptr, "liberation2 liberation",
+      {"Times New Roman",
+       nullptr,
+       "liberation2 liberation",
        {"LiberationSerif-Regular", "LiberationSerif-Bold", "LiberationSerif-Italic", "LiberationSerif-BoldItalic"}},
-      {"Courier New", nullptr, "liberation2 liberation",
+      {"Courier New",
+       nullptr,
+       "liberation2 liberation",
        {"LiberationMono-Regular", "LiberationMono-Bold", "LiberationMono-Italic", "LiberationMono-BoldItalic"}},
       {"", "sans-serif", "dejavu", {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique"}},
       {"", "serif", "dejavu", {"DejaVuSerif", "DejaVuSerif-Bold", "DejaVuSerif-Italic", "DejaVuSerif-BoldItalic"}},
-      {"", "monospace", "dejavu",
+      {"",
+       "monospace",
+       "dejavu",
        {"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-Oblique", "DejaVuSansMono-BoldOblique"}},
   };
   const char* generic = Generic(f);
@@ -202,8 +210,8 @@ int DrawRun(HWND w, TTF_Font* font, const std::string& utf8, int x, int y, COLOR
 
 }  // namespace
 
-HFONT CreateFont(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut,
-                 DWORD, DWORD, DWORD, DWORD, DWORD pitchAndFamily, const char* face) {
+HFONT CreateFont(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut, DWORD, DWORD,
+                 DWORD, DWORD, DWORD pitchAndFamily, const char* face) {
   auto f = std::make_unique<FontObject>();
   f->height = height;
   f->weight = weight == 0 ? FW_NORMAL : weight;
@@ -239,8 +247,7 @@ int SetBkMode(HDC hdc, int mode) {
   return old;
 }
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
-                const int* dx) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx) {
   HWND w = DrawTarget(hdc);
   if (w == nullptr) return FALSE;
   RECT clip = hdc->clip;

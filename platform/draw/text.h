@@ -29,17 +29,16 @@ constexpr int OPAQUE = 2;
 // height > 0: the character cell; height < 0: the characters without their leading;
 // 0: a default size. The family in pitchAndFamily picks sans-serif, serif or monospace
 // when face is null or not installed.
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* face);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
 int SetBkMode(HDC hdc, int mode);
 // Draws count characters (Windows-1252) with the top-left of the first cell at (x, y);
 // with ETO_CLIPPED nothing outside rect is touched, with ETO_OPAQUE rect is first filled
 // with the background colour. dx (the advance of each character) may be null.
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
-                const int* dx);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx);
 
 struct SIZE {
   LONG cx;

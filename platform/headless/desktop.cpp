@@ -1,8 +1,8 @@
 #include "platform/headless/desktop.h"
 
+#include "platform/draw/palette.h"
 #include "platform/internal.h"
 #include "platform/window/message.h"
-#include "platform/draw/palette.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -81,8 +81,7 @@ void HeadlessDesktop::start(std::function<int(HINSTANCE, HINSTANCE)> program) {
     int code = 0;
     try {
       code = program(&testInstance, prev);
-    } catch (const Stop&) {
-    }
+    } catch (const Stop&) {}
     std::unique_lock lock(mutex_);
     exitCode_ = code;
     finished_ = true;

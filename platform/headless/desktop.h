@@ -60,8 +60,8 @@ class HeadlessDesktop {
 
   // Looking at the windows.
   HWND find(const char* title);
-  HWND active();                 // the window that has the user's attention
-  HCURSOR cursor();              // the cursor the program last set
+  HWND active();     // the window that has the user's attention
+  HCURSOR cursor();  // the cursor the program last set
   std::vector<HWND> windows();
   std::string caption(HWND w);
   COLORREF pixel(HWND w, int x, int y);       // client pixel as drawn

@@ -110,7 +110,8 @@ void HeadlessBackend::WaitEvent(std::optional<uint32_t> timeoutMs) {
   if (!park) {
     // Nothing can hand control back to a test that called in directly.
     if (next == UINT64_MAX) {
-      std::fprintf(stderr, "headless: the program waits for input nobody will give; start it with HeadlessDesktop::start\n");
+      std::fprintf(stderr,
+                   "headless: the program waits for input nobody will give; start it with HeadlessDesktop::start\n");
       std::abort();
     }
     Advance(next);

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,7 @@ class HeadlessBackend : public Backend {
     bool fullScreen = false;
     int offsetX = 0, offsetY = 0;
     int windowedX = 0, windowedY = 0;
-    HWND owner = nullptr;  // the window a box belongs to
+    HWND owner = nullptr;        // the window a box belongs to
     std::vector<uint32_t> icon;  // 0xAARRGGBB, iconSide x iconSide
     int iconSide = 0;
   };
@@ -79,11 +79,11 @@ class HeadlessBackend : public Backend {
   // Each screen's free part in device pixels; empty: one screen of the display's size.
   std::vector<RECT> screens;
   int pointerX = 0, pointerY = 0;  // device pixels on the screen
-  std::vector<HWND> raiseOrder;     // every native raise, in order
+  std::vector<HWND> raiseOrder;    // every native raise, in order
   std::vector<UINT> beeps;
   std::vector<std::string> mediaCommands;  // kept by the media layer
-  std::vector<FirstCopy> firstCopy;         // empty: this is the first copy
-  std::vector<uint8_t> cursorPixels;        // the shown cursor, empty when hidden
+  std::vector<FirstCopy> firstCopy;        // empty: this is the first copy
+  std::vector<uint8_t> cursorPixels;       // the shown cursor, empty when hidden
   int cursorWidth = 0, cursorHeight = 0, cursorHotX = 0, cursorHotY = 0;
   int cursorChanges = 0;
 

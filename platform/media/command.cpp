@@ -164,7 +164,7 @@ uint32_t Info(const std::string& rest, char* ret, unsigned len) {
     d = Find(name);
   }
   if (d == nullptr) return MCIERR_DEVICE_NOT_OPEN;
-  const std::string answer = SameName(item, "file")      ? d->name
+  const std::string answer = SameName(item, "file")       ? d->name
                              : d->kind == MediaKind::Song ? "Wopple song player"
                                                           : "Wopple sound player";
   if (ret != nullptr && len > 0) std::snprintf(ret, len, "%s", answer.c_str());

@@ -18,7 +18,7 @@ class RecordingMedia : public MediaBackend {
     uint32_t result;
   };
 
-  RecordingMedia();   // installs itself
+  RecordingMedia();            // installs itself
   ~RecordingMedia() override;  // puts the SDL_mixer backend back
 
   // Every command string, in order, with its result.

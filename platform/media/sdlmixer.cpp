@@ -117,12 +117,12 @@ struct Voice {
   std::shared_ptr<Rendered> song;
   int id = 0;
   uint32_t serial = 0;
-  int64_t pos = 0;        // frame of the pass
-  bool wrapped = false;   // a pass has ended: the tail rings over the start
-  bool ended = false;     // this play's end has been reported
-  bool runsOn = false;    // the play asked for its notice: a restart is expected at the end
+  int64_t pos = 0;       // frame of the pass
+  bool wrapped = false;  // a pass has ended: the tail rings over the start
+  bool ended = false;    // this play's end has been reported
+  bool runsOn = false;   // the play asked for its notice: a restart is expected at the end
   bool paused = false;
-  int64_t linger = -1;    // stopped after its end: frames left before silence
+  int64_t linger = -1;  // stopped after its end: frames left before silence
 };
 std::mutex voiceLock;
 Voice voice;
@@ -230,8 +230,7 @@ void RenderInto(std::shared_ptr<Rendered> r, const std::vector<uint8_t>& midi, c
   bool ended = false;
   if (pid > 0) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     ended = sh.done.load() || sh.failed.load();
   }
   if (pid < 0) {

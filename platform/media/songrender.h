@@ -9,10 +9,10 @@
 #include <vector>
 
 struct SongRenderSettings {
-  int rate = 44100;    // frames a second, as the mixer runs
-  float gain = 0.5f;   // FluidSynth's gain: what half the mixer's music volume gives live
+  int rate = 44100;                     // frames a second, as the mixer runs
+  float gain = 0.5f;                    // FluidSynth's gain: what half the mixer's music volume gives live
   std::vector<std::string> soundFonts;  // loaded in order; none readable: no render
-  double maxTailSeconds = 2.0;  // how long the last notes may ring on past the song's end
+  double maxTailSeconds = 2.0;          // how long the last notes may ring on past the song's end
 };
 
 // The sound fonts to play songs with: those named in SDL_SOUNDFONTS (':' or ';' between

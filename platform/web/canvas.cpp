@@ -52,9 +52,7 @@ void Canvas::Raise(const void* key) {
   if (l.shown) Compose(Bounds(l));
 }
 
-RECT Canvas::Bounds(const Layer& l) {
-  return RECT{l.x, l.y, l.x + l.width * l.scale, l.y + l.height * l.scale};
-}
+RECT Canvas::Bounds(const Layer& l) { return RECT{l.x, l.y, l.x + l.width * l.scale, l.y + l.height * l.scale}; }
 
 const Canvas::Layer* Canvas::LayerAt(int x, int y) const {
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {

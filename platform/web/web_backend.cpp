@@ -16,6 +16,7 @@
 
 // The page resolves the promise when an event arrives (see WakeWaiter) or the time is up.
 // While it waits the program's stack is set aside (ASYNCIFY) and the page is idle.
+// clang-format off
 EM_ASYNC_JS(void, wopple_wait_event, (int timeoutMs), {
   await new Promise(function(resolve) {
     var timer = null;
@@ -28,9 +29,11 @@ EM_ASYNC_JS(void, wopple_wait_event, (int timeoutMs), {
     if (timeoutMs >= 0) timer = setTimeout(done, timeoutMs);
   });
 });
+// clang-format on
 
 // Called while SDL queues an event, possibly from inside the page's own event handler: the
 // waiter resumes only after that handler has finished.
+// clang-format off
 EM_JS(void, wopple_wake, (), {
   var wake = Module.woppleWake;
   if (wake) {
@@ -38,12 +41,19 @@ EM_JS(void, wopple_wake, (), {
     setTimeout(wake, 0);
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, wopple_first_frame, (), {
   if (!Module.woppleFirstFrame) Module.woppleFirstFrame = performance.now();
 });
+// clang-format on
+// clang-format off
 EM_JS(int, wopple_page_width, (), { return Math.max(320, window.innerWidth | 0); });
+// clang-format on
+// clang-format off
 EM_JS(int, wopple_page_height, (), { return Math.max(240, window.innerHeight | 0); });
+// clang-format on
 
 extern "C" void wopple_keep_audio_helpers();  // web/library.js
 
@@ -245,8 +255,8 @@ class WebBackend final : public Backend {
     l->scale = std::max(1, scale);
     Refresh(*l);
     if (!l->shown) return;
-    canvas_.Compose(RECT{l->x + r.left * l->scale, l->y + r.top * l->scale, l->x + r.right * l->scale,
-                         l->y + r.bottom * l->scale});
+    canvas_.Compose(
+        RECT{l->x + r.left * l->scale, l->y + r.top * l->scale, l->x + r.right * l->scale, l->y + r.bottom * l->scale});
   }
 
   bool PollEvent(BackendEvent* event) override {
@@ -384,7 +394,8 @@ class WebBackend final : public Backend {
     r.right = std::min<LONG>(r.right, w);
     r.bottom = std::min<LONG>(r.bottom, h);
     for (int y = r.top; y < r.bottom; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
       const uint32_t* src = &px[static_cast<size_t>(y) * canvas_.Width()];
       if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
         for (int x = r.left; x < r.right; ++x) row[x] = src[x] | 0xFF000000u;
@@ -460,8 +471,7 @@ class WebBackend final : public Backend {
         e->down = ev.type == SDL_KEYDOWN;
         e->repeat = ev.key.repeat != 0;
         return e->vk != 0;
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -497,10 +507,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
         if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80) title += c;
       }
       char buf[256];
-      std::snprintf(buf, sizeof buf,
-                    "%s{\"title\":\"%s\",\"x\":%d,\"y\":%d,\"scale\":%d,\"menu\":%d,\"width\":%d,\"height\":%d,\"enabled\":%s}",
-                    json.size() > 1 ? "," : "", title.c_str(), l.x, l.y, l.scale, w->menuHeight, w->clientWidth,
-                    w->clientHeight, w->enabled ? "true" : "false");
+      std::snprintf(
+          buf, sizeof buf,
+          "%s{\"title\":\"%s\",\"x\":%d,\"y\":%d,\"scale\":%d,\"menu\":%d,\"width\":%d,\"height\":%d,\"enabled\":%s}",
+          json.size() > 1 ? "," : "", title.c_str(), l.x, l.y, l.scale, w->menuHeight, w->clientWidth, w->clientHeight,
+          w->enabled ? "true" : "false");
       json += buf;
     }
   }

@@ -27,9 +27,7 @@ void Queue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   q.push_back(m);
 }
 
-WPARAM ButtonFlag(int button) {
-  return button == 1 ? MK_LBUTTON : button == 2 ? MK_RBUTTON : MK_MBUTTON;
-}
+WPARAM ButtonFlag(int button) { return button == 1 ? MK_LBUTTON : button == 2 ? MK_RBUTTON : MK_MBUTTON; }
 
 UINT ButtonMessage(int button, bool down) {
   switch (button) {
@@ -122,9 +120,7 @@ void AddEventPumpHook(void (*hook)()) {
   }
 }
 
-int16_t GetKeyState(int vk) {
-  return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyDown[vk] ? 0x8000 : 0);
-}
+int16_t GetKeyState(int vk) { return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyDown[vk] ? 0x8000 : 0); }
 
 void PumpEvents() {
   for (auto* hook : pumpHooks) {
@@ -139,12 +135,8 @@ void PumpEvents() {
     switch (e.type) {
       case BackendEvent::Type::MouseMove:
       case BackendEvent::Type::MouseButton:
-      case BackendEvent::Type::Wheel:
-        Mouse(e);
-        break;
-      case BackendEvent::Type::Key:
-        Key(e);
-        break;
+      case BackendEvent::Type::Wheel: Mouse(e); break;
+      case BackendEvent::Type::Key: Key(e); break;
       case BackendEvent::Type::AppFocus:
         p.appFocused = e.focused;
         p.focusDirty = true;
@@ -162,9 +154,12 @@ void PumpEvents() {
         if (w == nullptr || w->minimized == minimized) break;
         w->minimized = minimized;
         if (!minimized) w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
-        p.pendingSends.push_back(MSG{w, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+        p.pendingSends.push_back(MSG{w,
+                                     WM_SIZE,
+                                     minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
                                      minimized ? 0 : MAKELPARAM(w->clientWidth, w->clientHeight),
-                                     GetTickCount(), {0, 0}});
+                                     GetTickCount(),
+                                     {0, 0}});
         p.focusDirty = true;
         break;
       }

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool InRange(UINT msg, UINT first, UINT last) {
-  return (first == 0 && last == 0) || (msg >= first && msg <= last);
-}
+bool InRange(UINT msg, UINT first, UINT last) { return (first == 0 && last == 0) || (msg >= first && msg <= last); }
 
 // The pointer as the latest mouse event left it: asking the window system each time
 // would cost a round trip per message.
@@ -124,15 +122,13 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
-  while (!PeekMessage(msg, hwnd, first, last, PM_REMOVE))
-    CurrentBackend().WaitEvent(MillisecondsToNextTimer());
+  while (!PeekMessage(msg, hwnd, first, last, PM_REMOVE)) CurrentBackend().WaitEvent(MillisecondsToNextTimer());
   return msg->message != WM_QUIT;
 }
 
 BOOL WaitMessage() {
   MSG msg;
-  while (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
-    CurrentBackend().WaitEvent(MillisecondsToNextTimer());
+  while (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) CurrentBackend().WaitEvent(MillisecondsToNextTimer());
   return TRUE;
 }
 
@@ -168,9 +164,7 @@ void PostQuitMessage(int exitCode) {
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (DefMenuMessage(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
@@ -189,7 +183,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // Alt+F4 closes the window.
       if (wParam == VK_F4 && (lParam & (1 << 29)) != 0) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }

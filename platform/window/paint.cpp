@@ -39,9 +39,8 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   HWND w = LiveWindow(hwnd);
   if (w == nullptr) return FALSE;
   // With a bounding rectangle only a covering validation empties the region.
-  if (rect == nullptr ||
-      (w->update && rect->left <= w->update->left && rect->top <= w->update->top &&
-       rect->right >= w->update->right && rect->bottom >= w->update->bottom)) {
+  if (rect == nullptr || (w->update && rect->left <= w->update->left && rect->top <= w->update->top &&
+                          rect->right >= w->update->right && rect->bottom >= w->update->bottom)) {
     w->update.reset();
     w->erase = false;
   }

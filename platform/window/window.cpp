@@ -1,8 +1,8 @@
 #include "platform/window/window.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/internal.h"
 #include "platform/window/message.h"
@@ -49,8 +49,7 @@ void Layout(HWND w) {
   if (w->cls != nullptr) BrushColour(w->cls->background, &background);
   w->pixels.assign(static_cast<size_t>(w->surfaceWidth) * w->surfaceHeight, ToPixel(background));
   for (int y = 0; y < w->menuHeight; ++y)
-    std::fill_n(&w->pixels[static_cast<size_t>(y) * w->surfaceWidth], w->surfaceWidth,
-                ToPixel(kMenuBarColour));
+    std::fill_n(&w->pixels[static_cast<size_t>(y) * w->surfaceWidth], w->surfaceWidth, ToPixel(kMenuBarColour));
   for (int y = 0; y < std::min(oldHeight, w->surfaceHeight); ++y)
     for (int x = 0; x < std::min(oldWidth, w->surfaceWidth); ++x)
       w->pixels[static_cast<size_t>(y) * w->surfaceWidth + x] = old[static_cast<size_t>(y) * oldWidth + x];
@@ -61,8 +60,7 @@ void Layout(HWND w) {
 void MoveNative(HWND w) {
   if (w->native == nullptr || w->fullScreen) return;
   const int s = ScaleOf(w);
-  CurrentBackend().MoveNativeWindow(w, (w->x + w->clientLeft) * s,
-                                    (w->y + w->clientTop - w->menuHeight) * s);
+  CurrentBackend().MoveNativeWindow(w, (w->x + w->clientLeft) * s, (w->y + w->clientTop - w->menuHeight) * s);
 }
 
 void ToTop(HWND w) {
@@ -132,7 +130,8 @@ void GiveNativeIcon(HWND w) {
   const int s = Scale(), big = side * s;
   std::vector<uint32_t> pixels(static_cast<size_t>(big) * big);
   for (int y = 0; y < big; ++y)
-    for (int x = 0; x < big; ++x) pixels[static_cast<size_t>(y) * big + x] = (*argb)[static_cast<size_t>(y / s) * side + x / s];
+    for (int x = 0; x < big; ++x)
+      pixels[static_cast<size_t>(y) * big + x] = (*argb)[static_cast<size_t>(y / s) * side + x / s];
   CurrentBackend().SetNativeIcon(w, pixels.data(), big, big);
 }
 
@@ -325,8 +324,8 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   return static_cast<ATOM>(0xC000 + P().classes.size());
 }
 
-HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, void* param) {
   Platform& p = P();
   const WindowClass* cls = className != nullptr ? FindClass(className) : nullptr;
   if (cls == nullptr || (style & WS_CHILD) != 0) return nullptr;
@@ -371,8 +370,18 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   FitOnScreen(w);
   MoveNative(w);
 
-  CREATESTRUCT cs{param, instance, menu, parent, w->height, w->width, w->y, w->x,
-                  static_cast<LONG>(style), w->title.c_str(), w->className.c_str(), 0};
+  CREATESTRUCT cs{param,
+                  instance,
+                  menu,
+                  parent,
+                  w->height,
+                  w->width,
+                  w->y,
+                  w->x,
+                  static_cast<LONG>(style),
+                  w->title.c_str(),
+                  w->className.c_str(),
+                  0};
   if (SendMessage(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(w);
     return nullptr;

@@ -21,7 +21,8 @@ void OpenNewGame(BoxTest* t, int* result) {
     SetDlgItemText(d, 101, "Ann");
     SetDlgItemText(d, 103, "Bob");
     for (int id : {102, 104})
-      for (const char* s : {"Human", "Computer"}) SendDlgItemMessage(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+      for (const char* s : {"Human", "Computer"})
+        SendDlgItemMessage(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     SendDlgItemMessage(d, 102, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Human"));
     SendDlgItemMessage(d, 104, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Computer"));
     return 1;
@@ -90,17 +91,17 @@ TEST_P(DialogKeys, SendTheirCommand) {
   desk.runUntilIdle();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DialogKeys,
-    ::testing::Values(KeyCase{"EnterIsTheDefaultButton", "HighScoreBox", 0, VK_RETURN, 1},
-                      KeyCase{"EnterOnAFocusedButtonIsThatButton", "HighScoreBox", 1, VK_RETURN, 2},
-                      KeyCase{"EnterInAnEditBoxIsTheDefaultButton", "NewGameBox", 1, VK_RETURN, 1},
-                      KeyCase{"EnterOnACheckBoxIsTheDefaultButton", "NewGameBox", 0, VK_RETURN, 1},
-                      KeyCase{"EscapeIsCancel", "NewGameBox", 1, VK_ESCAPE, IDCANCEL},
-                      KeyCase{"EscapeOnAButton", "AboutBox", 0, VK_ESCAPE, IDCANCEL},
-                      KeyCase{"SpaceOnAButtonPressesIt", "HighScoreBox", 1, VK_SPACE, 2},
-                      KeyCase{"SpaceOnTheDefaultButton", "CreditsBox", 0, VK_SPACE, 1}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
+                         ::testing::Values(KeyCase{"EnterIsTheDefaultButton", "HighScoreBox", 0, VK_RETURN, 1},
+                                           KeyCase{"EnterOnAFocusedButtonIsThatButton", "HighScoreBox", 1, VK_RETURN,
+                                                   2},
+                                           KeyCase{"EnterInAnEditBoxIsTheDefaultButton", "NewGameBox", 1, VK_RETURN, 1},
+                                           KeyCase{"EnterOnACheckBoxIsTheDefaultButton", "NewGameBox", 0, VK_RETURN, 1},
+                                           KeyCase{"EscapeIsCancel", "NewGameBox", 1, VK_ESCAPE, IDCANCEL},
+                                           KeyCase{"EscapeOnAButton", "AboutBox", 0, VK_ESCAPE, IDCANCEL},
+                                           KeyCase{"SpaceOnAButtonPressesIt", "HighScoreBox", 1, VK_SPACE, 2},
+                                           KeyCase{"SpaceOnTheDefaultButton", "CreditsBox", 0, VK_SPACE, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BoxTest, ABoxWhoseProcedureIgnoresEscapeStaysOpen) {
   int result = 0;
@@ -158,7 +159,8 @@ TEST_F(BoxTest, EditBoxesTakeTypingAndStopWhenFull) {
   EXPECT_LT(full.size(), 20u);
   EXPECT_GT(desk.beeps().size(), beeps);
   HDC dc = GetDC(nullptr);
-  SelectObject(dc, CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial"));
+  SelectObject(dc,
+               CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial"));
   SIZE s{};
   GetTextExtentPoint32(dc, full.c_str(), static_cast<int>(full.size()), &s);
   ReleaseDC(nullptr, dc);
@@ -229,7 +231,8 @@ TEST_F(BoxTest, APushButtonCountsOnlyWhenReleasedOverIt) {
   EXPECT_TRUE(Commands(box).empty()) << "released away from it";
   ClickControl(box, 2);
   EXPECT_EQ(Commands(box), (std::vector<WPARAM>{2}));
-  const auto command = std::find_if(events.rbegin(), events.rend(), [](const DialogEvent& e) { return e.msg == WM_COMMAND; });
+  const auto command =
+      std::find_if(events.rbegin(), events.rend(), [](const DialogEvent& e) { return e.msg == WM_COMMAND; });
   EXPECT_EQ(reinterpret_cast<HWND>(command->lParam), GetDlgItem(box, 2)) << "lParam names the control";
   EndDialog(box, 0);
   desk.runUntilIdle();

@@ -22,11 +22,8 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       *jobDoneFlag = true;
       return 0;
     }
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -62,10 +59,10 @@ BoxTest::BoxTest() : desk(1280, 1024, 1) {
     wc.lpszClassName = "BoxTestMain";
     RegisterClass(&wc);
     const int width = 480 + 2 * GetSystemMetrics(SM_CXBORDER);
-    const int height = 256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) +
-                       GetSystemMetrics(SM_CYMENU);
-    main = CreateWindow("BoxTestMain", "Main", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 40, 30, width, height,
-                        nullptr, LoadMenu(instance, "MainMenu"), instance, nullptr);
+    const int height =
+        256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    main = CreateWindow("BoxTestMain", "Main", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 40, 30, width, height, nullptr,
+                        LoadMenu(instance, "MainMenu"), instance, nullptr);
     ShowWindow(main, SW_SHOWNORMAL);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {

@@ -15,15 +15,24 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"&Game", "&New Game", IDM_NEWGAME, 0},        {"&Game", "&Load Game", IDM_LOADGAME, 0},
-    {"&Game", "&Save Game", IDM_SAVEGAME, 0},       {"&Game", "&Undo Move", IDM_UNDO, 0},
-    {"&Game", "&Move for me", IDM_MOVEFORME, 0},     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
-    {"&Game", "&Exit", IDM_EXIT, 0},            {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
-    {"&Options", "&Music", IDM_MUSIC, MF_CHECKED}, {"&Options", "&Wopple", IDM_BOARD1, MF_CHECKED},
-    {"&Options", "&Marble", IDM_BOARD2, MF_GRAYED}, {"&Options", "&Planes", IDM_BOARD3, MF_GRAYED},
-    {"&Options", "&Trains", IDM_BOARD4, MF_GRAYED}, {"&Options", "&Space", IDM_BOARD5, MF_GRAYED},
-    {"&Options", "&Arthur", IDM_BOARD6, MF_GRAYED}, {"&Help", "&Credits", IDM_CREDITS, 0},
-    {"&Help", "&About Wopple", IDM_ABOUT, 0},    {"&Help", "&Rules", IDM_RULES, 0},
+    {"&Game", "&New Game", IDM_NEWGAME, 0},
+    {"&Game", "&Load Game", IDM_LOADGAME, 0},
+    {"&Game", "&Save Game", IDM_SAVEGAME, 0},
+    {"&Game", "&Undo Move", IDM_UNDO, 0},
+    {"&Game", "&Move for me", IDM_MOVEFORME, 0},
+    {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
+    {"&Game", "&Exit", IDM_EXIT, 0},
+    {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
+    {"&Options", "&Music", IDM_MUSIC, MF_CHECKED},
+    {"&Options", "&Wopple", IDM_BOARD1, MF_CHECKED},
+    {"&Options", "&Marble", IDM_BOARD2, MF_GRAYED},
+    {"&Options", "&Planes", IDM_BOARD3, MF_GRAYED},
+    {"&Options", "&Trains", IDM_BOARD4, MF_GRAYED},
+    {"&Options", "&Space", IDM_BOARD5, MF_GRAYED},
+    {"&Options", "&Arthur", IDM_BOARD6, MF_GRAYED},
+    {"&Help", "&Credits", IDM_CREDITS, 0},
+    {"&Help", "&About Wopple", IDM_ABOUT, 0},
+    {"&Help", "&Rules", IDM_RULES, 0},
 };
 
 std::string Str(HMENU m, UINT item, UINT flags) {
@@ -78,8 +87,8 @@ TEST_F(BoxTest, TheBarTakesItsOwnLineAndTheClientAreaKeepsItsSize) {
   EXPECT_EQ(client.bottom, 256);
   RECT outer;
   GetWindowRect(main, &outer);
-  EXPECT_EQ(outer.bottom - outer.top, 256 + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) +
-                                          2 * GetSystemMetrics(SM_CYBORDER));
+  EXPECT_EQ(outer.bottom - outer.top,
+            256 + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYBORDER));
   // The bar shows the pop-ups' names: dark ink on the bar's grey, shown on the screen.
   const int bar = GetSystemMetrics(SM_CYMENU);
   int ink = 0;
@@ -120,19 +129,21 @@ TEST_P(MenuKeys, ChooseTheirItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, MenuKeys,
-    ::testing::Values(Choice{"AltLetterOpensWithTheFirstItem", {VK_RETURN}, 'G', IDM_NEWGAME},
-                      Choice{"DownMovesPastSeparators", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 'G', IDM_UNDO},
-                      Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', IDM_EXIT},
-                      Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
-                      Choice{"GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
-                      Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD1},
-                      Choice{"GrayedThemesCannotBeChosen", {'B', 'M', VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}, 'O', 0},
-                      Choice{"LeftLeavesTheSubMenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 'O', IDM_MUSIC},
-                      Choice{"RightMovesAlongTheBar", {VK_RIGHT, 'R'}, 'O', IDM_RULES},
-                      Choice{"AltAloneThenArrowsAndEnter", {VK_LEFT, VK_DOWN, VK_RETURN}, 0, IDM_CREDITS},
-                      Choice{"AltAloneThenALetter", {'G', 'E'}, 0, IDM_EXIT},
-                      Choice{"EscapeLeavesTheMenu", {VK_ESCAPE, VK_ESCAPE}, 'H', 0},
-                      Choice{"AnUnknownLetterBeepsAndStays", {'Z', 'A'}, 'H', IDM_ABOUT}),
+    ::testing::Values(
+        Choice{"AltLetterOpensWithTheFirstItem", {VK_RETURN}, 'G', IDM_NEWGAME},
+        Choice{"DownMovesPastSeparators", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 'G', IDM_UNDO},
+        Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', IDM_EXIT},
+        Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
+        Choice{
+            "GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
+        Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD1},
+        Choice{"GrayedThemesCannotBeChosen", {'B', 'M', VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}, 'O', 0},
+        Choice{"LeftLeavesTheSubMenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 'O', IDM_MUSIC},
+        Choice{"RightMovesAlongTheBar", {VK_RIGHT, 'R'}, 'O', IDM_RULES},
+        Choice{"AltAloneThenArrowsAndEnter", {VK_LEFT, VK_DOWN, VK_RETURN}, 0, IDM_CREDITS},
+        Choice{"AltAloneThenALetter", {'G', 'E'}, 0, IDM_EXIT},
+        Choice{"EscapeLeavesTheMenu", {VK_ESCAPE, VK_ESCAPE}, 'H', 0},
+        Choice{"AnUnknownLetterBeepsAndStays", {'Z', 'A'}, 'H', IDM_ABOUT}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 namespace {
 
-int CountMain(const std::vector<UINT>& log, UINT msg) { return static_cast<int>(std::count(log.begin(), log.end(), msg)); }
+int CountMain(const std::vector<UINT>& log, UINT msg) {
+  return static_cast<int>(std::count(log.begin(), log.end(), msg));
+}
 
 TEST_F(BoxTest, TheOwnerIsShutOutWhileTheBoxIsUpAndActiveAgainAfter) {
   ASSERT_EQ(GetActiveWindow(), main);
@@ -106,8 +108,7 @@ TEST_F(BoxTest, TimersPaintingAndTheEndReachTheProcedure) {
         KillTimer(d, 1);
         DestroyIcon(frame);
         return 0;
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   };
   Open("AboutBox", &result);

@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoxTest, ABoxWithoutATitleIsAnErrorCentredOnTheScreen) {
   int result = 0;
-  Run([&](HWND) { result = MessageBox(nullptr, "Unable to load bitmaps!", nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL); });
+  Run([&](HWND) {
+    result = MessageBox(nullptr, "Unable to load bitmaps!", nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+  });
   HWND box = Box();
   EXPECT_EQ(desk.caption(box), "Error");
   EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
@@ -70,7 +72,9 @@ TEST_F(BoxTest, ABoxWithoutATitleIsAnErrorCentredOnTheScreen) {
 
 TEST_F(BoxTest, AnOwnedBoxStandsOverItsOwnerAndKeepsItsLinesApart) {
   int result = 0;
-  Run([&](HWND w) { result = MessageBox(w, "Ann wins the game!\nScore: 350000", "Game Over", MB_ICONWARNING | MB_TASKMODAL); });
+  Run([&](HWND w) {
+    result = MessageBox(w, "Ann wins the game!\nScore: 350000", "Game Over", MB_ICONWARNING | MB_TASKMODAL);
+  });
   HWND box = Box();
   EXPECT_EQ(desk.caption(box), "Game Over");
   EXPECT_EQ(GetWindow(box, GW_OWNER), main);
@@ -82,7 +86,8 @@ TEST_F(BoxTest, AnOwnedBoxStandsOverItsOwnerAndKeepsItsLinesApart) {
   RECT text{};
   GetWindowRect(GetDlgItem(box, 0xFFFF), &text);
   HDC dc = GetDC(nullptr);
-  SelectObject(dc, CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial"));
+  SelectObject(dc,
+               CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial"));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   ReleaseDC(nullptr, dc);

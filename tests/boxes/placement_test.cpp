@@ -38,7 +38,9 @@ TEST_P(BoxPlacement, TheBoxIsWhollyOnTheScreen) {
   switch (p.kind) {
     case Kind::Open: Run([&](HWND) { GetOpenFileName(&ofn); }); break;
     case Kind::Save: Run([&](HWND) { GetSaveFileName(&ofn); }); break;
-    case Kind::Message: Run([&](HWND w) { MessageBox(w, "A rather long line of text for a message box", "Note", MB_OK); }); break;
+    case Kind::Message:
+      Run([&](HWND w) { MessageBox(w, "A rather long line of text for a message box", "Note", MB_OK); });
+      break;
     case Kind::Template: Open("AboutBox", &result); break;
   }
   ASSERT_NE(Box(), main) << "the box is up";
@@ -52,11 +54,11 @@ TEST_P(BoxPlacement, TheBoxIsWhollyOnTheScreen) {
 }
 
 // The owner is 482 x 298 at scale 1 on a 1280 x 1024 screen.
-INSTANTIATE_TEST_SUITE_P(
-    Owners, BoxPlacement,
-    ::testing::Values(Place{Kind::Open, 0, 0}, Place{Kind::Save, 0, 0}, Place{Kind::Open, 1280 - 482, 1024 - 298},
-                      Place{Kind::Message, 0, 0}, Place{Kind::Message, 1280 - 482, 1024 - 298},
-                      Place{Kind::Template, 1280 - 482, 1024 - 298}, Place{Kind::Template, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Owners, BoxPlacement,
+                         ::testing::Values(Place{Kind::Open, 0, 0}, Place{Kind::Save, 0, 0},
+                                           Place{Kind::Open, 1280 - 482, 1024 - 298}, Place{Kind::Message, 0, 0},
+                                           Place{Kind::Message, 1280 - 482, 1024 - 298},
+                                           Place{Kind::Template, 1280 - 482, 1024 - 298}, Place{Kind::Template, 0, 0}));
 
 TEST_F(BoxTest, ABoxLargerThanItsScreenShowsItsTopLeftCorner) {
   desk.backend().screens = {RECT{0, 0, 400, 200}};

@@ -22,7 +22,10 @@ const TemplateCase kTemplates[] = {
     {"CreditsBox", "Important People", 26, 18, 126, 138, {{1, 40, 120, 44, 12, "Wopple?"}}},
     {"NewGameBox",
      "New Game",
-     5, 17, 161, 107,
+     5,
+     17,
+     161,
+     107,
      {{100, 56, 4, 50, 12, "Tournament"},
       {101, 40, 40, 40, 12, ""},
       {102, 96, 40, 56, -1, nullptr},
@@ -31,7 +34,10 @@ const TemplateCase kTemplates[] = {
       {1, 64, 88, 28, 12, "OK"}}},
     {"HighScoreBox",
      "High Scores",
-     7, 17, 114, 78,
+     7,
+     17,
+     114,
+     78,
      {{200, 8, 20, 44, 8, "123456789012"},
       {201, 8, 32, 44, 8, "123456789012"},
       {202, 8, 44, 44, 8, "123456789012"},
@@ -122,7 +128,8 @@ TEST_F(BoxTest, DropDownListsOpenAsTallAsTheirTemplate) {
   int result = 0;
   onMessage = [](HWND d, UINT msg, WPARAM, LPARAM) -> std::optional<int> {
     if (msg != WM_INITDIALOG) return std::nullopt;
-    for (const char* t : {"Human", "Computer"}) SendDlgItemMessage(d, 102, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    for (const char* t : {"Human", "Computer"})
+      SendDlgItemMessage(d, 102, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     return 1;
   };
   Open("NewGameBox", &result);

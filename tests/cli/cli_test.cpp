@@ -172,9 +172,10 @@ TEST_F(CliTest, RefusedFilesAndBadArguments) {
   }
   PlaceStones({});
   const std::string file = SaveAs("a.sav");
-  for (const std::string& args : std::vector<std::string>{"", "moves " + file + " 3 0", "moves " + file + " x 0", "fly " + file,
-                                 "apply " + file + " out 1,2:3", "canmove", "rate " + file,
-                                 "rate " + file + " 15", "simulate --games 0", "simulate --personality 3,0", "simulate -x"}) {
+  for (const std::string& args :
+       std::vector<std::string>{"", "moves " + file + " 3 0", "moves " + file + " x 0", "fly " + file,
+                                "apply " + file + " out 1,2:3", "canmove", "rate " + file, "rate " + file + " 15",
+                                "simulate --games 0", "simulate --personality 3,0", "simulate -x"}) {
     const Result run = Cli(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("usage"), std::string::npos) << args;

@@ -46,8 +46,7 @@ TEST_P(CreateTest, HeaderIdentityTableAndZeroPixels) {
   if (c.w > 0 && c.h > 0) {
     EXPECT_EQ(GETDIBPIXELADDRESS(d.get(), 0, int16_t(c.h - 1)), pixels) << "the bottom row comes first";
     // The last pixel of the block: the top row's last one, then the pad.
-    EXPECT_EQ(GETDIBPIXELADDRESS(d.get(), int16_t(c.w - 1), 0) - pixels,
-              long(c.stride) * (c.h - 1) + c.w - 1);
+    EXPECT_EQ(GETDIBPIXELADDRESS(d.get(), int16_t(c.w - 1), 0) - pixels, long(c.stride) * (c.h - 1) + c.w - 1);
   }
 }
 
@@ -132,8 +131,8 @@ TEST(LoadDibResource, RefusesADamagedPicture) {
     size_t offset;  // of a 32-bit field, or SIZE_MAX to cut the picture short
     int32_t value;
   };
-  const Damage damages[] = {{"header size", 0, 12},   {"width", 4, 0},       {"height", 8, -32},
-                            {"bits", 14, 4},          {"compressed", 16, 1}, {"rows past the end", 8, 33},
+  const Damage damages[] = {{"header size", 0, 12},    {"width", 4, 0},       {"height", 8, -32},
+                            {"bits", 14, 4},           {"compressed", 16, 1}, {"rows past the end", 8, 33},
                             {"cut short", SIZE_MAX, 0}};
   for (const Damage& d : damages) {
     std::vector<unsigned char> bytes(real->data, real->data + real->size);

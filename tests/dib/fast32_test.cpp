@@ -28,10 +28,8 @@ TEST_P(CopyWidthTest, CopiesExactlyTheBlock) {
   const auto [width, height] = GetParam();
   for (bool transparent : {false, true}) {
     Rows r;
-    if (transparent)
-      TRANSCOPYDIBBITS(r.dst, r.src, width, height, 8, 8, 0);
-    else
-      COPYDIBBITS(r.dst, r.src, width, height, 8, 8);
+    if (transparent) TRANSCOPYDIBBITS(r.dst, r.src, width, height, 8, 8, 0);
+    else COPYDIBBITS(r.dst, r.src, width, height, 8, 8);
     for (uint32_t y = 0; y < 4; ++y)
       for (uint32_t x = 0; x < 8; ++x) {
         const bool inside = x < width && y < height;
@@ -98,8 +96,8 @@ TEST(Copy, BlockOutOfAPictureAndBackRestoresIt) {
   for (size_t i = 0; i < stone.size(); i += 3) stone[i] = 77;
   TRANSCOPYDIBBITS(GETDIBPIXELADDRESS(pic.get(), 450, 131), stone.data(), 30, 32, int32_t(stride), 32, 0);
   EXPECT_EQ(*GETDIBPIXELADDRESS(pic.get(), 450, 131), 77);
-  COPYDIBBITS(GETDIBPIXELADDRESS(pic.get(), 450, 131), GETDIBPIXELADDRESS(save.get(), 0, 31), 30, 32,
-              int32_t(stride), 32);
+  COPYDIBBITS(GETDIBPIXELADDRESS(pic.get(), 450, 131), GETDIBPIXELADDRESS(save.get(), 0, 31), 30, 32, int32_t(stride),
+              32);
   EXPECT_EQ(std::vector<uint8_t>(all, all + 1064 + 122880), before);
 }
 

@@ -87,13 +87,12 @@ TEST_F(PaletteTest, WithoutADisplayTheClassicStaticColoursStandIn) {
   const struct {
     int index;
     uint8_t r, g, b;
-  } want[] = {{0, 0, 0, 0},         {1, 128, 0, 0},       {7, 192, 192, 192}, {8, 192, 220, 192},
-              {9, 166, 202, 240},   {246, 255, 251, 240}, {247, 160, 160, 164}, {248, 128, 128, 128},
-              {249, 255, 0, 0},     {252, 0, 0, 255},     {255, 255, 255, 255}};
+  } want[] = {{0, 0, 0, 0},       {1, 128, 0, 0},       {7, 192, 192, 192},   {8, 192, 220, 192},
+              {9, 166, 202, 240}, {246, 255, 251, 240}, {247, 160, 160, 164}, {248, 128, 128, 128},
+              {249, 255, 0, 0},   {252, 0, 0, 255},     {255, 255, 255, 255}};
   for (const auto& w : want) {
     const RGBQUAD& c = pal.Colors[w.index];
-    EXPECT_EQ((std::array<int, 3>{c.rgbRed, c.rgbGreen, c.rgbBlue}), (std::array<int, 3>{w.r, w.g, w.b}))
-        << w.index;
+    EXPECT_EQ((std::array<int, 3>{c.rgbRed, c.rgbGreen, c.rgbBlue}), (std::array<int, 3>{w.r, w.g, w.b})) << w.index;
   }
   // Twenty distinct colours.
   for (int i = 0; i < 256; ++i)

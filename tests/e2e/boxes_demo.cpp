@@ -23,7 +23,8 @@ int NewGameProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
       SetDlgItemText(d, 101, "Player #1");
       SetDlgItemText(d, 103, "Player #2");
       for (int id : {102, 104})
-        for (const char* t : {"Human", "Computer"}) SendDlgItemMessage(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        for (const char* t : {"Human", "Computer"})
+          SendDlgItemMessage(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
       SendDlgItemMessage(d, 102, CB_SETCURSEL, 0, 0);
       SendDlgItemMessage(d, 104, CB_SETCURSEL, 1, 0);
       Say("box open");
@@ -34,8 +35,7 @@ int NewGameProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
         EndDialog(d, 1);
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -52,7 +52,8 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         std::fflush(stdout);
       }
       if (wParam == VK_F3)
-        Say("answer %d", MessageBox(hwnd, "Current game will be lost.  Proceed?", "Question", MB_OKCANCEL | MB_ICONQUESTION));
+        Say("answer %d",
+            MessageBox(hwnd, "Current game will be lost.  Proceed?", "Question", MB_OKCANCEL | MB_ICONQUESTION));
       if (wParam == 'Q') DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -75,10 +76,11 @@ int main(int argc, char** argv) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = "E2EBoxes";
   RegisterClass(&wc);
-  HWND w = CreateWindow("E2EBoxes", "Boxes Demo", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 20, 10,
-                        480 + 2 * GetSystemMetrics(SM_CXBORDER),
-                        256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU),
-                        nullptr, LoadMenu(instance, "MainMenu"), instance, nullptr);
+  HWND w = CreateWindow(
+      "E2EBoxes", "Boxes Demo", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 20, 10,
+      480 + 2 * GetSystemMetrics(SM_CXBORDER),
+      256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU), nullptr,
+      LoadMenu(instance, "MainMenu"), instance, nullptr);
   ShowWindow(w, SW_SHOWNORMAL);
   Say("ready");
   MSG msg;

@@ -29,7 +29,8 @@ void Say(const char* fmt, int a = 0, int b = 0) {
 void MakePicture() {
   picture = CREATE256DIB(480, 256);
   for (int16_t y = 0; y < 256; ++y)
-    for (int16_t x = 0; x < 480; ++x) *GETDIBPIXELADDRESS(picture, x, y) = static_cast<uint8_t>(y < 128 ? 10 + x / 160 : 13);
+    for (int16_t x = 0; x < 480; ++x)
+      *GETDIBPIXELADDRESS(picture, x, y) = static_cast<uint8_t>(y < 128 ? 10 + x / 160 : 13);
   std::vector<uint8_t> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
   auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
   lp->palVersion = 0x300;
@@ -140,10 +141,9 @@ int main(int argc, char** argv) {
   wc.hInstance = instance;
   wc.lpszClassName = kClass;
   RegisterClass(&wc);
-  HWND w = CreateWindow(kClass, kTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                        480 + 2 * GetSystemMetrics(SM_CXBORDER),
-                        256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr,
-                        instance, nullptr);
+  HWND w = CreateWindow(
+      kClass, kTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 480 + 2 * GetSystemMetrics(SM_CXBORDER),
+      256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION), nullptr, nullptr, instance, nullptr);
   SetWindowPos(w, HWND_TOP, 20, 10, 0, 0, SWP_NOSIZE);
   ShowWindow(w, SW_SHOWNORMAL);
   HCURSOR cursor = LoadCursor(instance, "curPoint");

@@ -17,7 +17,6 @@ struct Stones {
 // rest of each side's twelve waits at home.
 void PlaceStones(const std::vector<Stones>& stones, int16_t d0 = 0, int16_t d1 = 0, int16_t player = 0);
 
-
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -71,14 +71,42 @@ const std::vector<RecordCase>& RefusedRecords() {
       {"TooManyStones", [](GAME_DATA& g) { SetHome(g, 1, 11); }},
       {"TooFewStones", [](GAME_DATA& g) { SetHome(g, 0, 7); }},
       {"HeldStoneNotCounted", [](GAME_DATA& g) { g.HoldX = g.HoldY = -1; }},
-      {"BothSidesOnASquare", [](GAME_DATA& g) { g.squares[2][9].stones[0] = 1; SetHome(g, 0, 7); }},
-      {"ThreeOnASquare", [](GAME_DATA& g) { g.squares[2][9].stones[1] = 3; SetHome(g, 1, 9); }},
-      {"StoneInGoal", [](GAME_DATA& g) { g.squares[0][14].stones[0] = 1; SetHome(g, 0, 7); }},
-      {"UnusedLaneOfHome", [](GAME_DATA& g) { g.squares[1][0].stones[0] = 1; SetHome(g, 0, 7); }},
+      {"BothSidesOnASquare",
+       [](GAME_DATA& g) {
+         g.squares[2][9].stones[0] = 1;
+         SetHome(g, 0, 7);
+       }},
+      {"ThreeOnASquare",
+       [](GAME_DATA& g) {
+         g.squares[2][9].stones[1] = 3;
+         SetHome(g, 1, 9);
+       }},
+      {"StoneInGoal",
+       [](GAME_DATA& g) {
+         g.squares[0][14].stones[0] = 1;
+         SetHome(g, 0, 7);
+       }},
+      {"UnusedLaneOfHome",
+       [](GAME_DATA& g) {
+         g.squares[1][0].stones[0] = 1;
+         SetHome(g, 0, 7);
+       }},
       // A held stone no side could have lifted.
-      {"HeldFromItsOwnGoal", [](GAME_DATA& g) { g.HoldX = 0; g.HoldY = 14; }},
-      {"HeldFromHomeInLane2", [](GAME_DATA& g) { g.HoldX = 2; g.HoldY = 0; }},
-      {"HeldFromTheOtherSidesSquare", [](GAME_DATA& g) { g.HoldX = 2; g.HoldY = 9; }},
+      {"HeldFromItsOwnGoal",
+       [](GAME_DATA& g) {
+         g.HoldX = 0;
+         g.HoldY = 14;
+       }},
+      {"HeldFromHomeInLane2",
+       [](GAME_DATA& g) {
+         g.HoldX = 2;
+         g.HoldY = 0;
+       }},
+      {"HeldFromTheOtherSidesSquare",
+       [](GAME_DATA& g) {
+         g.HoldX = 2;
+         g.HoldY = 9;
+       }},
       {"HeldMakingThreeOnASquare",
        [](GAME_DATA& g) {
          HoldFrom(g, 0, 3);
@@ -86,14 +114,31 @@ const std::vector<RecordCase>& RefusedRecords() {
          --g.squares[0][0].stones[0];
        }},
       {"HeldWithoutDice", [](GAME_DATA& g) { g.Dice[0] = g.Dice[1] = 0; }},
-      {"HeldWithItsHomeOffered", [](GAME_DATA& g) { g.Moves[0] = MOVES{0, 0, 0}; }},
-      {"HeldWithTheGoalOffered", [](GAME_DATA& g) { g.Moves[g.moveCount++] = MOVES{14, 1, 2}; }},
-      {"HeldWithADestinationMissing", [](GAME_DATA& g) { g.Moves[--g.moveCount] = MOVES{-1, -1, -1}; }},
+      {"HeldWithItsHomeOffered",
+       [](GAME_DATA& g) {
+         g.Moves[0] = MOVES{0, 0, 0};
+       }},
+      {"HeldWithTheGoalOffered",
+       [](GAME_DATA& g) {
+         g.Moves[g.moveCount++] = MOVES{14, 1, 2};
+       }},
+      {"HeldWithADestinationMissing",
+       [](GAME_DATA& g) {
+         g.Moves[--g.moveCount] = MOVES{-1, -1, -1};
+       }},
       // Games that would never end.
-      {"TwelveToTwelve", [](GAME_DATA& g) { AllScored(g, 0); AllScored(g, 1); }},
+      {"TwelveToTwelve",
+       [](GAME_DATA& g) {
+         AllScored(g, 0);
+         AllScored(g, 1);
+       }},
       {"TwelveForTheSideNotToMove", [](GAME_DATA& g) { AllScored(g, 1); }},
       {"NegativeStanding", [](GAME_DATA& g) { g.games[0] = -30000; }},
-      {"TournamentAlreadyWon", [](GAME_DATA& g) { g.games[0] = 4; g.games[1] = 1; }},
+      {"TournamentAlreadyWon",
+       [](GAME_DATA& g) {
+         g.games[0] = 4;
+         g.games[1] = 1;
+       }},
       // A name is text: a line break would end up in the settings file's high scores.
       {"NameWithALineBreak", [](GAME_DATA& g) { std::strcpy(g.names[0], "Ann\n[Game]"); }},
       {"NameWithAControlCharacter", [](GAME_DATA& g) { g.names[1][1] = 0x7F; }},
@@ -114,7 +159,11 @@ const std::vector<RecordCase>& AcceptedRecords() {
       {"NothingHeld", [](GAME_DATA& g) { PutBack(g); }},
       {"LastTurnThereIs", [](GAME_DATA& g) { g.turn = INT16_MAX; }},
       {"AGamePlayedToItsEnd", [](GAME_DATA& g) { AllScored(g, 0); }},
-      {"TournamentStillOpen", [](GAME_DATA& g) { g.games[0] = 3; g.games[1] = 2; }},
+      {"TournamentStillOpen",
+       [](GAME_DATA& g) {
+         g.games[0] = 3;
+         g.games[1] = 2;
+       }},
       {"NameInLatin1", [](GAME_DATA& g) { std::strcpy(g.names[0], "Ren\xE9"); }},
   };
   return cases;

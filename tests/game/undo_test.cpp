@@ -104,9 +104,9 @@ TEST_F(UndoTest, PassesThatSpendNoDieAreTakenBackToo) {
   save.squares[0][0].stones[0] = 0;
   save.score[0] = 11;
   save.turn = 30;
-  Play(0, 12, 1, 14);   // the 2 into the goal; the 5 has no use
-  PassTurn();           // side 1 to move
-  Roll(3, 3);           // a double loses side 1's turn
+  Play(0, 12, 1, 14);  // the 2 into the goal; the 5 has no use
+  PassTurn();          // side 1 to move
+  Roll(3, 3);          // a double loses side 1's turn
   PassTurn();
   ASSERT_EQ(save.player, 0);
   ASSERT_EQ(save.turn, 32);

@@ -109,13 +109,20 @@ struct BoardCase {
 };
 
 TEST_F(SettingsTest, BoardsOutsideTheSevenThemesBecomeTheFirst) {
-  for (const BoardCase& c : {BoardCase{"7", false, 0}, {"131", false, 0}, {"-1", false, 0}, {"abc", false, 0},
-                             {"3", false, 3}, {" 6", false, 6}, {"3", true, 0}, {"65539", false, 3}}) {
+  for (const BoardCase& c : {BoardCase{"7", false, 0},
+                             {"131", false, 0},
+                             {"-1", false, 0},
+                             {"abc", false, 0},
+                             {"3", false, 3},
+                             {" 6", false, 6},
+                             {"3", true, 0},
+                             {"65539", false, 3}}) {
     host.lowRes = c.lowRes;
     WriteIni(std::string("[game]\nboard=") + c.text + "\n");
     GetBoard();
     EXPECT_EQ(BoardID, c.board) << c.text;
-    for (uint16_t id = IDM_BOARD1; id <= IDM_BOARD6; ++id) EXPECT_EQ(host.marks.at(id), id == 130 + BoardID) << c.text << " " << id;
+    for (uint16_t id = IDM_BOARD1; id <= IDM_BOARD6; ++id)
+      EXPECT_EQ(host.marks.at(id), id == 130 + BoardID) << c.text << " " << id;
   }
 }
 
@@ -166,7 +173,8 @@ TEST_F(SettingsTest, AHandWrittenFileKeepsItsOtherContent) {
   SetMusic(1);
   SetMainWindow();
   const std::string text = IniText();
-  for (const char* kept : {"; my notes", "[GAME]", "Colour=blue", "[Other]", "; keep me", "key=value", "[mainwindow]"}) {
+  for (const char* kept :
+       {"; my notes", "[GAME]", "Colour=blue", "[Other]", "; keep me", "key=value", "[mainwindow]"}) {
     EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
   }
   EXPECT_NE(text.find("BOARD=3"), std::string::npos) << text;
@@ -178,8 +186,9 @@ TEST_F(SettingsTest, AHandWrittenFileKeepsItsOtherContent) {
 // Whatever the reader does not understand stays where it was, line for line: text before
 // the first section, lines without "=", comments, blank lines, spacing.
 TEST_F(SettingsTest, EveryOtherLineIsKeptAsItWas) {
-  const std::string before = "written by hand\nBoard=9\n\n[Game]\n  Board = 2  \nno equals sign here\r\n# hash\n"
-                             "[Scores]\nPLAYER1=Ann\n[Game]\nSound=YES\n\n[Other]\nx";
+  const std::string before =
+      "written by hand\nBoard=9\n\n[Game]\n  Board = 2  \nno equals sign here\r\n# hash\n"
+      "[Scores]\nPLAYER1=Ann\n[Game]\nSound=YES\n\n[Other]\nx";
   WriteIni(before);
   GetBoard();
   GetSound();
@@ -306,8 +315,8 @@ TEST_F(SettingsTest, NoExecutablePathMeansTheCurrentFolder) {
 }
 
 TEST(SettingsAtoi, ReadsLikeTheClassicOne) {
-  const std::pair<const char*, int16_t> cases[] = {{"42", 42},    {"  -5", -5},   {"+7x", 7},       {"abc", 0},
-                                                   {"", 0},       {"70000", 4464}, {"-40000", 25536}, {"1 2", 1}};
+  const std::pair<const char*, int16_t> cases[] = {{"42", 42}, {"  -5", -5},    {"+7x", 7},        {"abc", 0},
+                                                   {"", 0},    {"70000", 4464}, {"-40000", 25536}, {"1 2", 1}};
   for (const auto& [text, value] : cases) EXPECT_EQ(ini::atoi(text), value) << text;
 }
 

@@ -154,10 +154,12 @@ TEST_F(DiskAudio, ANotifiedEffectPostsItsNoticeFromTheAudioThread) {
 
 // A song's notice comes when its notes end, not when the synthesizer lets go two seconds later.
 TEST_F(DiskAudio, ASongsNoticeComesAtItsOwnLength) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / ("wopple-" + std::to_string(::getpid()) + ".mid");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("wopple-" + std::to_string(::getpid()) + ".mid");
   // 120 beats a minute, 96 ticks a beat: one note of two beats, one second.
-  const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 13,
-                                 0x00, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+  const unsigned char bytes[] = {'M', 'T', 'h',  'd',  0,    0,   0, 6,    0,    0,    0,    1,
+                                 0,   96,  'M',  'T',  'r',  'k', 0, 0,    0,    13,   0x00, 0x90,
+                                 60,  100, 0x81, 0x40, 0x80, 60,  0, 0x00, 0xFF, 0x2F, 0x00};
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   codes.clear();
   ASSERT_EQ(Music.Play(reinterpret_cast<HWND>(0x1), file.c_str(), 1), 0u) << Music.ErrorText;
@@ -181,8 +183,8 @@ static int LongestQuietMs(const std::filesystem::path& raw, double from, double 
   in.read(reinterpret_cast<char*>(s.data()), static_cast<std::streamsize>(s.size() * 2));
   const size_t window = 220;
   int run = 0, longest = 0;
-  for (size_t f = static_cast<size_t>(from * 44100); f + window <= static_cast<size_t>(to * 44100) && (f + window) * 2 <= s.size();
-       f += window) {
+  for (size_t f = static_cast<size_t>(from * 44100);
+       f + window <= static_cast<size_t>(to * 44100) && (f + window) * 2 <= s.size(); f += window) {
     double sum = 0;
     for (size_t i = 2 * f; i < 2 * (f + window); ++i) sum += (s[i] / 32768.0) * (s[i] / 32768.0);
     run = std::sqrt(sum / (2 * window)) < 0.00316 ? run + 1 : 0;
@@ -195,8 +197,9 @@ static int LongestQuietMs(const std::filesystem::path& raw, double from, double 
 static std::filesystem::path WriteHeldSong() {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("wopple-held-" + std::to_string(::getpid()) + ".mid");
-  const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 16,
-                                 0x00, 0xC0, 19, 0x00, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+  const unsigned char bytes[] = {'M',  'T', 'h', 'd',  0,    0,    0,  6, 0,    0,    0,    1,   0,
+                                 96,   'M', 'T', 'r',  'k',  0,    0,  0, 16,   0x00, 0xC0, 19,  0x00,
+                                 0x90, 60,  100, 0x81, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   return file;
 }

@@ -30,9 +30,8 @@ inline HWND FakeWindow(uintptr_t n) { return reinterpret_cast<HWND>(n); }
 class MediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("wopple-mci-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("wopple-mci-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     for (const char* name : {"A.WAV", "B.WAV", "SONG0.MID", "SONG1.MID", "NOTES.TXT"}) std::ofstream(dir / name) << "x";
     posted.clear();

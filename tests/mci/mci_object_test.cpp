@@ -165,9 +165,7 @@ TEST_F(PlayerTest, TheDestructorClosesAnOpenDevice) {
     ASSERT_EQ(local.Play(nullptr, a.c_str(), 0), 0u);
   }
   EXPECT_EQ(media.Texts(2), (Texts{"stop " + a, "close " + a}));
-  {
-    MCI_OBJECT idle;
-  }
+  { MCI_OBJECT idle; }
   EXPECT_EQ(media.commands.size(), 4u) << "an idle player sends nothing";
 }
 

@@ -139,7 +139,7 @@ TEST_F(CommandLayer, AnEndThatArrivesAfterTheDeviceMovedOnIsDropped) {
   const HWND w = FakeWindow(0x20);
   ASSERT_EQ(Send("open " + a), 0u);
   ASSERT_EQ(Send("play " + a + " notify", w), 0u);
-  EXPECT_TRUE(media.EndPlay(a));  // queued on the audio side...
+  EXPECT_TRUE(media.EndPlay(a));                    // queued on the audio side...
   ASSERT_EQ(Send("play " + a + " notify", w), 0u);  // ...while the program already started it again
   MciDispatchNotices();
   ASSERT_EQ(posted.size(), 1u) << "the old end says nothing about the new play";
@@ -191,8 +191,20 @@ TEST_F(CommandLayer, ABackendFailureIsReturnedAndChangesNothing) {
 
 // Builds a MIDI file: header, then tracks given as raw event bytes (end marks added).
 std::vector<uint8_t> Midi(uint16_t division, const std::vector<std::vector<uint8_t>>& tracks) {
-  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(tracks.size()),
-                            static_cast<uint8_t>(division >> 8), static_cast<uint8_t>(division)};
+  std::vector<uint8_t> f = {'M',
+                            'T',
+                            'h',
+                            'd',
+                            0,
+                            0,
+                            0,
+                            6,
+                            0,
+                            1,
+                            0,
+                            static_cast<uint8_t>(tracks.size()),
+                            static_cast<uint8_t>(division >> 8),
+                            static_cast<uint8_t>(division)};
   for (std::vector<uint8_t> t : tracks) {
     t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
     f.insert(f.end(), {'M', 'T', 'r', 'k', 0, 0, static_cast<uint8_t>(t.size() >> 8), static_cast<uint8_t>(t.size())});
@@ -203,15 +215,15 @@ std::vector<uint8_t> Midi(uint16_t division, const std::vector<std::vector<uint8
 
 TEST(MidiLength, FollowsTheTempoMapToTheEndOfTheLongestTrack) {
   const std::vector<uint8_t> tempoTrack = {
-      0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // 120 beats a minute
-      0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,        // after one beat: 240
+      0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 120 beats a minute
+      0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,  // after one beat: 240
   };
   const std::vector<uint8_t> notes = {
-      0x00, 0xC0, 0x05,                                // program change: one data byte
-      0x00, 0x90, 0x3C, 0x64,                          // note on
-      0x81, 0x40, 0x3C, 0x00,                          // 192 ticks later, running status
-      0x00, 0xF0, 0x02, 0x7E, 0xF7,                    // a system-exclusive message
-      0x00, 0xFF, 0x01, 0x02, 'h', 'i',                // a text event
+      0x00, 0xC0, 0x05,                   // program change: one data byte
+      0x00, 0x90, 0x3C, 0x64,             // note on
+      0x81, 0x40, 0x3C, 0x00,             // 192 ticks later, running status
+      0x00, 0xF0, 0x02, 0x7E, 0xF7,       // a system-exclusive message
+      0x00, 0xFF, 0x01, 0x02, 'h',  'i',  // a text event
   };
   // One beat at 120 (0.5 s) and one at 240 (0.25 s).
   EXPECT_NEAR(MidiLengthSeconds(Midi(96, {tempoTrack, notes})), 0.75, 1e-9);
@@ -237,9 +249,7 @@ std::vector<uint8_t> ReadBuilt(const std::string& name) {
 
 TEST(MidiLength, TheThemeSongsLastAboutAMinute) {
   // Bars and tempo of each theme's song: every one its own tempo, none shorter than 45 s.
-  const struct {
-    int bars, bpm;
-  } songs[] = {{32, 132}, {24, 96}, {24, 84}, {32, 140}, {32, 150}, {24, 110}, {24, 104}};
+  const struct { int bars, bpm; } songs[] = {{32, 132}, {24, 96}, {24, 84}, {32, 140}, {32, 150}, {24, 110}, {24, 104}};
   for (int i = 0; i < 7; ++i) {
     const double want = songs[i].bars * 4 * 60.0 / songs[i].bpm;
     EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG" + std::to_string(i) + ".MID")), want, 1e-3) << "song " << i;

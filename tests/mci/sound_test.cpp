@@ -55,10 +55,11 @@ TEST_F(SoundTest, BoardEffectsCarryTheBoardNumber) {
     int fx;
     const char* file;
   } cases[] = {
-      {0, FX_PICKUP, "PICKUP0.WAV"},  {0, FX_PUTDOWN, "PUTDOWN0.WAV"},  {0, FX_CAPTURE, "CAPTURE0.WAV"}, {0, FX_CANCEL, "CANCEL0.WAV"},
-      {0, FX_SCORE, "SCORE0.WAV"},   {6, FX_PICKUP, "PICKUP6.WAV"},   {6, FX_PUTDOWN, "PUTDOWN6.WAV"}, {6, FX_CAPTURE, "CAPTURE6.WAV"},
-      {6, FX_CANCEL, "CANCEL6.WAV"},  {6, FX_SCORE, "SCORE6.WAV"},    {6, FX_GIVEDICE, "GIVEDICE.WAV"}, {6, FX_DICEROLL, "DICEROLL.WAV"},
-      {6, FX_DICECLAY, "DICECLAY.WAV"}, {6, FX_BOO, "BOO.WAV"},       {0, FX_BOO, "BOO.WAV"},
+      {0, FX_PICKUP, "PICKUP0.WAV"},    {0, FX_PUTDOWN, "PUTDOWN0.WAV"},  {0, FX_CAPTURE, "CAPTURE0.WAV"},
+      {0, FX_CANCEL, "CANCEL0.WAV"},    {0, FX_SCORE, "SCORE0.WAV"},      {6, FX_PICKUP, "PICKUP6.WAV"},
+      {6, FX_PUTDOWN, "PUTDOWN6.WAV"},  {6, FX_CAPTURE, "CAPTURE6.WAV"},  {6, FX_CANCEL, "CANCEL6.WAV"},
+      {6, FX_SCORE, "SCORE6.WAV"},      {6, FX_GIVEDICE, "GIVEDICE.WAV"}, {6, FX_DICEROLL, "DICEROLL.WAV"},
+      {6, FX_DICECLAY, "DICECLAY.WAV"}, {6, FX_BOO, "BOO.WAV"},           {0, FX_BOO, "BOO.WAV"},
   };
   for (const Case& c : cases) {
     BoardID = static_cast<int16_t>(c.board);
@@ -144,9 +145,8 @@ TEST_F(SoundTest, OnlyASuccessfulEndWhileMusicIsOpenRestartsTheSong) {
     bool closedFirst;
     bool restarts;
   } cases[] = {
-      {MCI_NOTIFY_SUCCESSFUL, false, true}, {MCI_NOTIFY_SUPERSEDED, false, false},
-      {MCI_NOTIFY_ABORTED, false, false},   {MCI_NOTIFY_FAILURE, false, false},
-      {MCI_NOTIFY_SUCCESSFUL, true, false},
+      {MCI_NOTIFY_SUCCESSFUL, false, true}, {MCI_NOTIFY_SUPERSEDED, false, false}, {MCI_NOTIFY_ABORTED, false, false},
+      {MCI_NOTIFY_FAILURE, false, false},   {MCI_NOTIFY_SUCCESSFUL, true, false},
   };
   for (const Case& c : cases) {
     PlayMusic(w, 0);

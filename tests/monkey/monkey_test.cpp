@@ -20,14 +20,14 @@
 #include <string>
 #include <thread>
 
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "game/savefile.h"
 #include "game/turns.h"
 #include "ini/ini.h"
-#include "platform/media/recording.h"
 #include "platform/headless/desktop.h"
+#include "platform/media/recording.h"
 #include "platform/platform.h"
-#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -38,8 +38,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-uint64_t EnvNumber(const char *name, uint64_t def) {
-  const char *text = std::getenv(name);
+uint64_t EnvNumber(const char* name, uint64_t def) {
+  const char* text = std::getenv(name);
   return text != nullptr && text[0] != '\0' ? std::strtoull(text, nullptr, 10) : def;
 }
 
@@ -63,7 +63,7 @@ class Watchdog {
     done_ = true;
     thread_.join();
   }
-  void Begin(uint64_t action, const char *what) {
+  void Begin(uint64_t action, const char* what) {
     what_ = what;
     action_ = action;
     started_ = Now();
@@ -90,7 +90,7 @@ class Watchdog {
   uint64_t seed_;
   std::atomic<bool> done_{false};
   std::atomic<uint64_t> action_{0};
-  std::atomic<const char *> what_{""};
+  std::atomic<const char*> what_{""};
   std::atomic<int64_t> started_{Now()};
   std::thread thread_;
 };
@@ -100,7 +100,7 @@ class Monkey {
   explicit Monkey(uint64_t seed) : seed_(seed), rng_(static_cast<uint32_t>(seed)) {
     folder_ = fs::temp_directory_path() / ("wopple-monkey-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
-    for (const auto &entry : fs::directory_iterator(WOPPLE_BIN)) {
+    for (const auto& entry : fs::directory_iterator(WOPPLE_BIN)) {
       const std::string ext = entry.path().extension().string();
       if (ext == ".WAV" || ext == ".MID" || ext == ".HLP")
         fs::copy_file(entry.path(), folder_ / entry.path().filename());
@@ -126,7 +126,7 @@ class Monkey {
   int busy = 0;   // actions in a row after which the program was still busy
 
   // One random action; returns its kind for the failure message.
-  const char *Act() {
+  const char* Act() {
     HWND top = desk_->active();
     if (top == nullptr || !IsWindow(top)) top = hwndMain;
     const bool boxUp = top != hwndMain;
@@ -161,8 +161,10 @@ class Monkey {
     if (k < 80) {
       // The menu bar offers commands only while no box is up. Exit and the
       // themes without pictures would end the program.
-      static constexpr UINT kCommands[] = {IDM_NEWGAME, IDM_LOADGAME, IDM_SAVEGAME, IDM_HIGHSCORES, IDM_SOUNDFX, IDM_MUSIC, IDM_UNDO, IDM_MOVEFORME, IDM_MOVEFORME,
-                                           IDM_MOVEFORME, IDM_MOVEFORME, IDM_MOVEFORME, IDM_BOARD0, IDM_BOARD1, IDM_RULES, IDM_ABOUT, IDM_CREDITS};
+      static constexpr UINT kCommands[] = {IDM_NEWGAME,   IDM_LOADGAME,  IDM_SAVEGAME,  IDM_HIGHSCORES, IDM_SOUNDFX,
+                                           IDM_MUSIC,     IDM_UNDO,      IDM_MOVEFORME, IDM_MOVEFORME,  IDM_MOVEFORME,
+                                           IDM_MOVEFORME, IDM_MOVEFORME, IDM_BOARD0,    IDM_BOARD1,     IDM_RULES,
+                                           IDM_ABOUT,     IDM_CREDITS};
       if (boxUp) {
         desk_->press(Pick(2) == 0 ? VK_RETURN : VK_ESCAPE);
         return "box answer";
@@ -300,7 +302,7 @@ class Monkey {
   // The file boxes can walk the whole file system; here the monkey only types a
   // name in the program's folder, so it neither loads other programs' files nor
   // writes outside it.
-  const char *FileBox() {
+  const char* FileBox() {
     const uint32_t k = Pick(20);
     if (k < 8) {
       desk_->press('A' + Pick(26));
@@ -316,14 +318,14 @@ class Monkey {
 
   // A player who means it: a stone of the side to move, or a destination of the
   // stone in hand.
-  const char *Play() {
+  const char* Play() {
     if (Pick(6) == 0) {
       Click(hwndMain, 1);
       return "click on the board";
     }
     const int16_t p = save.player;
     if (save.HoldX != -1 && save.moveCount > 0 && Pick(8) != 0) {
-      const MOVES &m = save.Moves[Pick(static_cast<uint32_t>(save.moveCount))];
+      const MOVES& m = save.Moves[Pick(static_cast<uint32_t>(save.moveCount))];
       desk_->click(hwndMain, m.row * 32 + 16, 32 + m.col * 64 + 32);
       return "put a stone on a destination";
     }
@@ -373,7 +375,7 @@ TEST(Monkey, RandomPlayKeepsTheStonesAndTheProgramAlive) {
   Monkey monkey(seed);
   for (uint64_t i = 1; i <= actions; ++i) {
     watchdog.Begin(i, "");
-    const char *what = monkey.Act();
+    const char* what = monkey.Act();
     watchdog.Begin(i, what);
     const std::string fault = monkey.Check();
     if (trace) {

@@ -120,8 +120,8 @@ TEST_F(PaintTest, ABlockInABottomCornerDrawsTheCountsAgain) {
     int16_t x, y;
     bool redraws;
   };
-  const Case cases[] = {{450, 200, true}, {10, 210, true}, {100, 100, false}, {450, 150, false}, {31, 193, true},
-                        {32, 224, false}};
+  const Case cases[] = {{450, 200, true},  {10, 210, true}, {100, 100, false},
+                        {450, 150, false}, {31, 193, true}, {32, 224, false}};
   save.tournament = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

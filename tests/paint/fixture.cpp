@@ -1,46 +1,33 @@
-#include "appstate/mainwindow.h"
 #include "tests/paint/fixture.h"
+#include "appstate/mainwindow.h"
 
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "ini/ini.h"
 #include "appstate/globals.h"
+#include "ini/ini.h"
 
 std::vector<UINT> handled;
 int showsDone = 0;
 
 LRESULT CALLBACK_MAIN(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_SETFOCUS:
-      HaveFocus = 1;
-      return 0;
-    case WM_KILLFOCUS:
-      HaveFocus = 0;
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      PaintWindow(hwnd);
-      return 0;
+    case WM_SETFOCUS: HaveFocus = 1; return 0;
+    case WM_KILLFOCUS: HaveFocus = 0; return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintWindow(hwnd); return 0;
     case WM_QUERYNEWPALETTE:
-    case WM_PALETTECHANGED:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case WM_PALETTECHANGED: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_RUNSHOW:
       if (wParam == 1) PaintGameOver1(hwnd, static_cast<int16_t>(lParam));
       if (wParam == 2) PaintGameOver2(hwnd, static_cast<int16_t>(lParam));
       if (wParam == 3) PaintZekLogo(hwnd, hInstance);
       ++showsDone;
       return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      handled.push_back(msg);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: handled.push_back(msg); return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

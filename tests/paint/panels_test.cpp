@@ -20,8 +20,8 @@ std::vector<COLORREF> Shown(HeadlessDesktop& desk, HWND w, const RECT& r) {
 // change that means to draw the panels differently (look at the pictures before keeping them).
 // `over` names what lies under the text when it is not the bare board.
 std::string ReferenceFile(const RECT& r, const char* text, const char* over) {
-  return std::string(WOPPLE_PANEL_PICTURES) + "/" + std::to_string(r.left) + "-" + std::to_string(r.top) + "-" +
-         text + (*over != '\0' ? std::string("-") + over : std::string()) + ".ppm";
+  return std::string(WOPPLE_PANEL_PICTURES) + "/" + std::to_string(r.left) + "-" + std::to_string(r.top) + "-" + text +
+         (*over != '\0' ? std::string("-") + over : std::string()) + ".ppm";
 }
 
 std::vector<COLORREF> Stored(const RECT& r, const char* text, const char* over) {
@@ -44,7 +44,8 @@ std::vector<COLORREF> Stored(const RECT& r, const char* text, const char* over) 
 void Store(const RECT& r, const char* text, const char* over, const std::vector<COLORREF>& pixels) {
   std::ofstream out(ReferenceFile(r, text, over), std::ios::binary);
   out << "P6\n" << r.right - r.left + 1 << " " << r.bottom - r.top + 1 << "\n255\n";
-  for (COLORREF c : pixels) out << static_cast<char>(GetRValue(c)) << static_cast<char>(GetGValue(c)) << static_cast<char>(GetBValue(c));
+  for (COLORREF c : pixels)
+    out << static_cast<char>(GetRValue(c)) << static_cast<char>(GetGValue(c)) << static_cast<char>(GetBValue(c));
 }
 
 class PanelTest : public PaintTest {
@@ -57,10 +58,12 @@ class PanelTest : public PaintTest {
     }
     EXPECT_GT(Differing(desk, hwnd, r.left, r.top, r.right, r.bottom), 0) << "some text is drawn";
     const std::vector<COLORREF> shown = Shown(desk, hwnd, r);
-    if (const char* write = std::getenv("WOPPLE_WRITE_PANELS"); write != nullptr && *write == '1') Store(r, text, over, shown);
+    if (const char* write = std::getenv("WOPPLE_WRITE_PANELS"); write != nullptr && *write == '1')
+      Store(r, text, over, shown);
     const std::vector<COLORREF> stored = Stored(r, text, over);
     ASSERT_FALSE(stored.empty()) << "no stored picture " << ReferenceFile(r, text, over);
-    EXPECT_TRUE(shown == stored) << "the panel reads \"" << text << "\" as " << ReferenceFile(r, text, over) << " shows";
+    EXPECT_TRUE(shown == stored) << "the panel reads \"" << text << "\" as " << ReferenceFile(r, text, over)
+                                 << " shows";
   }
 };
 

@@ -1,6 +1,6 @@
 // Screenshots of the drawing on the real window system: every theme in play, the dice
-// shaking, both game-over shows (the second on Planes, as a player sees it) and the logo. Run under Xvfb by scripts/shots.sh; each
-// picture is taken with ImageMagick's import, and the shows are ended by a key sent with
+// shaking, both game-over shows (the second on Planes, as a player sees it) and the logo. Run under Xvfb by
+// scripts/shots.sh; each picture is taken with ImageMagick's import, and the shows are ended by a key sent with
 // xdotool, as a player would end them.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "appstate/globals.h"
 #include "appstate/mainwindow.h"
 #include "game/services.h"
 #include "game/turns.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
-#include "appstate/globals.h"
 
 namespace {
 
@@ -31,14 +31,9 @@ LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: HaveFocus = 0; return 0;
     case WM_ERASEBKGND: return 1;
     case WM_QUERYNEWPALETTE:
-    case WM_PALETTECHANGED:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_PAINT:
-      PaintWindow(hwnd);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_PALETTECHANGED: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_PAINT: PaintWindow(hwnd); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -54,8 +49,10 @@ void Settle() {
 void Shoot(const char* name) {
   // Waits for the window to be there: import without a window would wait for a click on the
   // screen, for ever.
-  const std::string cmd = "w=$(timeout 10 xdotool search --sync --name '^Wopple\\?$' | head -1) && [ -n \"$w\" ] && "
-                          "timeout 20 import -window \"$w\" '" + outDir + "/" + name + ".png'";
+  const std::string cmd =
+      "w=$(timeout 10 xdotool search --sync --name '^Wopple\\?$' | head -1) && [ -n \"$w\" ] && "
+      "timeout 20 import -window \"$w\" '" +
+      outDir + "/" + name + ".png'";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "shots: could not take %s\n", name);
 }
 

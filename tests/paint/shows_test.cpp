@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "appstate/globals.h"
 #include "game/turns.h"
 #include "ini/ini.h"
 #include "platform/media/mcistring.h"
-#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 
 namespace {
@@ -38,9 +38,7 @@ class ShowTest : public ::testing::Test {
     SetServices(nullptr);
     std::filesystem::remove_all(folder);
   }
-  void Begin(Show show, int winner = 0) {
-    PostMessage(hwnd, WM_RUNSHOW, show, winner);
-  }
+  void Begin(Show show, int winner = 0) { PostMessage(hwnd, WM_RUNSHOW, show, winner); }
   void StopWith(Stop stop) {
     if (stop == kKey) desk.press(VK_SPACE);
     if (stop == kClick) desk.click(hwnd, 200, 100);
@@ -104,8 +102,8 @@ TEST_P(EveryShow, EndsOnTheUsersActionWhichIsDroppedAndRepaintsTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Shows, EveryShow,
                          ::testing::Values(Case{kGameOver1, kKey}, Case{kGameOver1, kClick},
                                            Case{kGameOver1, kFocusLoss}, Case{kGameOver2, kKey},
-                                           Case{kGameOver2, kClick}, Case{kGameOver2, kFocusLoss},
-                                           Case{kLogo, kKey}, Case{kLogo, kClick}, Case{kLogo, kFocusLoss}),
+                                           Case{kGameOver2, kClick}, Case{kGameOver2, kFocusLoss}, Case{kLogo, kKey},
+                                           Case{kLogo, kClick}, Case{kLogo, kFocusLoss}),
                          CaseName);
 
 class ShowNotices : public ShowTest, public ::testing::WithParamInterface<Show> {};
@@ -230,9 +228,7 @@ TEST_F(ShowTest, TheWinnersStoneOfTheFirstGameOverMovesOftenestAndTurnsAtTheBoun
     desk.advance(c.ms);
     const int fast = static_cast<int>(c.ms) / 3, slow = static_cast<int>(c.ms) / 21;
     auto y = [](int n) { return n <= 128 ? 64 + n : 184 - (n - 129); };
-    auto at = [&](int side, int n) {
-      return Laid(stoneDib[side], 0, side == 0 ? 64 + n : 384 - n, y(n));
-    };
+    auto at = [&](int side, int n) { return Laid(stoneDib[side], 0, side == 0 ? 64 + n : 384 - n, y(n)); };
     const int fastSide = c.winner, slowSide = 1 - c.winner;
     EXPECT_TRUE(at(fastSide, fast - 1) || at(fastSide, fast) || at(fastSide, fast + 1))
         << "about " << fast << " moves, the last after the turn at y 192";

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "appstate/globals.h"
 #include "ini/ini.h"
 #include "resources/resources.h"
-#include "appstate/globals.h"
 #include "tests/paint/fixture.h"
 
 namespace {
@@ -36,9 +36,9 @@ TEST_F(PaintTest, ChangingToTheOtherThemeSwapsBoardStonesAndPaletteButNotTheDice
   EXPECT_FALSE(Bytes(stoneDib[0]) == stone0);
   EXPECT_TRUE(Bytes(diceDib) == dice0);
   EXPECT_NE(std::memcmp(palette0.Colors + 10, MasterPalette.Colors + 10, 236 * sizeof(RGBQUAD)), 0);
-  EXPECT_TRUE(std::all_of(Bytes(scratchDib).begin() + kDibPixelsOffset, Bytes(scratchDib).end(),
-                          [](uint8_t v) { return v == 0; }))
-      << "the composed picture waits for the repaint";
+  EXPECT_TRUE(std::all_of(Bytes(scratchDib).begin() + kDibPixelsOffset, Bytes(scratchDib).end(), [](uint8_t v) {
+    return v == 0;
+  })) << "the composed picture waits for the repaint";
 
   desk.runUntilIdle();
   EXPECT_TRUE(Laid(stoneDib[0], 0, 0, 120)) << "the whole window was repainted";
@@ -97,7 +97,8 @@ TEST_F(PaintTest, EveryThemeLoadsAndShowsTheSameDice) {
     ASSERT_EQ(ChangeBoard(desk.instance(), hwnd, id), 1);
     EXPECT_EQ(BoardID, id);
     EXPECT_TRUE(Bytes(diceDib) == dice);
-    EXPECT_EQ(std::memcmp(first.Colors + 200, MasterPalette.Colors + 200, 24 * sizeof(RGBQUAD)), 0) << "the dice's entries";
+    EXPECT_EQ(std::memcmp(first.Colors + 200, MasterPalette.Colors + 200, 24 * sizeof(RGBQUAD)), 0)
+        << "the dice's entries";
     for (const auto& b : boards) EXPECT_FALSE(b == Bytes(boardDib)) << "a board of its own";
     for (const auto& s : stones) EXPECT_FALSE(s == Bytes(stoneDib[0])) << "stones of its own";
     boards.push_back(Bytes(boardDib));
@@ -144,7 +145,8 @@ TEST_F(PaintTest, EachThemeNamesItsStonesAfterItsBoard) {
       const std::string name = std::string(BoardNames[id]) + char('0' + side);
       const BITMAPINFOHEADER* pic = LOCKDIBRESOURCE(LOADDIBRESOURCE(desk.instance(), name.c_str()));
       ASSERT_NE(pic, nullptr) << name;
-      EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(stoneDib[side], 0, 31), GETDIBPIXELADDRESS(pic, 0, 31), 32 * 32), 0) << name;
+      EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(stoneDib[side], 0, 31), GETDIBPIXELADDRESS(pic, 0, 31), 32 * 32), 0)
+          << name;
     }
 }
 

@@ -26,7 +26,8 @@ TEST_F(Cursors, ComeFromTheResourcesWithTheirHotSpotsAndGrowWithTheWindows) {
     EXPECT_EQ(b.cursorHotX, 2 * (e->data[0] | e->data[1] << 8)) << name;
     EXPECT_EQ(b.cursorHotY, 2 * (e->data[2] | e->data[3] << 8)) << name;
     for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) ASSERT_EQ(b.cursorPixels[y * 64 + x], Ink(*e, x / 2, y / 2)) << name << " " << x << "," << y;
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(b.cursorPixels[y * 64 + x], Ink(*e, x / 2, y / 2)) << name << " " << x << "," << y;
     EXPECT_TRUE(DestroyCursor(c));
   }
 }

@@ -71,9 +71,9 @@ TEST_F(Drawing, ATransferShowsEachPixelThroughTheSelectedPalette) {
 TEST_F(Drawing, ATransferIsClippedToTheClientArea) {
   SelectPalette(dc, Palette(), FALSE);
   PDIB stone = Picture(32, 32, Ramp);
-  const int rows = StretchDIBits(dc, 470, 240, 32, 32, 0, 0, 32, 32,
-                                 reinterpret_cast<const uint8_t*>(stone) + kDibPixelsOffset, stone,
-                                 DIB_PAL_COLORS, SRCCOPY);
+  const int rows =
+      StretchDIBits(dc, 470, 240, 32, 32, 0, 0, 32, 32, reinterpret_cast<const uint8_t*>(stone) + kDibPixelsOffset,
+                    stone, DIB_PAL_COLORS, SRCCOPY);
   EXPECT_EQ(rows, 16);
   EXPECT_EQ(desk.pixel(main, 470, 240), Colour(Ramp(0, 0)));
   EXPECT_EQ(desk.pixel(main, 479, 255), Colour(Ramp(9, 15)));
@@ -142,8 +142,8 @@ TEST_F(Drawing, TheMasterPaletteRealizesThroughTheLayer) {
   EXPECT_EQ(desk.pixel(main, 20, 40), RGB(255 - Ramp(20, 40), 200, Ramp(20, 40)));
   // Index 255 of the picture shows the reserved white, not the picture's own entry.
   PDIB white = Picture(1, 1, [](int, int) { return uint8_t{255}; });
-  StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, reinterpret_cast<uint8_t*>(white) + kDibPixelsOffset, white,
-                DIB_PAL_COLORS, SRCCOPY);
+  StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, reinterpret_cast<uint8_t*>(white) + kDibPixelsOffset, white, DIB_PAL_COLORS,
+                SRCCOPY);
   EXPECT_EQ(desk.pixel(main, 0, 0), RGB(255, 255, 255));
   MASTERPALETTEFREE(&pal);
 }
@@ -180,8 +180,8 @@ class Text : public Drawing {
     palette = CreatePalette(lp);
     SelectPalette(dc, palette, FALSE);
     Show(Picture(480, 256, [](int, int) { return uint8_t{0}; }), 0, 0, 480, 256);
-    font = CreateFont(16, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr);
+    font = CreateFont(16, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      VARIABLE_PITCH | FF_SWISS, nullptr);
     old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
@@ -255,8 +255,8 @@ TEST_F(Text, FontsFoundWithoutFontconfigAreTheOnesItGives) {
                         Case{nullptr, FW_BOLD, 0, FF_SWISS}, Case{nullptr, FW_NORMAL, 0, FF_ROMAN},
                         Case{nullptr, FW_NORMAL, 0, FF_MODERN}, Case{"Times New Roman", FW_BOLD, 1, FF_ROMAN},
                         Case{"Courier New", FW_NORMAL, 0, FF_MODERN}}) {
-    HFONT f = CreateFont(16, 0, 0, 0, c.weight, c.italic, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | c.family,
-                         c.face);
+    HFONT f =
+        CreateFont(16, 0, 0, 0, c.weight, c.italic, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | c.family, c.face);
     const std::string known = FontFileOf(f);
     EXPECT_FALSE(known.empty());
     EXPECT_EQ(known, FontFileOf(f, true)) << (c.face ? c.face : "(no face)") << " " << c.weight << " " << c.italic;

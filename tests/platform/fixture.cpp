@@ -34,8 +34,8 @@ HWND WindowTest::Make(const char* title, HWND owner, bool show, HMENU menu) {
   const int width = 480 + 2 * GetSystemMetrics(SM_CXBORDER);
   const int height = 256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) +
                      (menu != nullptr ? GetSystemMetrics(SM_CYMENU) : 0);
-  HWND w = CreateWindow("TestWindow", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, width, height,
-                        owner, menu, desk.instance(), nullptr);
+  HWND w = CreateWindow("TestWindow", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, width, height, owner, menu,
+                        desk.instance(), nullptr);
   if (w != nullptr && show) ShowWindow(w, SW_SHOWNORMAL);
   return w;
 }
@@ -48,5 +48,6 @@ std::vector<UINT> WindowTest::Messages(HWND w, std::vector<UINT> skip) {
 }
 
 int WindowTest::Count(HWND w, UINT msg) {
-  return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.hwnd == w && s.msg == msg; }));
+  return static_cast<int>(
+      std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.hwnd == w && s.msg == msg; }));
 }

@@ -73,7 +73,9 @@ TEST_F(Focus, ChangesDuringAPauseArriveAfterTheHandler) {
   EXPECT_TRUE(focusedAfterPause) << "the pause handled none of the program's messages";
   EXPECT_EQ(FocusMessages(seen, main), (std::vector<UINT>{WM_KILLFOCUS}));
   for (const Seen& s : seen) {
-    if (s.msg == WM_KILLFOCUS) { EXPECT_EQ(s.depth, 0) << "not from inside the pausing handler"; }
+    if (s.msg == WM_KILLFOCUS) {
+      EXPECT_EQ(s.depth, 0) << "not from inside the pausing handler";
+    }
   }
 }
 

@@ -35,7 +35,9 @@ TEST_F(Timers, LateTicksAreNotMadeUp) {
   // Ticks at 100 (a slow one), 450, then every 100 ms: the missed ones are not made up.
   EXPECT_EQ(Count(w, WM_TIMER), 7);
   for (const Seen& s : seen) {
-    if (s.msg == WM_TIMER) { EXPECT_EQ(s.wParam, 7u); }
+    if (s.msg == WM_TIMER) {
+      EXPECT_EQ(s.wParam, 7u);
+    }
   }
 }
 
@@ -92,8 +94,7 @@ TEST_P(Pause, WaitsAtLeastItsTimeOnTheVirtualClock) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pause,
                          ::testing::Values(PauseCase{"Short", 0, 20}, PauseCase{"Long", 0, 2000},
-                                           PauseCase{"Zero", 0, 0},
-                                           PauseCase{"AcrossTheWrap", 0xFFFFFFF0u, 500}),
+                                           PauseCase{"Zero", 0, 0}, PauseCase{"AcrossTheWrap", 0xFFFFFFF0u, 500}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Timers, PauseLetsInputQueueAndHandlesNoneOfIt) {

@@ -71,20 +71,17 @@ TEST_P(BitmapTest, IsAnUncompressed8BitPictureWithAFullTable) {
   EXPECT_EQ(p->biClrUsed, 0u) << "all 256 colours";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, BitmapTest,
-                         ::testing::Values(BitmapCase{"ZEK", 480, 256}, BitmapCase{"WOPPLE", 480, 256},
-                                           BitmapCase{"MARBLE", 480, 256}, BitmapCase{"PLANES", 480, 256},
-                                           BitmapCase{"TRAINS", 480, 256}, BitmapCase{"SPACE", 480, 256},
-                                           BitmapCase{"FANTASY", 480, 256}, BitmapCase{"ZEK0", 32, 32},
-                                           BitmapCase{"ZEK1", 32, 32}, BitmapCase{"WOPPLE0", 32, 32},
-                                           BitmapCase{"WOPPLE1", 32, 32}, BitmapCase{"MARBLE0", 32, 32},
-                                           BitmapCase{"MARBLE1", 32, 32}, BitmapCase{"PLANES0", 32, 32},
-                                           BitmapCase{"PLANES1", 32, 32}, BitmapCase{"TRAINS0", 32, 32},
-                                           BitmapCase{"TRAINS1", 32, 32}, BitmapCase{"SPACE0", 32, 32},
-                                           BitmapCase{"SPACE1", 32, 32}, BitmapCase{"FANTASY0", 32, 32},
-                                           BitmapCase{"FANTASY1", 32, 32}, BitmapCase{"DICE", 224, 32},
-                                           BitmapCase{"ZEKLOGO", 480, 256}),
-                         [](const ::testing::TestParamInfo<BitmapCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    All, BitmapTest,
+    ::testing::Values(BitmapCase{"ZEK", 480, 256}, BitmapCase{"WOPPLE", 480, 256}, BitmapCase{"MARBLE", 480, 256},
+                      BitmapCase{"PLANES", 480, 256}, BitmapCase{"TRAINS", 480, 256}, BitmapCase{"SPACE", 480, 256},
+                      BitmapCase{"FANTASY", 480, 256}, BitmapCase{"ZEK0", 32, 32}, BitmapCase{"ZEK1", 32, 32},
+                      BitmapCase{"WOPPLE0", 32, 32}, BitmapCase{"WOPPLE1", 32, 32}, BitmapCase{"MARBLE0", 32, 32},
+                      BitmapCase{"MARBLE1", 32, 32}, BitmapCase{"PLANES0", 32, 32}, BitmapCase{"PLANES1", 32, 32},
+                      BitmapCase{"TRAINS0", 32, 32}, BitmapCase{"TRAINS1", 32, 32}, BitmapCase{"SPACE0", 32, 32},
+                      BitmapCase{"SPACE1", 32, 32}, BitmapCase{"FANTASY0", 32, 32}, BitmapCase{"FANTASY1", 32, 32},
+                      BitmapCase{"DICE", 224, 32}, BitmapCase{"ZEKLOGO", 480, 256}),
+    [](const ::testing::TestParamInfo<BitmapCase>& i) { return std::string(i.param.name); });
 
 class BoardTest : public ::testing::TestWithParam<const char*> {};
 
@@ -107,7 +104,7 @@ TEST_P(BoardTest, UsesOnlyItsOwnEntriesAndShowsTheLayout) {
   EXPECT_TRUE(lo[0] > hi[1] + 15 || lo[1] > hi[0] + 15)
       << "two clearly different tones: " << lo[0] << "-" << hi[0] << " and " << lo[1] << "-" << hi[1];
   // White panel texts need a dark ground: names, game counts, stones left.
-  const int panels[][4] = {{64, 0, 152, 20}, {328, 0, 416, 20}, {5, 2, 35, 20},
+  const int panels[][4] = {{64, 0, 152, 20},  {328, 0, 416, 20}, {5, 2, 35, 20},
                            {448, 2, 479, 20}, {5, 234, 35, 253}, {448, 234, 477, 253}};
   for (const auto& r : panels) EXPECT_LT(MeanLuma(b, r[0] + 4, r[1] + 2, r[2] - 2, r[3]), 60) << r[0] << "," << r[1];
 }

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
+#include "appstate/globals.h"
 #include "dib/dib.h"
+#include "game/board.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "resources/resources.h"
-#include "appstate/globals.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -37,15 +37,14 @@ TEST_P(CommandBoxTest, OpensItsBoxAndLeavesTheGameAlone) {
   EXPECT_EQ(save.turn, before.turn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menu, CommandBoxTest,
-    ::testing::Values(BoxCase{"NewGameAsksFirst", IDM_NEWGAME, "Start New Game", VK_ESCAPE},
-                      BoxCase{"LoadAsksFirst", IDM_LOADGAME, "Load Game", VK_ESCAPE},
-                      BoxCase{"Save", IDM_SAVEGAME, "Save As", VK_ESCAPE},
-                      BoxCase{"HighScores", IDM_HIGHSCORES, "High Scores", VK_RETURN},
-                      BoxCase{"About", IDM_ABOUT, "Wopple?", VK_RETURN},
-                      BoxCase{"Credits", IDM_CREDITS, "Important People", VK_RETURN}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Menu, CommandBoxTest,
+                         ::testing::Values(BoxCase{"NewGameAsksFirst", IDM_NEWGAME, "Start New Game", VK_ESCAPE},
+                                           BoxCase{"LoadAsksFirst", IDM_LOADGAME, "Load Game", VK_ESCAPE},
+                                           BoxCase{"Save", IDM_SAVEGAME, "Save As", VK_ESCAPE},
+                                           BoxCase{"HighScores", IDM_HIGHSCORES, "High Scores", VK_RETURN},
+                                           BoxCase{"About", IDM_ABOUT, "Wopple?", VK_RETURN},
+                                           BoxCase{"Credits", IDM_CREDITS, "Important People", VK_RETURN}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerTest, SoundAndMusicSwitchesToggleAndAreKept) {
   StartGame();  // a first start plays with both
@@ -131,7 +130,8 @@ TEST_P(ThemeMenuTest, OffersTheThemesWhosePicturesAreThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ThemeMenuTest,
-                         ::testing::Values(MenuCase{"AllThere", nullptr, 0}, MenuCase{"SpaceStoneDamaged", "space0", IDM_BOARD5},
+                         ::testing::Values(MenuCase{"AllThere", nullptr, 0},
+                                           MenuCase{"SpaceStoneDamaged", "space0", IDM_BOARD5},
                                            MenuCase{"ArthurBoardDamaged", "fantasy", IDM_BOARD6}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -145,7 +145,8 @@ TEST_F(PlayerTest, AChosenThemeIsShownWithItsSongAndCheckMark) {
     ASSERT_EQ(BoardID, theme);
     EXPECT_TRUE(Played("SONG" + std::to_string(theme) + ".MID"));
     for (UINT other = IDM_BOARD1; other <= IDM_BOARD6; ++other)
-      EXPECT_EQ(GetMenuState(hMainMenu, other, MF_BYCOMMAND) & MF_CHECKED, other == id ? UINT(MF_CHECKED) : 0u) << other;
+      EXPECT_EQ(GetMenuState(hMainMenu, other, MF_BYCOMMAND) & MF_CHECKED, other == id ? UINT(MF_CHECKED) : 0u)
+          << other;
     const std::string stone = std::string(BoardNames[theme]) + "1";
     const BITMAPINFOHEADER* picture = LOCKDIBRESOURCE(LOADDIBRESOURCE(hInstance, stone.c_str()));
     ASSERT_NE(picture, nullptr);

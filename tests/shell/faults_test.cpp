@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "ini/ini.h"
 #include "platform/media/mcistring.h"
 #include "resources/resources.h"
-#include "appstate/globals.h"
 #include "tests/files/disk_limit.h"
 #include "tests/shell/fixture.h"
 

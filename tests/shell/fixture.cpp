@@ -2,17 +2,16 @@
 
 #include <unistd.h>
 
+#include "appstate/globals.h"
 #include "game/turns.h"
 #include "ini/ini.h"
-#include "appstate/globals.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
 
 PlayerTest::PlayerTest() {
-  folder = fs::temp_directory_path() /
-           ("wopple-player-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  folder = fs::temp_directory_path() / ("wopple-player-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::create_directories(folder);
   for (const auto& entry : fs::directory_iterator(WOPPLE_BIN)) {
     const std::string ext = entry.path().extension().string();

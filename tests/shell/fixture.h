@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/media/recording.h"
 #include "platform/headless/desktop.h"
+#include "platform/media/recording.h"
 #include "platform/platform.h"
 
 class PlayerTest : public ::testing::Test {

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "game/moves.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
-#include "appstate/globals.h"
 #include "shell/keys.h"
 #include "tests/shell/fixture.h"
 

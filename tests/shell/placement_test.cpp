@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
 #include "appstate/globals.h"
+#include "platform/headless/headless_backend.h"
 #include "tests/shell/fixture.h"
 
 namespace {
 
 struct Opening {
-  const char* settings;     // the [MainWindow] section's lines
+  const char* settings;       // the [MainWindow] section's lines
   std::vector<RECT> screens;  // device pixels; empty: one of 1280 x 1024
-  int scale;                // the scale the window opens with
-  int x, y;                 // where its outer rectangle opens, logical pixels
+  int scale;                  // the scale the window opens with
+  int x, y;                   // where its outer rectangle opens, logical pixels
 };
 
 class PlacementTest : public PlayerTest, public ::testing::WithParamInterface<Opening> {};
@@ -44,7 +44,8 @@ TEST_P(PlacementTest, TheWindowOpensWhollyOnAScreen) {
   const int k = GetDisplayScale();
   bool boxOnOne = false;
   for (const RECT& s : screens)
-    boxOnOne = boxOnOne || (r.left * k >= s.left && r.top * k >= s.top && r.right * k <= s.right && r.bottom * k <= s.bottom);
+    boxOnOne =
+        boxOnOne || (r.left * k >= s.left && r.top * k >= s.top && r.right * k <= s.right && r.bottom * k <= s.bottom);
   EXPECT_TRUE(boxOnOne) << "About box " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
 }
 
@@ -53,9 +54,9 @@ TEST_P(PlacementTest, TheWindowOpensWhollyOnAScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, PlacementTest,
     ::testing::Values(
-        Opening{"WindowX=40\nWindowY=30\nScale=2\n", {}, 2, 40, 30},            // on the screen: kept
-        Opening{"WindowX=40\nWindowY=30\nScale=35\n", {}, 2, 40, 30},           // too large: cut
-        Opening{"WindowX=0\nWindowY=0\nScale=2147483647\n", {}, 2, 0, 0},       // no overflow
+        Opening{"WindowX=40\nWindowY=30\nScale=2\n", {}, 2, 40, 30},       // on the screen: kept
+        Opening{"WindowX=40\nWindowY=30\nScale=35\n", {}, 2, 40, 30},      // too large: cut
+        Opening{"WindowX=0\nWindowY=0\nScale=2147483647\n", {}, 2, 0, 0},  // no overflow
         Opening{"WindowX=30000\nWindowY=30000\nScale=1\n", {}, 1, 1280 - 482, 1024 - 298},
         Opening{"WindowX=-5000\nWindowY=100\nScale=1\n", {}, 1, 0, 100},
         Opening{"WindowX=200\nWindowY=100\nScale=2\n", {}, 2, 640 - 482, 100},  // partly off

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <thread>
 
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "game/moves.h"
 #include "game/savefile.h"
 #include "game/turns.h"
 #include "game/undo.h"
 #include "ini/ini.h"
-#include "appstate/globals.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "game/record.h"
 #include "game/undo.h"
-#include "paint/paint.h"
 #include "ini/ini.h"
-#include "appstate/globals.h"
+#include "paint/paint.h"
 #include "tests/paint/fixture.h"
 #include "tests/shell/fixture.h"
 
@@ -47,7 +47,7 @@ TEST_F(PlayerTest, APersonRollsMovesAndTheComputerAnswers) {
   // Roll until the side may move (a double or an unusable roll passes the turn).
   for (int tries = 0; tries < 20 && (save.player != 0 || save.Dice[0] == 0); ++tries) {
     desk.click(Main(), X(5), Y(1));
-    desk.advance(2000);  // the information box of a lost roll closes by itself
+    desk.advance(2000);                           // the information box of a lost roll closes by itself
     while (save.player != 0) desk.advance(2000);  // the computer plays its turn
     desk.moveTo(Main(), X(5), Y(1));
   }

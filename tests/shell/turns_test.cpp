@@ -5,11 +5,11 @@
 #include <iterator>
 #include <vector>
 
+#include "appstate/globals.h"
 #include "game/board.h"
 #include "game/turns.h"
 #include "game/undo.h"
 #include "ini/ini.h"
-#include "appstate/globals.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -69,7 +69,8 @@ TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
   std::ifstream in(folder / "replay.sav", std::ios::binary);
   const std::vector<char> played{std::istreambuf_iterator<char>(in), {}};
   const std::filesystem::path reference = std::filesystem::path(WOPPLE_TESTS) / "replay.sav";
-  if (std::getenv("WOPPLE_UPDATE_REPLAY") != nullptr) std::ofstream(reference, std::ios::binary).write(played.data(), 324);
+  if (std::getenv("WOPPLE_UPDATE_REPLAY") != nullptr)
+    std::ofstream(reference, std::ios::binary).write(played.data(), 324);
   std::ifstream ref(reference, std::ios::binary);
   const std::vector<char> expected{std::istreambuf_iterator<char>(ref), {}};
   ASSERT_EQ(played.size(), 324u);
@@ -237,12 +238,11 @@ TEST_P(HarmlessCommand, WorksWhileTheComputerMoves) {
   EXPECT_GT(save.turn, turn) << "the game goes on";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menu, HarmlessCommand,
-    ::testing::Values(HarmlessCase{"SoundFX", {VK_F10, VK_RIGHT, VK_DOWN, 'S'}},
-                      HarmlessCase{"Music", {VK_F10, VK_RIGHT, VK_DOWN, 'M'}},
-                      HarmlessCase{"Rules", {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, 'R'}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Menu, HarmlessCommand,
+                         ::testing::Values(HarmlessCase{"SoundFX", {VK_F10, VK_RIGHT, VK_DOWN, 'S'}},
+                                           HarmlessCase{"Music", {VK_F10, VK_RIGHT, VK_DOWN, 'M'}},
+                                           HarmlessCase{"Rules", {VK_F10, VK_RIGHT, VK_RIGHT, VK_DOWN, 'R'}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 

@@ -60,7 +60,8 @@ int Program(HINSTANCE instance, HINSTANCE) {
   wc.lpszClassName = "ShotStrip";
   RegisterClass(&wc);
   const int width = 480 + 2 * GetSystemMetrics(SM_CXBORDER);
-  const int height = 256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+  const int height =
+      256 + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
   captionStrip = CreateWindow("ShotStrip", "", WS_POPUP, 0, 0, 640, 24, nullptr, nullptr, instance, nullptr);
   mainWindow = CreateWindow("ShotMain", "Wopple?", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 60, 50, width, height,
                             nullptr, LoadMenu(instance, "MainMenu"), instance, nullptr);
@@ -92,10 +93,12 @@ uint32_t Mix(uint32_t a, uint32_t b, int t, int n) {
 }
 
 // White caption text, drawn through the layer's own fonts onto a hidden strip.
-void Caption(HeadlessDesktop& desk, Canvas& c, const std::string& title, int x, int y, int width, int height, bool active) {
+void Caption(HeadlessDesktop& desk, Canvas& c, const std::string& title, int x, int y, int width, int height,
+             bool active) {
   const uint32_t left = active ? 0x000080 : 0x808080, right = active ? 0x1084D0 : 0xB5B5B5;
   for (int i = 0; i < width; ++i) c.Fill(x + i, y, x + i + 1, y + height, Mix(left, right, i, width));
-  static HFONT bold = CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial");
+  static HFONT bold =
+      CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial");
   HDC dc = GetDC(captionStrip);
   RECT all{0, 0, 640, 24};
   SetBkColor(dc, RGB(0, 0, 0));
@@ -150,7 +153,8 @@ void Shot(HeadlessDesktop& desk, const std::string& path) {
     c.Fill(ox - 1, oy - 1, ox + w->width, oy + w->height, 0xFFFFFF);
     c.Fill(ox, oy, ox + w->width, oy + w->height, 0xC0C0C0);
     const int contentX = ox + w->clientLeft, contentY = oy + w->clientTop - w->menuHeight;
-    if (w->style & WS_CAPTION) Caption(desk, c, w->title, ox + 1, oy + 1, w->width - 2, contentY - oy - 2, w == GetActiveWindow());
+    if (w->style & WS_CAPTION)
+      Caption(desk, c, w->title, ox + 1, oy + 1, w->width - 2, contentY - oy - 2, w == GetActiveWindow());
     for (int y = 0; y < w->surfaceHeight; ++y)
       for (int x = 0; x < w->surfaceWidth; ++x) {
         const int cx = contentX + x, cy = contentY + y;
@@ -197,7 +201,8 @@ int Filled(HWND d, UINT msg, WPARAM wParam, LPARAM) {
         SetDlgItemText(d, 101, "Hattie");
         SetDlgItemText(d, 103, "Player #2");
         for (int id : {102, 104})
-          for (const char* t : {"Human", "Computer"}) SendDlgItemMessage(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+          for (const char* t : {"Human", "Computer"})
+            SendDlgItemMessage(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
         SendDlgItemMessage(d, 102, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Human"));
         SendDlgItemMessage(d, 104, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Computer"));
       }
@@ -304,11 +309,14 @@ int main(int argc, char** argv) {
     CloseBoxes(desk);
   }
 
-  Run(desk, [](HWND) { MessageBox(nullptr, "Unable to load specified board!", nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL); });
+  Run(desk, [](HWND) {
+    MessageBox(nullptr, "Unable to load specified board!", nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+  });
   Shot(desk, file("message-error.png"));
   CloseBoxes(desk);
   Run(desk, [](HWND w) {
-    MessageBox(w, "Current game will be lost.  Proceed?", "Start New Game", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
+    MessageBox(w, "Current game will be lost.  Proceed?", "Start New Game",
+               MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
   });
   Shot(desk, file("message-question.png"));
   CloseBoxes(desk);

@@ -35,9 +35,8 @@ TEST(WebCanvas, ComposesEnlargedLayersBottomFirst) {
     int x, y;
     uint32_t want;
   } cases[] = {
-      {0, 0, kBg},      {1, 1, 0x000001}, {2, 2, 0x000001}, {3, 1, 0x000002},
-      {1, 3, 0x000003}, {4, 4, 0x000004}, {4, 2, 0xAA0000}, {6, 2, 0xAA0000},
-      {7, 2, kBg},      {3, 2, 0x000002}, {5, 1, kBg},      {9, 5, kBg},
+      {0, 0, kBg},      {1, 1, 0x000001}, {2, 2, 0x000001}, {3, 1, 0x000002}, {1, 3, 0x000003}, {4, 4, 0x000004},
+      {4, 2, 0xAA0000}, {6, 2, 0xAA0000}, {7, 2, kBg},      {3, 2, 0x000002}, {5, 1, kBg},      {9, 5, kBg},
   };
   for (const auto& c : cases) EXPECT_EQ(f.At(c.x, c.y), c.want) << c.x << "," << c.y;
 

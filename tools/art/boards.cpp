@@ -33,19 +33,27 @@ struct Theme {
 };
 
 const Theme kWopple = {
-    {Hex(0xB88A52), Hex(0x8A5A32)}, {Hex(0xF0CF92), Hex(0xBB8450)},
-    Hex(0x24140B), Hex(0x5A3820),
-    Hex(0x7A5518), Hex(0xF4D27A),
-    Hex(0x123A24), Hex(0x2F7C4E),
+    {Hex(0xB88A52), Hex(0x8A5A32)},
+    {Hex(0xF0CF92), Hex(0xBB8450)},
+    Hex(0x24140B),
+    Hex(0x5A3820),
+    Hex(0x7A5518),
+    Hex(0xF4D27A),
+    Hex(0x123A24),
+    Hex(0x2F7C4E),
     Hex(0x2A170E),
     Tex::kWood,
 };
 
 const Theme kZek = {
-    {Hex(0x5E6E92), Hex(0x343C66)}, {Hex(0x9AAAC8), Hex(0x56608E)},
-    Hex(0x17181F), Hex(0x3A3C4C),
-    Hex(0x1F6E72), Hex(0x6FE0D8),
-    Hex(0x1A1733), Hex(0x3D3668),
+    {Hex(0x5E6E92), Hex(0x343C66)},
+    {Hex(0x9AAAC8), Hex(0x56608E)},
+    Hex(0x17181F),
+    Hex(0x3A3C4C),
+    Hex(0x1F6E72),
+    Hex(0x6FE0D8),
+    Hex(0x1A1733),
+    Hex(0x3D3668),
     Hex(0x181A26),
     Tex::kGranite,
 };
@@ -53,10 +61,14 @@ const Theme kZek = {
 // Polished marble: pale veined squares against grey-green ones, a black marble frame with
 // gilt rails and red porphyry trays.
 const Theme kMarble = {
-    {Hex(0x9A9286), Hex(0x56665E)}, {Hex(0xCCC4B6), Hex(0x7E9288)},
-    Hex(0x141517), Hex(0x3A3B40),
-    Hex(0x7A6224), Hex(0xF0D890),
-    Hex(0x4A1210), Hex(0x8E2A22),
+    {Hex(0x9A9286), Hex(0x56665E)},
+    {Hex(0xCCC4B6), Hex(0x7E9288)},
+    Hex(0x141517),
+    Hex(0x3A3B40),
+    Hex(0x7A6224),
+    Hex(0xF0D890),
+    Hex(0x4A1210),
+    Hex(0x8E2A22),
     Hex(0x121214),
     Tex::kMarble,
 };
@@ -64,45 +76,68 @@ const Theme kMarble = {
 // An airfield: concrete and asphalt squares with the runway's centre line, an olive hangar
 // frame with brass rails, grass at the ends.
 const Theme kPlanes = {
-    {Hex(0x8E908A), Hex(0x4A4E52)}, {Hex(0xBABCB4), Hex(0x70747A)},
-    Hex(0x1E2416), Hex(0x4A5636),
-    Hex(0x7A6A2A), Hex(0xE8D890),
-    Hex(0x1E4418), Hex(0x4C8A34),
+    {Hex(0x8E908A), Hex(0x4A4E52)},
+    {Hex(0xBABCB4), Hex(0x70747A)},
+    Hex(0x1E2416),
+    Hex(0x4A5636),
+    Hex(0x7A6A2A),
+    Hex(0xE8D890),
+    Hex(0x1E4418),
+    Hex(0x4C8A34),
     Hex(0x161A10),
-    Tex::kTarmac, Tex::kHull, Lanes::kRunway,
+    Tex::kTarmac,
+    Tex::kHull,
+    Lanes::kRunway,
 };
 
 // A railway: a track of sleepers and rails in every lane on light and dark ballast, the
 // frame in green locomotive paint with brass lining, brick platforms at the ends.
 const Theme kTrains = {
-    {Hex(0x968870), Hex(0x4A423A)}, {Hex(0xC4B698), Hex(0x6C6256)},
-    Hex(0x0E2418), Hex(0x245238),
-    Hex(0x8A6A22), Hex(0xF4D27A),
-    Hex(0x4A1C12), Hex(0x8A3A24),
+    {Hex(0x968870), Hex(0x4A423A)},
+    {Hex(0xC4B698), Hex(0x6C6256)},
+    Hex(0x0E2418),
+    Hex(0x245238),
+    Hex(0x8A6A22),
+    Hex(0xF4D27A),
+    Hex(0x4A1C12),
+    Hex(0x8A3A24),
     Hex(0x0C1410),
-    Tex::kBallast, Tex::kPaint, Lanes::kRails,
+    Tex::kBallast,
+    Tex::kPaint,
+    Lanes::kRails,
 };
 
 // Deep space: star fields in two depths of night, a riveted hull for the frame, glowing
 // cyan rails, violet docking bays.
 const Theme kSpace = {
-    {Hex(0x06081A), Hex(0x30246A)}, {Hex(0x141A3C), Hex(0x5A46A6)},
-    Hex(0x101218), Hex(0x3A404E),
-    Hex(0x186A80), Hex(0x8AF2FF),
-    Hex(0x1A1038), Hex(0x3E2A74),
+    {Hex(0x06081A), Hex(0x30246A)},
+    {Hex(0x141A3C), Hex(0x5A46A6)},
+    Hex(0x101218),
+    Hex(0x3A404E),
+    Hex(0x186A80),
+    Hex(0x8AF2FF),
+    Hex(0x1A1038),
+    Hex(0x3E2A74),
     Hex(0x0C0E16),
-    Tex::kNebula, Tex::kHull, Lanes::kStars,
+    Tex::kNebula,
+    Tex::kHull,
+    Lanes::kStars,
 };
 
 // A castle courtyard: limestone and slate flagstones, a dark oak frame with gilt rails,
 // royal blue banners at the ends.
 const Theme kArthur = {
-    {Hex(0x968868), Hex(0x4A505C)}, {Hex(0xC2B490), Hex(0x70768A)},
-    Hex(0x1A0E08), Hex(0x4A2C18),
-    Hex(0x8A6A1C), Hex(0xF6DC84),
-    Hex(0x101C4A), Hex(0x2A3E8C),
+    {Hex(0x968868), Hex(0x4A505C)},
+    {Hex(0xC2B490), Hex(0x70768A)},
+    Hex(0x1A0E08),
+    Hex(0x4A2C18),
+    Hex(0x8A6A1C),
+    Hex(0xF6DC84),
+    Hex(0x101C4A),
+    Hex(0x2A3E8C),
     Hex(0x160C08),
-    Tex::kFlagstone, Tex::kWood,
+    Tex::kFlagstone,
+    Tex::kWood,
 };
 
 // 0..1 grain along the lanes: long streaks and soft growth rings.
@@ -156,7 +191,8 @@ float Nebula(float x, float y, int seed) {
 
 // 0..1 dressed flagstone: a grain, pits and a few fine cracks.
 float Flagstone(float x, float y, int seed) {
-  float t = 0.5f + 0.5f * (Fbm(x / 14.0f, y / 14.0f, seed) - 0.5f) * 2 + 0.2f * (Fbm(x / 2.5f, y / 2.5f, seed + 4, 2) - 0.5f);
+  float t =
+      0.5f + 0.5f * (Fbm(x / 14.0f, y / 14.0f, seed) - 0.5f) * 2 + 0.2f * (Fbm(x / 2.5f, y / 2.5f, seed + 4, 2) - 0.5f);
   float crack = std::fabs(Fbm(x / 22.0f, y / 16.0f, seed + 7) - 0.5f);
   if (crack < 0.012f) t -= 0.35f;
   if (Hash(int(x), int(y), seed + 11) > 0.975f) t -= 0.25f;
@@ -216,8 +252,8 @@ Rgb Band(const Theme& th, float x, float y) {
 
   Rgb p;
   if (iy < 28) {
-    if (Plate(th, x, y, 3, 1, 38, 23, p) || Plate(th, x, y, 62, 1, 155, 23, p) ||
-        Plate(th, x, y, 326, 1, 419, 23, p) || Plate(th, x, y, 445, 1, 479, 23, p))
+    if (Plate(th, x, y, 3, 1, 38, 23, p) || Plate(th, x, y, 62, 1, 155, 23, p) || Plate(th, x, y, 326, 1, 419, 23, p) ||
+        Plate(th, x, y, 445, 1, 479, 23, p))
       return p;
     // The game's name, engraved in the rail metal.
     const char* title = "WOPPLE?";
@@ -263,7 +299,7 @@ Rgb Home(const Theme& th, float x, float y, int side) {
   // A chevron pointing into the board marks each home.
   float cy = 190, cx = 16;
   float ax = side == 0 ? lx - cx : cx - lx;
-  float chev = std::fabs(std::fabs(y - cy) - (6 - ax)) ;
+  float chev = std::fabs(std::fabs(y - cy) - (6 - ax));
   if (ax > -6 && ax < 6 && chev < 1.3f) felt = Mix(felt, th.railLight, 0.55f);
   return felt;
 }
@@ -306,7 +342,8 @@ Rgb Lay(const Theme& th, Rgb c, float x, float y, int lx, int ly) {
       if (Hash(gx, gy, 911) > 0.8f) {
         float sx = gx * 16 + 3 + 10 * Hash(gx, gy, 913), sy = gy * 16 + 3 + 10 * Hash(gx, gy, 917);
         float dx = std::fabs(x - sx), dy = std::fabs(y - sy);
-        float glow = std::max(0.0f, 1 - std::hypot(dx, dy) / 1.6f) + (std::min(dx, dy) < 0.5f ? std::max(0.0f, 0.6f - std::max(dx, dy) / 4) : 0);
+        float glow = std::max(0.0f, 1 - std::hypot(dx, dy) / 1.6f) +
+                     (std::min(dx, dy) < 0.5f ? std::max(0.0f, 0.6f - std::max(dx, dy) / 4) : 0);
         c = Mix(c, Hex(0xFFF6E0), Clamp01(glow));
       }
       break;
@@ -368,8 +405,10 @@ float SdEmblem(Emblem e, float dx, float dy) {
       // Seen from above, nose towards the side's goal.
       const float x = e == Emblem::kPlaneLeft ? -dx : dx;
       const float body = SdSegment(x, dy, -7, 0, 7.5f, 0, 1.5f);
-      const float wings = std::min(SdSegment(x, dy, 2, 0, -2.5f, -7.5f, 1.4f), SdSegment(x, dy, 2, 0, -2.5f, 7.5f, 1.4f));
-      const float tail = std::min(SdSegment(x, dy, -5, 0, -7.5f, -3.5f, 1.0f), SdSegment(x, dy, -5, 0, -7.5f, 3.5f, 1.0f));
+      const float wings =
+          std::min(SdSegment(x, dy, 2, 0, -2.5f, -7.5f, 1.4f), SdSegment(x, dy, 2, 0, -2.5f, 7.5f, 1.4f));
+      const float tail =
+          std::min(SdSegment(x, dy, -5, 0, -7.5f, -3.5f, 1.0f), SdSegment(x, dy, -5, 0, -7.5f, 3.5f, 1.0f));
       return std::min({body, wings, tail});
     }
     case Emblem::kWheel: {
@@ -386,8 +425,7 @@ float SdEmblem(Emblem e, float dx, float dy) {
       const float rx = dx * c + dy * s, ry = -dx * s + dy * c;
       return std::fabs(SdEllipse(rx, ry, 0, 0, 11.8f, 3.4f)) - 1.0f;
     }
-    case Emblem::kCross:
-      return std::min(SdSegment(dx, dy, 0, -7, 0, 7, 1.7f), SdSegment(dx, dy, -7, 0, 7, 0, 1.7f));
+    case Emblem::kCross: return std::min(SdSegment(dx, dy, 0, -7, 0, 7, 1.7f), SdSegment(dx, dy, -7, 0, 7, 0, 1.7f));
     case Emblem::kCrown: {
       float d = SdBox(dx, dy, -6, 1.5f, 6, 5, 0.5f);
       for (float px : {-5.5f, 0.0f, 5.5f}) {
@@ -419,7 +457,8 @@ Canvas Stone(const StoneLook& s, int seed) {
              float m = Fbm(x / 5.0f + Fbm(x / 7, y / 7, seed) * 1.5f, y / 5.0f, seed + 2);
              base = base * (1 - s.swirl * 0.5f + s.swirl * m);
            }
-           if (s.bands > 0) base = base * (1 - s.bands * 0.5f + s.bands * 0.5f * std::sin(dy * 1.3f + 2 * Fbm(x / 4, y / 4, seed)));
+           if (s.bands > 0)
+             base = base * (1 - s.bands * 0.5f + s.bands * 0.5f * std::sin(dy * 1.3f + 2 * Fbm(x / 4, y / 4, seed)));
            if (s.emblem != Emblem::kNone) {
              // Coverage from four points inside the pixel keeps the small mark smooth.
              float cover = 0;
@@ -516,18 +555,21 @@ std::vector<Resource> MakeBoardsStonesDice() {
   // The full-colour themes share one plan: board 10-137, stones 138-168 and 169-199.
   const FullTheme themes[] = {
       {"WOPPLE", kWopple, {{Hex(0x9A1028), Hex(0x30040A), 0.9f, 0.25f}, {Hex(0x5A9AFF), Hex(0x07143C), 0.9f, 0.25f}}},
-      {"MARBLE", kMarble,
-       {{Hex(0x2C2A32), Hex(0x060608), 1.0f, 0.7f}, {Hex(0xFAF4E8), Hex(0x4A4036), 0.8f, 0.3f}}},
-      {"PLANES", kPlanes,
+      {"MARBLE", kMarble, {{Hex(0x2C2A32), Hex(0x060608), 1.0f, 0.7f}, {Hex(0xFAF4E8), Hex(0x4A4036), 0.8f, 0.3f}}},
+      {"PLANES",
+       kPlanes,
        {{Hex(0xFFD84A), Hex(0x3A2A06), 0.7f, 0.0f, Emblem::kPlaneRight, Hex(0x1A2450)},
         {Hex(0x1C2A66), Hex(0x04081C), 0.7f, 0.0f, Emblem::kPlaneLeft, Hex(0xF4F4F0)}}},
-      {"TRAINS", kTrains,
+      {"TRAINS",
+       kTrains,
        {{Hex(0x5E0C18), Hex(0x1C0206), 0.8f, 0.0f, Emblem::kWheel, Hex(0xB08838)},
         {Hex(0xFFE48A), Hex(0x3A2A08), 0.8f, 0.0f, Emblem::kWheel, Hex(0x8A6420)}}},
-      {"SPACE", kSpace,
+      {"SPACE",
+       kSpace,
        {{Hex(0xFFF0B8), Hex(0xB07020), 0.5f, 0.0f, Emblem::kNone, {}, 0.22f},
         {Hex(0x1A3C86), Hex(0x4AA8D0), 0.6f, 0.0f, Emblem::kRing, Hex(0x9ADCF4)}}},
-      {"FANTASY", kArthur,
+      {"FANTASY",
+       kArthur,
        {{Hex(0xE4E8EE), Hex(0x30343C), 1.0f, 0.0f, Emblem::kCross, Hex(0xC01828)},
         {Hex(0x2A2478), Hex(0x0A0824), 0.8f, 0.0f, Emblem::kCrown, Hex(0xF0C840)}}},
   };

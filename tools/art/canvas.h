@@ -13,9 +13,7 @@ struct Rgb {
 inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 inline Rgb Mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
-inline Rgb Hex(uint32_t v) {
-  return {float((v >> 16) & 255), float((v >> 8) & 255), float(v & 255)};
-}
+inline Rgb Hex(uint32_t v) { return {float((v >> 16) & 255), float((v >> 8) & 255), float(v & 255)}; }
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Smooth(float e0, float e1, float x) {
   float t = Clamp01((x - e0) / (e1 - e0));

@@ -61,8 +61,7 @@ struct Cursor {
 bool InPolygon(float x, float y, const std::vector<std::array<float, 2>>& p) {
   bool in = false;
   for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-    if ((p[i][1] > y) != (p[j][1] > y) &&
-        x < (p[j][0] - p[i][0]) * (y - p[i][1]) / (p[j][1] - p[i][1]) + p[i][0])
+    if ((p[i][1] > y) != (p[j][1] > y) && x < (p[j][0] - p[i][0]) * (y - p[i][1]) / (p[j][1] - p[i][1]) + p[i][0])
       in = !in;
   }
   return in;
@@ -94,8 +93,8 @@ Cursor Dice() {
 
 Cursor Arrow() {
   Cursor c;
-  const std::vector<std::array<float, 2>> arrow = {
-      {1, 1}, {1, 22}, {6, 17}, {10, 26}, {13.5f, 24.5f}, {9.5f, 16}, {16.5f, 16}};
+  const std::vector<std::array<float, 2>> arrow = {{1, 1},         {1, 22},    {6, 17},    {10, 26},
+                                                   {13.5f, 24.5f}, {9.5f, 16}, {16.5f, 16}};
   c.Shape([&](float x, float y) { return InPolygon(x, y, arrow) ? -1.0f : 1.0f; }, 0);
   c.Edge();
   return c;
@@ -105,13 +104,13 @@ Cursor Hand() {
   Cursor c;
   c.Shape(
       [](float x, float y) {
-        float d = SdBox(x, y, 5, 1, 9, 17, 2);                           // index finger
-        d = std::min(d, SdBox(x, y, 9, 8, 13, 18, 2));                   // middle
-        d = std::min(d, SdBox(x, y, 13, 9, 17, 18, 2));                  // ring
-        d = std::min(d, SdBox(x, y, 17, 11, 21, 19, 2));                 // little finger
-        d = std::min(d, SdBox(x, y, 5, 15, 21, 27, 3.5f));               // palm
+        float d = SdBox(x, y, 5, 1, 9, 17, 2);                             // index finger
+        d = std::min(d, SdBox(x, y, 9, 8, 13, 18, 2));                     // middle
+        d = std::min(d, SdBox(x, y, 13, 9, 17, 18, 2));                    // ring
+        d = std::min(d, SdBox(x, y, 17, 11, 21, 19, 2));                   // little finger
+        d = std::min(d, SdBox(x, y, 5, 15, 21, 27, 3.5f));                 // palm
         d = std::min(d, SdSegment(x, y, 6.5f, 21.5f, 2.8f, 14.5f, 2.2f));  // thumb
-        d = std::min(d, SdBox(x, y, 7, 26, 20, 31, 0.5f));               // cuff
+        d = std::min(d, SdBox(x, y, 7, 26, 20, 31, 0.5f));                 // cuff
         return d > 0 ? 1.0f : -1.0f;
       },
       0);

@@ -97,13 +97,13 @@ Sample Scene(float x, float y) {
   (void)bottom;
   if (hit) s = Over(s, face);
   // Dark edges of the cube.
-  float edge = std::min({SdSegment(x, y, top.x, top.y, left.x, left.y, 0), SdSegment(x, y, top.x, top.y, right.x, right.y, 0),
-                         SdSegment(x, y, left.x, left.y, c.x, c.y, 0), SdSegment(x, y, right.x, right.y, c.x, c.y, 0),
-                         SdSegment(x, y, c.x, c.y, bottom.x, bottom.y, 0),
-                         SdSegment(x, y, left.x, left.y, left.x, left.y + e, 0),
-                         SdSegment(x, y, right.x, right.y, right.x, right.y + e, 0),
-                         SdSegment(x, y, left.x, left.y + e, bottom.x, bottom.y, 0),
-                         SdSegment(x, y, right.x, right.y + e, bottom.x, bottom.y, 0)});
+  float edge = std::min(
+      {SdSegment(x, y, top.x, top.y, left.x, left.y, 0), SdSegment(x, y, top.x, top.y, right.x, right.y, 0),
+       SdSegment(x, y, left.x, left.y, c.x, c.y, 0), SdSegment(x, y, right.x, right.y, c.x, c.y, 0),
+       SdSegment(x, y, c.x, c.y, bottom.x, bottom.y, 0), SdSegment(x, y, left.x, left.y, left.x, left.y + e, 0),
+       SdSegment(x, y, right.x, right.y, right.x, right.y + e, 0),
+       SdSegment(x, y, left.x, left.y + e, bottom.x, bottom.y, 0),
+       SdSegment(x, y, right.x, right.y + e, bottom.x, bottom.y, 0)});
   if (edge < 2.2f) s = Over(s, kInk);
 
   // The tune: notes rising from the lips towards the name.

@@ -170,8 +170,7 @@ int main(int argc, char** argv) {
   }
   out << "}  // namespace\n\nconst ResourceEntry kTextResourceTable[] = {\n";
   for (size_t i = 0; i < blocks.size(); ++i)
-    out << "    {\"" << blocks[i].type << "\", \"" << blocks[i].name << "\", t" << i << ", sizeof t" << i
-        << " - 1},\n";
+    out << "    {\"" << blocks[i].type << "\", \"" << blocks[i].name << "\", t" << i << ", sizeof t" << i << " - 1},\n";
   out << "};\nconst size_t kTextResourceTableSize = " << blocks.size() << ";\n";
   std::ofstream file(argv[2], std::ios::binary);
   file << out.str();

@@ -7,5 +7,4 @@
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
 // channels 3: RGB; 4: RGBA.
-bool WritePngChannels(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
-                      int channels);
+bool WritePngChannels(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels, int channels);

@@ -50,8 +50,7 @@ struct Sheet {
       for (int gy = 0; gy < 7; ++gy)
         for (int gx = 0; gx < 5; ++gx)
           if (GlyphBit(s[i], gx, gy))
-            Fill(x + (int(i) * 6 + gx) * cell, y + gy * cell, x + (int(i) * 6 + gx + 1) * cell,
-                 y + (gy + 1) * cell, c);
+            Fill(x + (int(i) * 6 + gx) * cell, y + gy * cell, x + (int(i) * 6 + gx + 1) * cell, y + (gy + 1) * cell, c);
   }
 };
 
@@ -214,7 +213,8 @@ int main(int argc, char** argv) {
       std::string name = std::string(key) + char('0' + side);
       small(name, 32, 32, [&](int px, int py) { Blit(s, Bitmap(name.c_str()), PaletteOf(Bitmap(key)), px, py, true); });
     }
-  small("DICE on ZEK", 224, 32, [&](int px, int py) { Blit(s, Bitmap("DICE"), PaletteOf(Bitmap("ZEK")), px, py, true); });
+  small("DICE on ZEK", 224, 32,
+        [&](int px, int py) { Blit(s, Bitmap("DICE"), PaletteOf(Bitmap("ZEK")), px, py, true); });
   small("DICE on SPACE", 224, 32,
         [&](int px, int py) { Blit(s, Bitmap("DICE"), PaletteOf(Bitmap("SPACE")), px, py, true); });
   for (const char* name : {"curNo", "curDie", "curMove", "curPoint", "curThink"})

@@ -125,10 +125,8 @@ Sound PickUp(int theme) {
 Sound PutDown(int theme) {
   Sound s(0.25);
   Rng rng(0x9D00 + theme);
-  if (theme == 0)
-    WoodKnock(s, rng, 0.002, 1.0, 1.0);
-  else
-    StoneClack(s, rng, 0.002, 1.0, 1.0);
+  if (theme == 0) WoodKnock(s, rng, 0.002, 1.0, 1.0);
+  else StoneClack(s, rng, 0.002, 1.0, 1.0);
   return s;
 }
 

@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
     wav("CANCEL" + n, ThemedEffect(theme, BoardFx::kCancel), 0.5 * k);
     wav("SCORE" + n, ThemedEffect(theme, BoardFx::kScore), 0.7 * k);
   }
-  for (int song = 0; song <= 6; ++song)
-    ok = WriteSong(song, dir + "SONG" + std::to_string(song) + ".MID") && ok;
+  for (int song = 0; song <= 6; ++song) ok = WriteSong(song, dir + "SONG" + std::to_string(song) + ".MID") && ok;
   if (!ok) std::fprintf(stderr, "%s: could not write into %s\n", argv[0], argv[1]);
   return ok ? 0 : 1;
 }

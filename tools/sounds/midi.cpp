@@ -50,8 +50,9 @@ void Track::Note(int ch, int key, int velocity, uint32_t tick, uint32_t length) 
 
 std::vector<uint8_t> Track::Encode(uint32_t endTick) const {
   std::vector<Event> sorted = events_;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Event& a, const Event& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+  });
   std::vector<uint8_t> body;
   uint32_t now = 0;
   for (const Event& e : sorted) {

@@ -13,8 +13,8 @@ constexpr uint32_t kBar = 8 * kEighth;
 constexpr int kDrums = 9;
 
 // General MIDI drum keys.
-constexpr int kKick = 36, kSideStick = 37, kSnare = 38, kClosedHat = 42, kOpenHat = 46, kCrash = 49,
-              kRide = 51, kLowTom = 45, kMidTom = 47, kHighTom = 50, kShaker = 70;
+constexpr int kKick = 36, kSideStick = 37, kSnare = 38, kClosedHat = 42, kOpenHat = 46, kCrash = 49, kRide = 51,
+              kLowTom = 45, kMidTom = 47, kHighTom = 50, kShaker = 70;
 
 // One bar's chords: "C" or "F|G" (two halves).
 std::vector<std::string> Halves(const std::string& bar) {
@@ -53,19 +53,40 @@ const char* const kSong0Chords =
 
 const char* const kSong0Melody[] = {
     // A
-    "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2", "a5:2 g5:1 e5:1 c5:2 e5:2", "f5:1 a5:1 c6:2 a5:1 f5:1 a5:2",
-    "g5:3 f5:1 e5:2 d5:2", "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2", "e6:2 d6:1 c6:1 a5:2 c6:2", "a5:2 c6:2 b5:2 d6:2",
+    "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2",
+    "a5:2 g5:1 e5:1 c5:2 e5:2",
+    "f5:1 a5:1 c6:2 a5:1 f5:1 a5:2",
+    "g5:3 f5:1 e5:2 d5:2",
+    "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2",
+    "e6:2 d6:1 c6:1 a5:2 c6:2",
+    "a5:2 c6:2 b5:2 d6:2",
     "c6:6 -:2",
     // A'
-    "g5:1 g5:1 e5:1 g5:1 c6:2 g5:2", "a5:1 c6:1 e6:2 c6:2 a5:2", "f5:2 a5:1 c6:1 f6:2 e6:1 d6:1",
-    "d6:2 b5:2 g5:2 b5:2", "e5:1 g5:1 b5:2 g5:1 b5:1 e6:2", "c6:2 b5:1 a5:1 e5:2 a5:2", "f5:2 a5:2 g5:2 b5:2",
+    "g5:1 g5:1 e5:1 g5:1 c6:2 g5:2",
+    "a5:1 c6:1 e6:2 c6:2 a5:2",
+    "f5:2 a5:1 c6:1 f6:2 e6:1 d6:1",
+    "d6:2 b5:2 g5:2 b5:2",
+    "e5:1 g5:1 b5:2 g5:1 b5:1 e6:2",
+    "c6:2 b5:1 a5:1 e5:2 a5:2",
+    "f5:2 a5:2 g5:2 b5:2",
     "c6:4 g5:2 e5:2",
     // B
-    "a4:3 c5:1 f5:4", "g5:2 f5:1 e5:1 d5:4", "e5:3 g5:1 b5:4", "a5:2 g5:1 e5:1 c5:4", "f5:1 g5:1 a5:2 c6:2 a5:2",
-    "b5:2 a5:1 g5:1 d6:4", "d6:2 c6:1 a5:1 f5:2 a5:2", "g5:2 a5:1 b5:1 d6:2 b5:2",
+    "a4:3 c5:1 f5:4",
+    "g5:2 f5:1 e5:1 d5:4",
+    "e5:3 g5:1 b5:4",
+    "a5:2 g5:1 e5:1 c5:4",
+    "f5:1 g5:1 a5:2 c6:2 a5:2",
+    "b5:2 a5:1 g5:1 d6:4",
+    "d6:2 c6:1 a5:1 f5:2 a5:2",
+    "g5:2 a5:1 b5:1 d6:2 b5:2",
     // A
-    "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2", "a5:2 g5:1 e5:1 c5:2 e5:2", "f5:1 a5:1 c6:2 a5:1 f5:1 a5:2",
-    "g5:3 f5:1 e5:2 d5:2", "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2", "e6:2 d6:1 c6:1 a5:2 c6:2", "a5:2 c6:2 b5:2 d6:2",
+    "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2",
+    "a5:2 g5:1 e5:1 c5:2 e5:2",
+    "f5:1 a5:1 c6:2 a5:1 f5:1 a5:2",
+    "g5:3 f5:1 e5:2 d5:2",
+    "c5:1 e5:1 g5:2 e5:1 g5:1 c6:2",
+    "e6:2 d6:1 c6:1 a5:2 c6:2",
+    "a5:2 c6:2 b5:2 d6:2",
     "c6:2 g5:2 e5:2 d5:2",
 };
 
@@ -78,14 +99,32 @@ const char* const kSong1Chords =
 
 const char* const kSong1Melody[] = {
     // A
-    "d5:3 e5:1 f5:2 a5:2", "bb5:3 a5:1 f5:4", "g5:2 e5:1 c5:1 e5:2 g5:2", "a5:6 -:2", "d5:3 e5:1 f5:2 a5:2",
-    "d6:3 c6:1 bb5:2 f5:2", "g5:2 bb5:2 a5:1 g5:1 f5:2", "e5:4 c#5:2 e5:2",
+    "d5:3 e5:1 f5:2 a5:2",
+    "bb5:3 a5:1 f5:4",
+    "g5:2 e5:1 c5:1 e5:2 g5:2",
+    "a5:6 -:2",
+    "d5:3 e5:1 f5:2 a5:2",
+    "d6:3 c6:1 bb5:2 f5:2",
+    "g5:2 bb5:2 a5:1 g5:1 f5:2",
+    "e5:4 c#5:2 e5:2",
     // B
-    "f5:2 a5:2 c6:4", "e6:2 d6:1 c6:1 g5:4", "a5:2 f5:1 a5:1 d6:4", "d6:1 c6:1 bb5:2 f5:4",
-    "g5:2 bb5:1 d6:1 g6:2 f6:2", "f6:2 e6:1 d6:1 a5:4", "bb5:2 a5:1 g5:1 d5:2 g5:2", "a5:4 e5:2 c#5:2",
+    "f5:2 a5:2 c6:4",
+    "e6:2 d6:1 c6:1 g5:4",
+    "a5:2 f5:1 a5:1 d6:4",
+    "d6:1 c6:1 bb5:2 f5:4",
+    "g5:2 bb5:1 d6:1 g6:2 f6:2",
+    "f6:2 e6:1 d6:1 a5:4",
+    "bb5:2 a5:1 g5:1 d5:2 g5:2",
+    "a5:4 e5:2 c#5:2",
     // A'
-    "d5:3 e5:1 f5:2 a5:2", "bb5:3 a5:1 f5:4", "g5:2 e5:1 c5:1 e5:2 g5:2", "a5:2 c6:2 e6:4",
-    "f6:3 e6:1 d6:2 a5:2", "bb5:2 d6:2 f6:4", "e6:2 d6:1 bb5:1 g5:2 bb5:2", "a5:6 e5:1 c#5:1",
+    "d5:3 e5:1 f5:2 a5:2",
+    "bb5:3 a5:1 f5:4",
+    "g5:2 e5:1 c5:1 e5:2 g5:2",
+    "a5:2 c6:2 e6:4",
+    "f6:3 e6:1 d6:2 a5:2",
+    "bb5:2 d6:2 f6:4",
+    "e6:2 d6:1 bb5:1 g5:2 bb5:2",
+    "a5:6 e5:1 c#5:1",
 };
 
 }  // namespace
@@ -125,7 +164,8 @@ bool WriteSong0(const std::string& path) {
     if (b % 4 == 1) drums.Note(kDrums, kOpenHat, 60, at + 7 * kEighth, kEighth);
     if (fill) {  // the last beat rolls down the toms into the next section
       const int toms[] = {kHighTom, kMidTom, kLowTom, kSnare};
-      for (int i = 0; i < 4; ++i) drums.Note(kDrums, toms[i], 80 + 5 * i, at + 6 * kEighth + i * kEighth / 2, kEighth / 2);
+      for (int i = 0; i < 4; ++i)
+        drums.Note(kDrums, toms[i], 80 + 5 * i, at + 6 * kEighth + i * kEighth / 2, kEighth / 2);
     }
   }
   return WriteMidi(path, {lead, bass, keys, drums}, 132, static_cast<uint32_t>(bars.size()) * kBar);
@@ -163,11 +203,13 @@ bool WriteSong1(const std::string& path) {
     drums.Note(kDrums, kSideStick, 66, at + 6 * kEighth, kEighth);
     for (int e = 0; e < 8; ++e) {
       drums.Note(kDrums, kClosedHat, e % 2 == 0 ? 48 : 34, at + static_cast<uint32_t>(e) * kEighth, kEighth / 2);
-      drums.Note(kDrums, kShaker, 30 + (e % 2) * 14, at + static_cast<uint32_t>(e) * kEighth + kEighth / 2, kEighth / 2);
+      drums.Note(kDrums, kShaker, 30 + (e % 2) * 14, at + static_cast<uint32_t>(e) * kEighth + kEighth / 2,
+                 kEighth / 2);
     }
     if (b % 8 == 0) drums.Note(kDrums, kRide, 64, at, kBar / 2);
     if (b % 8 == 7)  // a snare swell leads into the next section
-      for (int i = 0; i < 4; ++i) drums.Note(kDrums, kSnare, 40 + 12 * i, at + 6 * kEighth + i * kEighth / 2, kEighth / 2);
+      for (int i = 0; i < 4; ++i)
+        drums.Note(kDrums, kSnare, 40 + 12 * i, at + 6 * kEighth + i * kEighth / 2, kEighth / 2);
   }
   return WriteMidi(path, {flute, vibes, strings, bass, drums}, 96, static_cast<uint32_t>(bars.size()) * kBar);
 }
@@ -227,11 +269,14 @@ void Accompany(Style style, Band& b, size_t bar, const std::vector<std::string>&
       // Brass stabs on two and the "and" of four, a walking bass, ride and hi-hat.
       for (int e : {2, 7}) {
         const Chord c = chordAt(e);
-        for (int tone : {0, c.third, c.fifth, 10}) b.chords.Note(1, 58 + (c.root + tone) % 12, e == 2 ? 70 : 62, t(e), kEighth);
+        for (int tone : {0, c.third, c.fifth, 10})
+          b.chords.Note(1, 58 + (c.root + tone) % 12, e == 2 ? 70 : 62, t(e), kEighth);
       }
       // Root, third, the second chord's fifth, and a semitone under its root.
       const int walk[] = {c0.root, c0.root + c0.third, c1.root + 7, c1.root + 11};
-      for (int q = 0; q < 4; ++q) b.bass.Note(3, 36 + walk[q] % 12 + (walk[q] % 12 < 4 ? 12 : 0), q == 0 ? 96 : 82, t(2 * q), 2 * kEighth * 9 / 10);
+      for (int q = 0; q < 4; ++q)
+        b.bass.Note(3, 36 + walk[q] % 12 + (walk[q] % 12 < 4 ? 12 : 0), q == 0 ? 96 : 82, t(2 * q),
+                    2 * kEighth * 9 / 10);
       for (int q = 0; q < 4; ++q) {
         b.drums.Note(kDrums, kRide, q % 2 ? 70 : 60, t(2 * q), kEighth);
         if (q % 2 == 1) {
@@ -252,7 +297,8 @@ void Accompany(Style style, Band& b, size_t bar, const std::vector<std::string>&
         const int step = boogie[e] == 4 ? c.third : boogie[e];
         b.bass.Note(3, 40 + (c.root + 8) % 12 + step, e % 2 == 0 ? 96 : 80, t(e), kEighth * 8 / 10);
         if (e % 2 == 1)
-          for (int tone : {0, c.third, c.fifth}) b.chords.Note(1, 57 + (c.root + tone + 3) % 12, 58, t(e), kEighth * 6 / 10);
+          for (int tone : {0, c.third, c.fifth})
+            b.chords.Note(1, 57 + (c.root + tone + 3) % 12, 58, t(e), kEighth * 6 / 10);
         b.drums.Note(kDrums, kSnare, e % 4 == 2 ? 84 : 44, t(e), kEighth / 2);
       }
       b.drums.Note(kDrums, kKick, 96, t(0), kEighth);
@@ -265,7 +311,8 @@ void Accompany(Style style, Band& b, size_t bar, const std::vector<std::string>&
       // A pad holds the chord, the bass pulses in octaves, a bell arpeggio sparkles above.
       for (int h = 0; h < 2; ++h) {
         const Chord c = h == 0 ? c0 : c1;
-        for (int tone : {0, c.third, c.fifth}) b.chords.Note(1, 54 + (c.root + 6 + tone) % 12, 56, t(4 * h), 4 * kEighth);
+        for (int tone : {0, c.third, c.fifth})
+          b.chords.Note(1, 54 + (c.root + 6 + tone) % 12, 56, t(4 * h), 4 * kEighth);
       }
       for (int e = 0; e < 8; ++e) {
         const Chord c = chordAt(e);
@@ -325,87 +372,125 @@ bool WritePlanned(const SongPlan& plan, const std::string& path) {
 
 // Marble: a stately dance in G major for harpsichord and strings, 84 beats a minute, 24 bars.
 SongPlan Song2() {
-  const std::vector<std::string> a = {"g5:2 b5:1 a5:1 g5:2 d5:2",     "f#5:2 a5:1 g5:1 f#5:2 d5:2",
+  const std::vector<std::string> a = {"g5:2 b5:1 a5:1 g5:2 d5:2",       "f#5:2 a5:1 g5:1 f#5:2 d5:2",
                                       "e5:1 f#5:1 g5:1 a5:1 b5:2 g5:2", "c6:3 b5:1 a5:2 g5:2",
                                       "b5:2 d6:1 c6:1 b5:2 g5:2",       "a5:1 b5:1 c6:1 a5:1 e5:2 a5:2"};
-  const std::vector<std::string> b = {"e5:2 g5:1 c6:1 e6:2 c6:2", "d6:2 b5:1 g5:1 d5:2 g5:2",
-                                      "c6:2 a5:1 e5:1 a5:2 c6:2", "b5:3 a5:1 g5:2 e5:2",
-                                      "e5:1 f#5:1 g5:1 a5:1 g5:2 e5:2", "d5:2 g5:1 b5:1 d6:4",
-                                      "c6:2 b5:1 a5:1 f#5:2 a5:2", "a5:4 f#5:2 d5:2"};
-  return {2, 84, Style::kBaroque,
-          "G D Em C G Am D G "
-          "C G Am Em C G Am|D D "
-          "G D Em C G Am C|D G",
-          Join({a, {"f#5:2 e5:1 f#5:1 a5:2 f#5:2", "g5:6 -:2"}, b, a, {"e5:2 g5:1 c6:1 a5:2 f#5:2", "g5:4 d5:2 f#5:2"}}),
-          6, 100, 80, 0.9};
+  const std::vector<std::string> b = {
+      "e5:2 g5:1 c6:1 e6:2 c6:2",       "d6:2 b5:1 g5:1 d5:2 g5:2", "c6:2 a5:1 e5:1 a5:2 c6:2",  "b5:3 a5:1 g5:2 e5:2",
+      "e5:1 f#5:1 g5:1 a5:1 g5:2 e5:2", "d5:2 g5:1 b5:1 d6:4",      "c6:2 b5:1 a5:1 f#5:2 a5:2", "a5:4 f#5:2 d5:2"};
+  return {
+      2,
+      84,
+      Style::kBaroque,
+      "G D Em C G Am D G "
+      "C G Am Em C G Am|D D "
+      "G D Em C G Am C|D G",
+      Join({a, {"f#5:2 e5:1 f#5:1 a5:2 f#5:2", "g5:6 -:2"}, b, a, {"e5:2 g5:1 c6:1 a5:2 f#5:2", "g5:4 d5:2 f#5:2"}}),
+      6,
+      100,
+      80,
+      0.9};
 }
 
 // Planes: a swing tune in B flat for trumpet and a brass section, 140 beats a minute, 32 bars.
 SongPlan Song3() {
-  const std::vector<std::string> a = {"d5:1 f5:1 bb5:2 a5:1 f5:1 d5:2", "g5:3 f5:1 d5:2 bb4:2",
+  const std::vector<std::string> a = {"d5:1 f5:1 bb5:2 a5:1 f5:1 d5:2",  "g5:3 f5:1 d5:2 bb4:2",
                                       "c5:1 eb5:1 g5:2 f5:1 eb5:1 c5:2", "f5:2 a5:2 c6:2 a5:2",
                                       "bb5:2 a5:1 bb5:1 d6:2 bb5:2",     "g5:1 a5:1 bb5:1 g5:1 d5:4"};
-  const std::vector<std::string> bridge = {"g5:2 bb5:1 g5:1 eb5:4",  "f5:1 g5:1 bb5:2 c6:2 bb5:2", "f5:2 d5:1 f5:1 bb5:4",
-                                           "a5:1 bb5:1 d6:2 c6:2 bb5:2", "e5:2 g5:1 e5:1 c5:4",   "g5:1 a5:1 c6:2 bb5:2 g5:2",
-                                           "a5:2 f5:1 a5:1 c6:4",    "c6:2 a5:2 eb5:2 c5:2"};
-  return {3, 140, Style::kSwing,
+  const std::vector<std::string> bridge = {
+      "g5:2 bb5:1 g5:1 eb5:4", "f5:1 g5:1 bb5:2 c6:2 bb5:2", "f5:2 d5:1 f5:1 bb5:4", "a5:1 bb5:1 d6:2 c6:2 bb5:2",
+      "e5:2 g5:1 e5:1 c5:4",   "g5:1 a5:1 c6:2 bb5:2 g5:2",  "a5:2 f5:1 a5:1 c6:4",  "c6:2 a5:2 eb5:2 c5:2"};
+  return {3,
+          140,
+          Style::kSwing,
           "Bb Gm Cm F Bb Gm Cm|F Bb "
           "Bb Gm Cm F Bb Gm Cm|F Bb "
           "Eb Eb Bb Bb C C F F "
           "Bb Gm Cm F Bb Gm Cm|F Bb",
-          Join({a, {"eb5:2 g5:2 f5:2 a5:2", "bb5:4 -:4"}, a, {"c6:2 bb5:1 a5:1 g5:2 a5:2", "bb5:6 -:2"}, bridge, a,
+          Join({a,
+                {"eb5:2 g5:2 f5:2 a5:2", "bb5:4 -:4"},
+                a,
+                {"c6:2 bb5:1 a5:1 g5:2 a5:2", "bb5:6 -:2"},
+                bridge,
+                a,
                 {"eb5:2 g5:2 f5:2 a5:2", "bb5:4 f5:2 d5:2"}}),
-          56, 96, 88, 0.8};
+          56,
+          96,
+          88,
+          0.8};
 }
 
 // Trains: a boogie in A major for harmonica and steel guitar on the train beat, 150 beats
 // a minute, 32 bars.
 SongPlan Song4() {
-  const std::vector<std::string> tune = {
-      "a5:1 c#6:1 e6:2 c#6:1 a5:1 e5:2", "a5:2 b5:1 c#6:1 b5:2 a5:2",     "d6:1 c#6:1 a5:1 f#5:1 a5:2 d6:2",
-      "c#6:3 b5:1 a5:4",                 "f#5:1 a5:1 d6:2 f#6:2 d6:2",     "e6:2 d6:1 b5:1 a5:2 f#5:2",
-      "e5:1 a5:1 c#6:2 e6:2 c#6:2",      "a5:6 -:2",                       "b5:1 d6:1 e6:2 g#5:2 b5:2",
-      "a5:2 f#5:1 a5:1 d6:4",            "c#6:2 a5:1 c#6:1 e6:2 a5:2",     "e6:1 d6:1 c#6:1 b5:1 a5:4",
-      "f#5:2 a5:2 d6:2 f#5:2",           "g#5:2 b5:2 e6:2 d6:2"};
-  return {4, 150, Style::kBoogie,
+  const std::vector<std::string> tune = {"a5:1 c#6:1 e6:2 c#6:1 a5:1 e5:2", "a5:2 b5:1 c#6:1 b5:2 a5:2",
+                                         "d6:1 c#6:1 a5:1 f#5:1 a5:2 d6:2", "c#6:3 b5:1 a5:4",
+                                         "f#5:1 a5:1 d6:2 f#6:2 d6:2",      "e6:2 d6:1 b5:1 a5:2 f#5:2",
+                                         "e5:1 a5:1 c#6:2 e6:2 c#6:2",      "a5:6 -:2",
+                                         "b5:1 d6:1 e6:2 g#5:2 b5:2",       "a5:2 f#5:1 a5:1 d6:4",
+                                         "c#6:2 a5:1 c#6:1 e6:2 a5:2",      "e6:1 d6:1 c#6:1 b5:1 a5:4",
+                                         "f#5:2 a5:2 d6:2 f#5:2",           "g#5:2 b5:2 e6:2 d6:2"};
+  return {4,
+          150,
+          Style::kBoogie,
           "A A D A D D A A E D A A D E A E "
           "A A D A D D A A E D A A D E A E",
-          Join({tune, {"c#6:2 e6:1 c#6:1 a5:4", "b5:2 g#5:1 b5:1 e5:4"}, tune,
+          Join({tune,
+                {"c#6:2 e6:1 c#6:1 a5:4", "b5:2 g#5:1 b5:1 e5:4"},
+                tune,
                 {"c#6:2 b5:1 c#6:1 a5:4", "e5:2 g#5:2 b5:2 d6:2"}}),
-          22, 92, 84, 0.75};
+          22,
+          92,
+          84,
+          0.75};
 }
 
 // Space: F sharp minor on a saw-tooth lead, a warm pad and a pulsing synth bass, 110 beats
 // a minute, 24 bars.
 SongPlan Song5() {
-  const std::vector<std::string> a = {"f#5:3 a5:1 c#6:2 a5:2",    "f#6:2 e6:1 d6:1 a5:4",
-                                      "e5:1 a5:1 c#6:2 e6:2 c#6:2", "b5:3 g#5:1 e5:4",
-                                      "c#6:1 f#6:1 c#6:1 a5:1 f#5:2 a5:2", "d6:2 f#6:2 e6:2 d6:2"};
-  const std::vector<std::string> b = {"d6:2 c#6:1 b5:1 f#5:4", "a5:2 d6:1 f#6:1 a6:4", "f#6:2 e6:1 c#6:1 a5:4",
-                                      "e5:2 a5:2 c#6:2 e6:2",  "f#6:3 e6:1 d6:2 b5:2", "a5:2 f#5:1 a5:1 d6:4",
-                                      "b5:1 c#6:1 e6:2 g#6:2 e6:2", "e6:6 -:2"};
-  return {5, 110, Style::kSynth,
-          "F#m D A E F#m D E E "
-          "Bm D F#m A Bm D E E "
-          "F#m D A E F#m D E F#m",
-          Join({a, {"e6:3 d6:1 c#6:2 b5:2", "g#5:4 b5:2 e5:2"}, b, a, {"e6:2 c#6:1 b5:1 g#5:2 b5:2", "a5:2 g#5:2 f#5:4"}}),
-          81, 84, 84, 0.85};
+  const std::vector<std::string> a = {"f#5:3 a5:1 c#6:2 a5:2",
+                                      "f#6:2 e6:1 d6:1 a5:4",
+                                      "e5:1 a5:1 c#6:2 e6:2 c#6:2",
+                                      "b5:3 g#5:1 e5:4",
+                                      "c#6:1 f#6:1 c#6:1 a5:1 f#5:2 a5:2",
+                                      "d6:2 f#6:2 e6:2 d6:2"};
+  const std::vector<std::string> b = {
+      "d6:2 c#6:1 b5:1 f#5:4", "a5:2 d6:1 f#6:1 a6:4", "f#6:2 e6:1 c#6:1 a5:4",      "e5:2 a5:2 c#6:2 e6:2",
+      "f#6:3 e6:1 d6:2 b5:2",  "a5:2 f#5:1 a5:1 d6:4", "b5:1 c#6:1 e6:2 g#6:2 e6:2", "e6:6 -:2"};
+  return {
+      5,
+      110,
+      Style::kSynth,
+      "F#m D A E F#m D E E "
+      "Bm D F#m A Bm D E E "
+      "F#m D A E F#m D E F#m",
+      Join({a, {"e6:3 d6:1 c#6:2 b5:2", "g#5:4 b5:2 e5:2"}, b, a, {"e6:2 c#6:1 b5:1 g#5:2 b5:2", "a5:2 g#5:2 f#5:4"}}),
+      81,
+      84,
+      84,
+      0.85};
 }
 
 // Arthur: a minstrel's air in E minor for recorder and a lute-like guitar, 104 beats a
 // minute, 24 bars.
 SongPlan Song6() {
-  const std::vector<std::string> a = {"e5:2 g5:1 a5:1 b5:2 e5:2", "d5:1 e5:1 f#5:1 a5:1 d5:4", "e5:2 g5:2 c6:2 b5:1 a5:1",
-                                      "b5:2 a5:1 g5:1 f#5:4",     "g5:1 a5:1 b5:2 e6:2 b5:2",   "a5:1 b5:1 a5:1 f#5:1 d5:4",
-                                      "e5:2 g5:2 f#5:2 d5:2"};
-  const std::vector<std::string> b = {"b5:2 d6:1 b5:1 g5:4", "a5:1 b5:1 a5:1 f#5:1 d5:4", "g5:2 b5:1 e6:1 e6:2 d6:2",
-                                      "d6:2 b5:1 a5:1 f#5:4", "e6:2 d6:1 c6:1 g5:4",       "b5:1 a5:1 g5:1 d5:1 g5:4",
-                                      "a5:2 c6:2 b5:2 d#6:2", "e6:4 b5:2 g5:2"};
-  return {6, 104, Style::kMinstrel,
+  const std::vector<std::string> a = {
+      "e5:2 g5:1 a5:1 b5:2 e5:2", "d5:1 e5:1 f#5:1 a5:1 d5:4", "e5:2 g5:2 c6:2 b5:1 a5:1", "b5:2 a5:1 g5:1 f#5:4",
+      "g5:1 a5:1 b5:2 e6:2 b5:2", "a5:1 b5:1 a5:1 f#5:1 d5:4", "e5:2 g5:2 f#5:2 d5:2"};
+  const std::vector<std::string> b = {
+      "b5:2 d6:1 b5:1 g5:4", "a5:1 b5:1 a5:1 f#5:1 d5:4", "g5:2 b5:1 e6:1 e6:2 d6:2", "d6:2 b5:1 a5:1 f#5:4",
+      "e6:2 d6:1 c6:1 g5:4", "b5:1 a5:1 g5:1 d5:1 g5:4",  "a5:2 c6:2 b5:2 d#6:2",     "e6:4 b5:2 g5:2"};
+  return {6,
+          104,
+          Style::kMinstrel,
           "Em D C D Em D C|D Em "
           "G D Em Bm C G Am|B Em "
           "Em D C D Em D C|D Em",
-          Join({a, {"e5:6 -:2"}, b, a, {"e5:4 b4:2 d5:2"}}), 74, 100, 80, 0.9};
+          Join({a, {"e5:6 -:2"}, b, a, {"e5:4 b4:2 d5:2"}}),
+          74,
+          100,
+          80,
+          0.9};
 }
 
 }  // namespace

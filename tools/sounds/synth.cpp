@@ -175,7 +175,8 @@ void Whistle(Sound& out, Rng& rng, double t0, double dur, const std::vector<doub
       phase[k] += 2 * kPi * freqs[k] * (0.985 + 0.015 * std::min(1.0, t / 0.15)) / kRate;
       v += std::sin(phase[k]) + 0.2 * std::sin(2 * phase[k]);
     }
-    out.s[begin + i] += static_cast<float>(amp * env * (v / static_cast<double>(freqs.size()) * (1 + 2 * breath) + 0.15 * rng.Noise()));
+    out.s[begin + i] +=
+        static_cast<float>(amp * env * (v / static_cast<double>(freqs.size()) * (1 + 2 * breath) + 0.15 * rng.Noise()));
   }
 }
 

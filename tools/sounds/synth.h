@@ -12,9 +12,9 @@ constexpr int kRate = 44100;
 class Rng {
  public:
   explicit Rng(uint32_t seed) : state_(seed) {}
-  double Uniform();                                            // 0 to 1
+  double Uniform();  // 0 to 1
   double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-  double Noise() { return Uniform() * 2.0 - 1.0; }             // -1 to 1
+  double Noise() { return Uniform() * 2.0 - 1.0; }  // -1 to 1
 
  private:
   uint32_t state_;
@@ -34,8 +34,8 @@ void NoiseBurst(Sound& out, Rng& rng, double t0, double len, double amp, double 
 void Bell(Sound& out, double t0, double f, double amp, double tau, double ratio, double index);
 // A brass tone from its harmonics; brightness follows the loudness like a real horn.
 // vibrato in semitones; wah > 0 opens and closes the tone like a mute, that many times.
-void Brass(Sound& out, double t0, double dur, double f, double amp, double bright, double vibrato,
-           double wah = 0, double bend = 0);
+void Brass(Sound& out, double t0, double dur, double f, double amp, double bright, double vibrato, double wah = 0,
+           double bend = 0);
 // A sine sliding from f0 to f1 over dur with a smooth bump of loudness.
 void Glide(Sound& out, double t0, double dur, double f0, double f1, double amp);
 

@@ -34,7 +34,8 @@ void Hiss(Sound& s, Rng& rng, double t, double len, double amp) {
 void Steel(Sound& s, Rng& rng, double t, double amp) {
   NoiseBurst(s, rng, t, 0.03, amp * 0.8, 0.006, 6000, 0.9);
   const double partials[] = {1870, 2440, 3355, 4120, 5270, 6310};
-  for (int i = 0; i < 6; ++i) Mode(s, t, partials[i] * rng.Range(0.99, 1.01), amp * (0.5 - 0.06 * i), 0.12 + 0.05 * (i % 3));
+  for (int i = 0; i < 6; ++i)
+    Mode(s, t, partials[i] * rng.Range(0.99, 1.01), amp * (0.5 - 0.06 * i), 0.12 + 0.05 * (i % 3));
 }
 
 // An explosion: a thump and a long, darkening roar.
@@ -206,7 +207,8 @@ Sound Space(BoardFx fx) {
       Sound s(0.9);
       const int run[] = {72, 76, 79, 84};
       for (int i = 0; i < 4; ++i) Bleep(s, 0.002 + i * 0.08, 0.07, Note(run[i]), Note(run[i]), 0.45);
-      for (int i = 0; i < 8; ++i) Bleep(s, 0.34 + i * 0.05, 0.045, Note(i % 2 ? 91 : 88), Note(i % 2 ? 91 : 88), 0.4 - 0.03 * i);
+      for (int i = 0; i < 8; ++i)
+        Bleep(s, 0.34 + i * 0.05, 0.045, Note(i % 2 ? 91 : 88), Note(i % 2 ? 91 : 88), 0.4 - 0.03 * i);
       return s;
     }
   }
