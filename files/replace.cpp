@@ -31,7 +31,12 @@ bool FollowLinks(std::string& path) {
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
     target.resize(static_cast<size_t>(n));
-    path = target[0] == '/' ? target : FolderOf(path) + target;
+    if (target[0] == '/') {
+      path = target;
+    } else {
+      path = FolderOf(path);
+      path += target;
+    }
   }
   return false;
 }

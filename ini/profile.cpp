@@ -272,7 +272,7 @@ class Profile {
     for (const auto& [section, lines] : appended) {
       if (!out.empty() && out.back() != '\n') out += newline_;
       if (!out.empty()) out += newline_;
-      out += "[" + section + "]" + newline_ + lines;
+      out.append("[").append(section).append("]").append(newline_).append(lines);
     }
     return out;
   }
