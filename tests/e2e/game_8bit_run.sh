@@ -67,6 +67,10 @@ status=$?
 second=
 [ "$status" -eq 0 ] || fail "the second copy ended with $status"
 
+# Without a window manager nobody gives the focus back when the second copy's box goes: the
+# keys go to the game's window as a player's click on it would send them.
+main_window=$(xdotool search --onlyvisible --name '^Wopple\?$' 2>/dev/null | head -1)
+[ -n "$main_window" ] && xdotool windowfocus --sync "$main_window" 2>/dev/null
 xdotool key alt+g e   # Exit
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "the game did not end on Exit"
