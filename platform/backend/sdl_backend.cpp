@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_common.h"
 #include "platform/backend/single_copy.h"
 #include "platform/backend/x11_fullscreen.h"
 #include "platform/backend/x11_nudge.h"
@@ -287,19 +287,7 @@ class SdlBackend final : public Backend {
       SDL_ShowCursor(SDL_DISABLE);
       return;
     }
-    // SDL's monochrome cursors: data 1 mask 1 black, 0 1 white, 0 0 clear, 1 0 inverted.
-    const int rowBytes = (image->width + 7) / 8;
-    std::vector<Uint8> data(static_cast<size_t>(rowBytes) * image->height), mask(data.size());
-    for (int y = 0; y < image->height; ++y) {
-      for (int x = 0; x < image->width; ++x) {
-        const uint8_t ink = image->pixels[static_cast<size_t>(y) * image->width + x];
-        const Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
-        const size_t i = static_cast<size_t>(y) * rowBytes + x / 8;
-        if (ink == 0 || ink == 3) data[i] |= bit;
-        if (ink == 0 || ink == 1) mask[i] |= bit;
-      }
-    }
-    SDL_Cursor* c = SDL_CreateCursor(data.data(), mask.data(), image->width, image->height, image->hotX, image->hotY);
+    SDL_Cursor* c = MakeSdlCursor(*image);
     if (c == nullptr) return;
     SDL_SetCursor(c);
     SDL_ShowCursor(SDL_ENABLE);

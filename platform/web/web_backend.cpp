@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_common.h"
 #include "platform/internal.h"
 #include "platform/web/canvas.h"
 
@@ -271,18 +271,7 @@ class WebBackend final : public Backend {
       return;
     }
     cursorShape = ShapeOf(*image);
-    const int rowBytes = (image->width + 7) / 8;
-    std::vector<Uint8> data(static_cast<size_t>(rowBytes) * image->height), mask(data.size());
-    for (int y = 0; y < image->height; ++y) {
-      for (int x = 0; x < image->width; ++x) {
-        const uint8_t ink = image->pixels[static_cast<size_t>(y) * image->width + x];
-        const Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
-        const size_t i = static_cast<size_t>(y) * rowBytes + x / 8;
-        if (ink == 0 || ink == 3) data[i] |= bit;
-        if (ink == 0 || ink == 1) mask[i] |= bit;
-      }
-    }
-    SDL_Cursor* c = SDL_CreateCursor(data.data(), mask.data(), image->width, image->height, image->hotX, image->hotY);
+    SDL_Cursor* c = MakeSdlCursor(*image);
     if (c == nullptr) return;
     SDL_SetCursor(c);
     SDL_ShowCursor(SDL_ENABLE);

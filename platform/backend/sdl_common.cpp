@@ -1,4 +1,6 @@
-#include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_common.h"
+
+#include <vector>
 
 UINT VirtualKey(const SDL_Keysym& k) {
   const SDL_Keycode c = k.sym;
@@ -51,4 +53,19 @@ UINT VirtualKey(const SDL_Keysym& k) {
     case SDLK_QUOTE: return VK_OEM_7;
     default: return 0;
   }
+}
+
+SDL_Cursor* MakeSdlCursor(const CursorImage& image) {
+  const int rowBytes = (image.width + 7) / 8;
+  std::vector<Uint8> data(static_cast<size_t>(rowBytes) * image.height), mask(data.size());
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t ink = image.pixels[static_cast<size_t>(y) * image.width + x];
+      const Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
+      const size_t i = static_cast<size_t>(y) * rowBytes + x / 8;
+      if (ink == 0 || ink == 3) data[i] |= bit;
+      if (ink == 0 || ink == 1) mask[i] |= bit;
+    }
+  }
+  return SDL_CreateCursor(data.data(), mask.data(), image.width, image.height, image.hotX, image.hotY);
 }
