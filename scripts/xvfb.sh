@@ -33,3 +33,10 @@ xvfb_stop() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   XVFB_PID=
 }
+
+# game_copy BIN DIR: the game and the files it finds beside itself (sounds, songs, rules),
+# copied from a build's BIN into DIR, as an installed copy has them; its settings go there too.
+game_copy() {
+  mkdir -p "$2"
+  cp "$1/wopple" "$1/wopple-cli" "$1"/*.WAV "$1"/*.MID "$1"/WOPPLE.HLP "$2/"
+}

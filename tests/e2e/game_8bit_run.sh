@@ -8,11 +8,10 @@ bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out/game"
-cp "$bin/wopple" "$out/game/"
-cp "$bin"/*.WAV "$bin"/*.MID "$bin"/WOPPLE.HLP "$out/game/"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+game_copy "$bin" "$out/game"
 printf '[Game]\nBoard=1\nSound=NO\nMusic=NO\n' >"$out/game/WOPPLE.INI"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
 second=
 cleanup() {

@@ -16,11 +16,10 @@ fail() {
 }
 
 # A copy of the installed files in a folder of its own: the settings go beside it.
-cp "$bin/wopple" "$bin/wopple-cli" "$out/game/"
-cp "$bin"/*.WAV "$bin"/*.MID "$bin"/WOPPLE.HLP "$out/game/"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+game_copy "$bin" "$out/game"
 printf '[Game]\nSound=YES\nMusic=YES\n' >"$out/game/WOPPLE.INI"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null

@@ -12,11 +12,10 @@ out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out/game"
 
-cp "$bin/wopple" "$out/game/"
-cp "$bin"/*.WAV "$bin"/*.MID "$bin"/WOPPLE.HLP "$out/game/"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=30000\nWindowY=30000\nScale=35\n' >"$out/game/WOPPLE.INI"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
 other=
 cleanup() {

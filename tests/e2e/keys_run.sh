@@ -16,11 +16,10 @@ fail() {
   exit 1
 }
 
-cp "$bin/wopple" "$bin/wopple-cli" "$out/game/"
-cp "$bin"/*.WAV "$bin"/*.MID "$bin"/WOPPLE.HLP "$out/game/"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=0\nWindowY=0\nScale=1\n' >"$out/game/WOPPLE.INI"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
