@@ -16,7 +16,7 @@ ASAN_BUILD ?= build-asan
 # its libraries are built once into ~/.cache/wopple-web/.
 WEB_BUILD ?= build-web
 
-.PHONY: all deps configure build run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean web web-test
+.PHONY: all deps configure build run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean web web-test web-play
 
 all: build
 
@@ -95,6 +95,12 @@ web: build
 web-test: web
 	@if unshare -n true 2>/dev/null; then unshare -n bash tests/web/run.sh $(WEB_BUILD)/site; \
 	else bash tests/web/run.sh $(WEB_BUILD)/site; fi
+
+# A whole game in the page, played as a person would, the tab closed and the game loaded
+# again (some minutes; not part of `make test`): figures and screenshots in build-web/web-play.
+web-play: web
+	@if unshare -n true 2>/dev/null; then unshare -n bash tests/web/run.sh $(WEB_BUILD)/site $(WEB_BUILD)/web-play whole_game.js; \
+	else bash tests/web/run.sh $(WEB_BUILD)/site $(WEB_BUILD)/web-play whole_game.js; fi
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(WEB_BUILD)

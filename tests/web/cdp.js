@@ -138,7 +138,7 @@ class Page {
   async key(key, { alt = false } = {}) {
     const codes = { ArrowDown: 40, Enter: 13, Escape: 27, Tab: 9, Backspace: 8, Alt: 18, F6: 117, F7: 118, F8: 119, Home: 36 };
     const vk = codes[key] ?? key.toUpperCase().charCodeAt(0);
-    const code = key.length === 1 ? (/[a-z]/i.test(key) ? `Key${key.toUpperCase()}` : `Digit${key}`) : key;
+    const code = key === ' ' ? 'Space' : key.length === 1 ? (/[a-z]/i.test(key) ? `Key${key.toUpperCase()}` : `Digit${key}`) : key;
     const modifiers = alt ? 1 : 0;
     const text = key.length === 1 && !alt ? key : key === 'Enter' ? '\r' : undefined;
     await this.send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', key, code, windowsVirtualKeyCode: vk, modifiers, text });
