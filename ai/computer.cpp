@@ -20,9 +20,9 @@ Origins FindOrigins(int16_t player) {
   Origins o;
   const int16_t step = Direction(player);
   for (int row = HomeRow(player); row != GoalRow(player); row += step) {
-    const bool pool = row == 0 || row == kRows - 1;
-    for (int col = 0; col < (pool ? 1 : kLanes); ++col) {
-      if (StonesOnSquare(static_cast<int16_t>(col), static_cast<int16_t>(row), player) == 0) continue;
+    const int lanes = row == 0 || row == kRows - 1 ? 1 : kLanes;
+    for (int col = 0; col < lanes; ++col) {
+      if (save.squares[col][row].stones[player] == 0) continue;
       o.row[o.count] = static_cast<int8_t>(row);
       o.col[o.count++] = static_cast<int8_t>(col);
     }

@@ -96,19 +96,26 @@ void TweakFactors(AI_MOVE& move) {
   him.score = save.score[him.player];
   me.endzone = static_cast<int16_t>(StonesOnSquare(0, me.home, me.player));
   him.endzone = static_cast<int16_t>(StonesOnSquare(0, him.home, him.player));
-  for (int16_t row = 1; row <= 13; ++row) {
-    for (int16_t col = 0; col < kLanes; ++col) {
-      const int mine = StonesOnSquare(col, row, me.player);
-      const int his = StonesOnSquare(col, row, him.player);
-      if (NearHalf(me.player, row)) {
-        me.bottom = static_cast<int16_t>(me.bottom + mine);
-        him.bottom = static_cast<int16_t>(him.bottom + his);
+  // Summed in locals: the board's bytes may alias the tallies, which would keep them in memory.
+  const int mePlayer = me.player, himPlayer = him.player;
+  int meTop = 0, meBottom = 0, himTop = 0, himBottom = 0;
+  for (int row = 1; row <= 13; ++row) {
+    const bool near = NearHalf(mePlayer, row);
+    for (int col = 0; col < kLanes; ++col) {
+      const SQUARE_DATA& square = save.squares[col][row];
+      if (near) {
+        meBottom += square.stones[mePlayer];
+        himBottom += square.stones[himPlayer];
       } else {
-        me.top = static_cast<int16_t>(me.top + mine);
-        him.top = static_cast<int16_t>(him.top + his);
+        meTop += square.stones[mePlayer];
+        himTop += square.stones[himPlayer];
       }
     }
   }
+  me.top = static_cast<int16_t>(meTop);
+  me.bottom = static_cast<int16_t>(meBottom);
+  him.top = static_cast<int16_t>(himTop);
+  him.bottom = static_cast<int16_t>(himBottom);
   if (move.ai == AI_AGGRESSIVE) TweakAggressive(move);
   else if (move.ai == AI_DEFENSIVE) TweakDefensive(move);
   else TweakBalanced(move);
