@@ -61,6 +61,7 @@ class CheckingServices : public SilentServices {
     if (save.HoldX == -1 && !StonesBalance()) unbalanced = true;
   }
   bool ShowsMoves() override { return false; }
+  bool KeepsUndo() override { return false; }
   bool unbalanced = false;
 };
 
