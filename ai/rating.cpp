@@ -129,11 +129,15 @@ void GetMoveValue(AI_MOVE& move, int row, int col) {
   if ((row == 0 || row == 14) && col != 0) return;
 
   MakeMoves(static_cast<int16_t>(col), static_cast<int16_t>(row), p);
-  for (int i = 0; i < save.moveCount; ++i) {
+  // What every destination reads, once: the square it leaves and the half it leaves from.
+  const int mePlayer = me.player, himPlayer = him.player, half = halfRow;
+  const int fromRow = p == 0 ? (row <= half ? f[7] : f[6]) : (row < half ? f[6] : f[7]);
+  const int count = save.moveCount;
+  for (int i = 0; i < count; ++i) {
     const int dr = save.Moves[i].row;
     const int dc = save.Moves[i].col;
-    const int mine = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), me.player);
-    const int his = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), him.player);
+    const int mine = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(mePlayer));
+    const int his = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(himPlayer));
     int v = 0;
     bool end = false, cap = false, dbl = false;
     if (dr == 0 || dr == 14) {
@@ -150,7 +154,7 @@ void GetMoveValue(AI_MOVE& move, int row, int col) {
     }
     if (src == 2) v += f[8];
     if (mine == 0) v += f[9];
-    if (NearHalf(p, dr)) {
+    if (p == 0 ? dr <= half : dr >= half) {
       v += f[4];
       if (cap) v += f[1];
       if (dbl && (p == 0 ? dr < 3 : dr > 11)) v -= f[2];
@@ -160,8 +164,7 @@ void GetMoveValue(AI_MOVE& move, int row, int col) {
       if (d > 0 && d < 3 && mine == 0) v += f[10] / d;
       if (d > 0 && d < 5 && his == 1) v -= f[1];
     }
-    if (p == 0) v += row <= halfRow ? f[7] : f[6];
-    else v += row < halfRow ? f[6] : f[7];
+    v += fromRow;
 
     bool take = v > move.value;
     if (v == move.value) {
