@@ -81,7 +81,7 @@ inline void AddListed(int col, int row, int player, int die) {
   const bool goal = row == 0 || row == 14;
   if (!goal) {
     const uint8_t* stones = save.squares[col][row].stones;
-    if (stones[0] >= 2 || stones[1] >= 2) return;
+    if ((stones[0] | stones[1]) >= 2) return;  // either side has two there
   } else if (row != GoalRow(static_cast<int16_t>(player))) {
     return;
   }
