@@ -87,7 +87,7 @@ probes="$bin/e2e_first_frame_probe.so $bin/wopple-present-probe.so"
 launch() {  # PROGRAM ARGS...: started in the background with both probes; sets prog and start
   rm -f "$work/frames" "$work/presents"
   start=$(date +%s%N)
-  FIRST_FRAME_FILE=$work/frames PRESENT_COUNT_FILE=$work/presents LD_PRELOAD=$probes "$@" >/dev/null 2>&1 &
+  FIRST_FRAME_FILE=$work/frames PRESENT_COUNTER_FILE=$work/presents LD_PRELOAD=$probes "$@" >/dev/null 2>&1 &
   prog=$!
 }
 stop() {
@@ -159,7 +159,7 @@ for run in $(seq "$runs"); do
   # The first game-over show, in a program of ours that runs it on the game's drawing code.
   mkdir -p "$work/show"
   rm -f "$work/presents"
-  PRESENT_COUNT_FILE=$work/presents LD_PRELOAD=$bin/wopple-present-probe.so \
+  PRESENT_COUNTER_FILE=$work/presents LD_PRELOAD=$bin/wopple-present-probe.so \
     "$bin/wopple-gameover-show" "$work/show" >"$work/show.log" 2>&1 &
   prog=$!
   for _ in $(seq 400); do grep -q '^show' "$work/show.log" && break; sleep 0.01; done
