@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,15 @@ class SdlBackend final : public Backend {
   void Present(HWND w, const RECT& r, int scale) override {
     SDL_Window* win = Win(w);
     if (win == nullptr) return;
+    PresentPicture(w, win, r, scale);
+    if (!presented_) {
+      presented_ = true;
+      if (pendingCursor_) SetCursorNow(pendingCursor_->shown ? &pendingCursor_->image : nullptr);
+      pendingCursor_.reset();
+    }
+  }
+
+  void PresentPicture(HWND w, SDL_Window* win, const RECT& r, int scale) {
     if (auto p = presenters_.find(w); p != presenters_.end()) {
       PresentThroughX(w, win, p->second.get(), r, scale);
       return;
@@ -283,6 +293,23 @@ class SdlBackend final : public Backend {
   }
 
   void ShowCursorImage(const CursorImage* image) override {
+    // Before the first picture is on the screen the shape waits for it: an X cursor, even an
+    // empty one, starts Xcursor (the resource database and the theme's folders) and asks the
+    // server, which the first frame need not wait for.
+    if (!presented_) {
+      pendingCursor_.emplace();
+      pendingCursor_->shown = image != nullptr;
+      if (image != nullptr) {
+        pendingCursor_->pixels.assign(image->pixels, image->pixels + static_cast<size_t>(image->width) * image->height);
+        pendingCursor_->image = *image;
+        pendingCursor_->image.pixels = pendingCursor_->pixels.data();
+      }
+      return;
+    }
+    SetCursorNow(image);
+  }
+
+  void SetCursorNow(const CursorImage* image) {
     if (image == nullptr) {
       SDL_ShowCursor(SDL_DISABLE);
       return;
@@ -544,6 +571,14 @@ class SdlBackend final : public Backend {
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;
   SDL_Cursor* cursor_ = nullptr;
+  // The shape asked for before the first present.
+  struct PendingCursor {
+    bool shown = false;  // false: no cursor
+    CursorImage image{};
+    std::vector<uint8_t> pixels;
+  };
+  std::optional<PendingCursor> pendingCursor_;
+  bool presented_ = false;
   SDL_AudioDeviceID audio_ = 0;
   bool audioFailed_ = false;
   int audioRate_ = 22050;
