@@ -21,6 +21,13 @@ namespace {
 
 std::string Utf8(const std::string& text) { return Latin1ToUtf8(text.data(), text.size()); }
 
+// A pointer shape asked for before the first present, kept until then.
+struct PendingCursor {
+  bool shown = false;  // false: no cursor
+  CursorImage image{};
+  std::vector<uint8_t> pixels;
+};
+
 class SdlBackend final : public Backend {
  public:
   bool Init() {
@@ -571,12 +578,6 @@ class SdlBackend final : public Backend {
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;
   SDL_Cursor* cursor_ = nullptr;
-  // The shape asked for before the first present.
-  struct PendingCursor {
-    bool shown = false;  // false: no cursor
-    CursorImage image{};
-    std::vector<uint8_t> pixels;
-  };
   std::optional<PendingCursor> pendingCursor_;
   bool presented_ = false;
   SDL_AudioDeviceID audio_ = 0;
