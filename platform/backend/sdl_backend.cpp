@@ -104,11 +104,16 @@ class SdlBackend final : public Backend {
   void MoveNativeWindow(HWND w, int x, int y) override {
     SDL_Window* win = Win(w);
     if (win == nullptr) return;
-    SDL_SetWindowPosition(win, x, y);
+    const bool shown = (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) != 0;
+    // A hidden window already there is left alone: on X each move asks the server several
+    // times over, and the start places the main window twice before it is shown.
+    int nowX = 0, nowY = 0;
+    SDL_GetWindowPosition(win, &nowX, &nowY);
+    if (shown || nowX != x || nowY != y) SDL_SetWindowPosition(win, x, y);
     Placed& p = placed_[w];
     p = Placed{x, y};
     p.asked = SDL_Point{x, y};
-    p.shown = (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) != 0;
+    p.shown = shown;
     p.shownAt = SDL_GetTicks();
     if (p.shown) Settle(w, win, false);
   }
