@@ -20,9 +20,9 @@ Origins FindOrigins(int16_t player) {
   Origins o;
   const int16_t step = Direction(player);
   for (int row = HomeRow(player); row != GoalRow(player); row += step) {
-    const bool pool = row == 0 || row == kRows - 1;
-    for (int col = 0; col < (pool ? 1 : kLanes); ++col) {
-      if (StonesOnSquare(static_cast<int16_t>(col), static_cast<int16_t>(row), player) == 0) continue;
+    const int lanes = row == 0 || row == kRows - 1 ? 1 : kLanes;
+    for (int col = 0; col < lanes; ++col) {
+      if (save.squares[col][row].stones[player] == 0) continue;
       o.row[o.count] = static_cast<int8_t>(row);
       o.col[o.count++] = static_cast<int8_t>(col);
     }
@@ -30,14 +30,17 @@ Origins FindOrigins(int16_t player) {
   return o;
 }
 
+// Leaves the list of the last square rated; the caller empties it once it is done rating.
 void RateFrom(AI_MOVE& move, const Origins& o) {
   for (int i = 0; i < o.count; ++i) GetMoveValue(move, o.row[i], o.col[i]);
-  ResetMoveList();
 }
 
 }  // namespace
 
-void GetBestMove(AI_MOVE& move) { RateFrom(move, FindOrigins(move.player)); }
+void GetBestMove(AI_MOVE& move) {
+  RateFrom(move, FindOrigins(move.player));
+  ResetMoveList();
+}
 
 PERSONALITIES ComputerPersonality() {
   const int16_t p = save.player;
@@ -67,6 +70,7 @@ int ChooseComputerMove(PERSONALITIES personality) {
     RateFrom(aiMove[2], origins);
     save.Dice[0] = first;
   }
+  ResetMoveList();
 
   return PickCandidate();
 }
@@ -96,8 +100,9 @@ void MakeMove(AI_MOVE& move, HWND hwnd) {
   TakeStone(move.scol, move.srow, move.player);
   s.PaintSquare(hwnd, move.scol, move.srow);
 
+  const bool shows = s.ShowsMoves();
   int x = x1, y = y1;
-  while ((ax > 0 || ay > 0) && s.ShowsMoves()) {
+  while ((ax > 0 || ay > 0) && shows) {
     s.PaintMove(hwnd, move.player, static_cast<int16_t>(x), static_cast<int16_t>(y));
     s.Pause(8);
     s.UnPaintMove(hwnd, static_cast<int16_t>(x), static_cast<int16_t>(y));
@@ -111,7 +116,7 @@ void MakeMove(AI_MOVE& move, HWND hwnd) {
     }
   }
 
-  const int16_t rc = PutStone(move.dcol, move.drow, move.player, 1);
+  const int16_t rc = PutStone(move.dcol, move.drow, move.player, s.KeepsUndo() ? 1 : 0);
   s.PaintSquare(hwnd, move.dcol, move.drow);
   save.LastX = move.dcol;
   save.LastY = move.drow;

@@ -96,19 +96,26 @@ void TweakFactors(AI_MOVE& move) {
   him.score = save.score[him.player];
   me.endzone = static_cast<int16_t>(StonesOnSquare(0, me.home, me.player));
   him.endzone = static_cast<int16_t>(StonesOnSquare(0, him.home, him.player));
-  for (int16_t row = 1; row <= 13; ++row) {
-    for (int16_t col = 0; col < kLanes; ++col) {
-      const int mine = StonesOnSquare(col, row, me.player);
-      const int his = StonesOnSquare(col, row, him.player);
-      if (NearHalf(me.player, row)) {
-        me.bottom = static_cast<int16_t>(me.bottom + mine);
-        him.bottom = static_cast<int16_t>(him.bottom + his);
+  // Summed in locals: the board's bytes may alias the tallies, which would keep them in memory.
+  const int mePlayer = me.player, himPlayer = him.player;
+  int meTop = 0, meBottom = 0, himTop = 0, himBottom = 0;
+  for (int row = 1; row <= 13; ++row) {
+    const bool near = NearHalf(mePlayer, row);
+    for (int col = 0; col < kLanes; ++col) {
+      const SQUARE_DATA& square = save.squares[col][row];
+      if (near) {
+        meBottom += square.stones[mePlayer];
+        himBottom += square.stones[himPlayer];
       } else {
-        me.top = static_cast<int16_t>(me.top + mine);
-        him.top = static_cast<int16_t>(him.top + his);
+        meTop += square.stones[mePlayer];
+        himTop += square.stones[himPlayer];
       }
     }
   }
+  me.top = static_cast<int16_t>(meTop);
+  me.bottom = static_cast<int16_t>(meBottom);
+  him.top = static_cast<int16_t>(himTop);
+  him.bottom = static_cast<int16_t>(himBottom);
   if (move.ai == AI_AGGRESSIVE) TweakAggressive(move);
   else if (move.ai == AI_DEFENSIVE) TweakDefensive(move);
   else TweakBalanced(move);
@@ -122,11 +129,15 @@ void GetMoveValue(AI_MOVE& move, int row, int col) {
   if ((row == 0 || row == 14) && col != 0) return;
 
   MakeMoves(static_cast<int16_t>(col), static_cast<int16_t>(row), p);
-  for (int i = 0; i < save.moveCount; ++i) {
+  // What every destination reads, once: the square it leaves and the half it leaves from.
+  const int mePlayer = me.player, himPlayer = him.player, half = halfRow;
+  const int fromRow = p == 0 ? (row <= half ? f[7] : f[6]) : (row < half ? f[6] : f[7]);
+  const int count = save.moveCount;
+  for (int i = 0; i < count; ++i) {
     const int dr = save.Moves[i].row;
     const int dc = save.Moves[i].col;
-    const int mine = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), me.player);
-    const int his = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), him.player);
+    const int mine = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(mePlayer));
+    const int his = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(himPlayer));
     int v = 0;
     bool end = false, cap = false, dbl = false;
     if (dr == 0 || dr == 14) {
@@ -143,7 +154,7 @@ void GetMoveValue(AI_MOVE& move, int row, int col) {
     }
     if (src == 2) v += f[8];
     if (mine == 0) v += f[9];
-    if (NearHalf(p, dr)) {
+    if (p == 0 ? dr <= half : dr >= half) {
       v += f[4];
       if (cap) v += f[1];
       if (dbl && (p == 0 ? dr < 3 : dr > 11)) v -= f[2];
@@ -153,8 +164,7 @@ void GetMoveValue(AI_MOVE& move, int row, int col) {
       if (d > 0 && d < 3 && mine == 0) v += f[10] / d;
       if (d > 0 && d < 5 && his == 1) v -= f[1];
     }
-    if (p == 0) v += row <= halfRow ? f[7] : f[6];
-    else v += row < halfRow ? f[6] : f[7];
+    v += fromRow;
 
     bool take = v > move.value;
     if (v == move.value) {

@@ -1,6 +1,7 @@
 // Loaded with LD_PRELOAD by scripts/measure-game.sh: counts the presents of every window
-// into the 8 bytes of the file PRESENT_COUNT_FILE (mapped, so counting costs no system call),
-// so that the script can read a program's present rate from outside.
+// into the 8 bytes of the file PRESENT_COUNTER_FILE (mapped, so counting costs no system call),
+// so that the script can read a program's present rate from outside. Its own name: the
+// first-frame probe, loaded beside it, writes a text count to PRESENT_COUNT_FILE.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,7 +16,7 @@ namespace {
 
 std::atomic<uint64_t>* Counter() {
   static std::atomic<uint64_t>* counter = []() -> std::atomic<uint64_t>* {
-    const char* path = std::getenv("PRESENT_COUNT_FILE");
+    const char* path = std::getenv("PRESENT_COUNTER_FILE");
     if (path == nullptr) return nullptr;
     const int fd = ::open(path, O_RDWR | O_CREAT, 0644);
     if (fd < 0 || ::ftruncate(fd, 8) != 0) return nullptr;

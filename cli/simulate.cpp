@@ -43,14 +43,15 @@ struct Tally {
 };
 
 bool StonesBalance() {
-  for (int p = 0; p < 2; ++p) {
-    int stones = save.score[p] + StonesOnSquare(0, HomeRow(static_cast<int16_t>(p)), static_cast<int16_t>(p));
-    for (int16_t c = 0; c < kLanes; ++c) {
-      for (int16_t r = 1; r <= 13; ++r) stones += StonesOnSquare(c, r, static_cast<int16_t>(p));
+  // Both sides in one pass over the squares.
+  int stones[2] = {save.score[0] + StonesOnSquare(0, HomeRow(0), 0), save.score[1] + StonesOnSquare(0, HomeRow(1), 1)};
+  for (int c = 0; c < kLanes; ++c) {
+    for (int r = 1; r <= 13; ++r) {
+      stones[0] += save.squares[c][r].stones[0];
+      stones[1] += save.squares[c][r].stones[1];
     }
-    if (stones != kStonesPerSide) return false;
   }
-  return true;
+  return stones[0] == kStonesPerSide && stones[1] == kStonesPerSide;
 }
 
 // Silent, but checks the stones at the last repaint of every move, the one made after the
@@ -61,6 +62,7 @@ class CheckingServices : public SilentServices {
     if (save.HoldX == -1 && !StonesBalance()) unbalanced = true;
   }
   bool ShowsMoves() override { return false; }
+  bool KeepsUndo() override { return false; }
   bool unbalanced = false;
 };
 

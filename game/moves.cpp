@@ -13,7 +13,6 @@ bool reached[3];
 // While MakeMoves builds a list from empty, the squares listed so far are kept as bits, with
 // each one's place in the list, so that a destination reached again is found without a
 // scan. A goal's three entries are kept under lane 0, where the first of them stands.
-bool building = false;
 uint64_t listed = 0;
 int8_t place[kRows * kLanes];
 
@@ -58,22 +57,11 @@ void AddMove(int16_t col, int16_t row, int16_t player, int16_t die) {
 
   reached[die] = true;
   const int16_t value = DieValue(die);
-  if (building) {
-    const int key = row * kLanes + (goal ? 0 : col);
-    if ((listed >> key) & 1) {
-      MOVES& m = save.Moves[place[key]];
+  for (int i = 0; i < save.moveCount; ++i) {
+    MOVES& m = save.Moves[i];
+    if (m.row == row && (goal || m.col == col)) {
       if (value < DieValue(m.die)) m.die = die;
       return;
-    }
-    listed |= uint64_t{1} << key;
-    place[key] = static_cast<int8_t>(save.moveCount);
-  } else {
-    for (int i = 0; i < save.moveCount; ++i) {
-      MOVES& m = save.Moves[i];
-      if (m.row == row && (goal || m.col == col)) {
-        if (value < DieValue(m.die)) m.die = die;
-        return;
-      }
     }
   }
 
@@ -84,56 +72,102 @@ void AddMove(int16_t col, int16_t row, int16_t player, int16_t die) {
   }
 }
 
-void MakeOne(int16_t col, int16_t row, int16_t player) {
-  const int16_t s = Direction(player);
-  for (int16_t i = 0; i < 2 && save.moveCount < kMaxMoves; ++i) {
-    const int16_t d = save.Dice[i];
-    if (d < 1) continue;
-    AddMove(col, row + s * d, player, i);
-    const int16_t side = d % 2 == 1 ? col - s : col + s;
-    AddMove(side, row + s * (d - 1), player, i);
+namespace {
+
+// AddMove while MakeMoves builds a list from empty (the squares listed so far are the bits
+// of `listed`), in plain ints: the computer player runs it for every destination it rates.
+inline void AddListed(int col, int row, int player, int die) {
+  if (row < 0 || row > 14 || col < 0 || col > 2) return;
+  const bool goal = row == 0 || row == 14;
+  if (!goal) {
+    const uint8_t* stones = save.squares[col][row].stones;
+    if ((stones[0] | stones[1]) >= 2) return;  // either side has two there
+  } else if (row != GoalRow(static_cast<int16_t>(player))) {
+    return;
+  }
+
+  reached[die] = true;
+  const int key = row * kLanes + (goal ? 0 : col);
+  if ((listed >> key) & 1) {
+    MOVES& m = save.Moves[place[key]];
+    if (DieValue(static_cast<int16_t>(die)) < DieValue(m.die)) m.die = static_cast<int16_t>(die);
+    return;
+  }
+  listed |= uint64_t{1} << key;
+  place[key] = static_cast<int8_t>(save.moveCount);
+  MOVES* out = save.Moves + save.moveCount;
+  if (goal) {
+    for (int lane = 0; lane < kLanes; ++lane)
+      out[lane] = MOVES{static_cast<int16_t>(row), static_cast<int16_t>(lane), static_cast<int16_t>(die)};
+    save.moveCount = static_cast<int16_t>(save.moveCount + kLanes);
+  } else {
+    *out = MOVES{static_cast<int16_t>(row), static_cast<int16_t>(col), static_cast<int16_t>(die)};
+    ++save.moveCount;
   }
 }
 
-void MakeTwo(int16_t col, int16_t row, int16_t player) {
-  const int16_t d0 = save.Dice[0];
-  const int16_t d1 = save.Dice[1];
+// The destinations with one die and with both, through `add` (AddMove or AddListed).
+template <void (*add)(int, int, int, int)>
+void One(int col, int row, int player) {
+  const int s = Direction(static_cast<int16_t>(player));
+  for (int i = 0; i < 2 && save.moveCount < kMaxMoves; ++i) {
+    const int d = save.Dice[i];
+    if (d < 1) continue;
+    add(col, row + s * d, player, i);
+    const int side = d % 2 == 1 ? col - s : col + s;
+    add(side, row + s * (d - 1), player, i);
+  }
+}
+
+template <void (*add)(int, int, int, int)>
+void Two(int col, int row, int player) {
+  const int d0 = save.Dice[0];
+  const int d1 = save.Dice[1];
   if (d0 < 1 || d1 < 1) return;
-  const int16_t s = Direction(player);
-  const int16_t total = d0 + d1;
-  const int16_t r1 = row + s * (total - 1);
-  const int16_t r2 = row + s * (total - 2);
-  AddMove(col, row + s * total, player, 2);
+  const int s = Direction(static_cast<int16_t>(player));
+  const int total = d0 + d1;
+  const int r1 = row + s * (total - 1);
+  const int r2 = row + s * (total - 2);
+  add(col, row + s * total, player, 2);
   const bool odd0 = d0 % 2 == 1;
   const bool odd1 = d1 % 2 == 1;
   if (odd0 && odd1) {
-    AddMove(col - s, r1, player, 2);
-    AddMove(col - 2 * s, r2, player, 2);
+    add(col - s, r1, player, 2);
+    add(col - 2 * s, r2, player, 2);
   } else if (!odd0 && !odd1) {
-    AddMove(col + s, r1, player, 2);
-    AddMove(col + 2 * s, r2, player, 2);
+    add(col + s, r1, player, 2);
+    add(col + 2 * s, r2, player, 2);
   } else {
-    AddMove(col - 1, r1, player, 2);
-    AddMove(col + 1, r1, player, 2);
-    AddMove(col, r2, player, 2);
+    add(col - 1, r1, player, 2);
+    add(col + 1, r1, player, 2);
+    add(col, r2, player, 2);
   }
 }
+
+void AddAny(int col, int row, int player, int die) {
+  AddMove(static_cast<int16_t>(col), static_cast<int16_t>(row), static_cast<int16_t>(player),
+          static_cast<int16_t>(die));
+}
+
+}  // namespace
+
+void MakeOne(int16_t col, int16_t row, int16_t player) { One<AddAny>(col, row, player); }
+
+void MakeTwo(int16_t col, int16_t row, int16_t player) { Two<AddAny>(col, row, player); }
 
 void MakeMoves(int16_t col, int16_t row, int16_t player) {
   ResetMoveList();
   reached[0] = reached[1] = reached[2] = false;
-  building = true;
   listed = 0;
   if (row == 0 || row == 14) {
-    for (int16_t c = 0; c < kLanes; ++c) {
-      MakeOne(c, row, player);
-      MakeTwo(c, row, player);
+    for (int c = 0; c < kLanes; ++c) {
+      One<AddListed>(c, row, player);
+      Two<AddListed>(c, row, player);
     }
   } else {
-    MakeOne(col, row, player);
-    MakeTwo(col, row, player);
+    One<AddListed>(col, row, player);
+    Two<AddListed>(col, row, player);
   }
-  building = false;
 }
 
 int16_t MoveValid(int16_t col, int16_t row) {

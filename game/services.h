@@ -48,6 +48,9 @@ class GameServices {
   // False when PaintMove, UnPaintMove and Pause show nothing: a computer move then skips
   // the steps of its carried stone.
   virtual bool ShowsMoves() { return true; }
+  // False when nobody can take a move back (the command line's games): the computer's
+  // moves then skip the undo list.
+  virtual bool KeepsUndo() { return true; }
 
   // Values the game reads from the rest of the program.
   virtual HINSTANCE Instance() = 0;

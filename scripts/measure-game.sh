@@ -13,7 +13,8 @@
 #  - peak resident memory (VmHWM) of each;
 #  - the New Game box's OK: wall and processor time, music on against music off
 #    (wopple-bench-newgame, the whole program headless with the real mixer);
-#  - wopple-cli simulate on one core, and its instructions per game under callgrind.
+#  - wopple-cli simulate on one core against wopple-lean (bench/lean.cpp), a lean engine that
+#    plays the very same games, and the instructions per game of both under callgrind.
 # Runs alternate game and floor; figures are medians of RUNS (at least 5).
 # Usage: scripts/measure-game.sh [BUILD_DIR] [RUNS] [SECONDS]
 set -euo pipefail
@@ -27,7 +28,7 @@ span=${3:-10}
 [ "$runs" -ge 5 ] || { echo "at least 5 runs" >&2; exit 2; }
 bin=$build/bin
 for p in wopple wopple-cli wopple-floor wopple-present-probe.so e2e_first_frame_probe.so wopple-gameover-show \
-  wopple-bench-newgame wopple-render-song; do
+  wopple-bench-newgame wopple-render-song wopple-lean; do
   [ -e "$bin/$p" ] || { echo "build first: make build ($p missing)" >&2; exit 1; }
 done
 
@@ -86,7 +87,7 @@ probes="$bin/e2e_first_frame_probe.so $bin/wopple-present-probe.so"
 launch() {  # PROGRAM ARGS...: started in the background with both probes; sets prog and start
   rm -f "$work/frames" "$work/presents"
   start=$(date +%s%N)
-  FIRST_FRAME_FILE=$work/frames PRESENT_COUNT_FILE=$work/presents LD_PRELOAD=$probes "$@" >/dev/null 2>&1 &
+  FIRST_FRAME_FILE=$work/frames PRESENT_COUNTER_FILE=$work/presents LD_PRELOAD=$probes "$@" >/dev/null 2>&1 &
   prog=$!
 }
 stop() {
@@ -158,7 +159,7 @@ for run in $(seq "$runs"); do
   # The first game-over show, in a program of ours that runs it on the game's drawing code.
   mkdir -p "$work/show"
   rm -f "$work/presents"
-  PRESENT_COUNT_FILE=$work/presents LD_PRELOAD=$bin/wopple-present-probe.so \
+  PRESENT_COUNTER_FILE=$work/presents LD_PRELOAD=$bin/wopple-present-probe.so \
     "$bin/wopple-gameover-show" "$work/show" >"$work/show.log" 2>&1 &
   prog=$!
   for _ in $(seq 400); do grep -q '^show' "$work/show.log" && break; sleep 0.01; done
@@ -180,15 +181,21 @@ newgame=$("$bin/wopple-bench-newgame" "$runs")
 on=$(grep '^music on' <<<"$newgame")
 off=$(grep '^music off' <<<"$newgame")
 field() { sed -n "s/.*$2 \([0-9.]*\) ms.*/\1/p" <<<"$1"; }
-rates=()
+rate() { "$@" --games 2000 | awk '/^games_per_second/{printf "%.0f", $2}'; }
+rates=() lean_rates=()
 for _ in $(seq "$runs"); do
-  rates+=("$("$bin/wopple-cli" simulate --games 2000 --jobs 1 | awk '/^games_per_second/{printf "%.0f", $2}')")
+  rates+=("$(rate "$bin/wopple-cli" simulate --jobs 1)")
+  lean_rates+=("$(rate "$bin/wopple-lean")")
 done
 simulate=$(printf '%s\n' "${rates[@]}" | median)
+simulate_floor=$(printf '%s\n' "${lean_rates[@]}" | median)
 instructions=
+lean_instructions=
+per_game() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" --games 200 2>&1 |
+  awk '/Collected/ {printf "%.2f", $NF / 200 / 1e6}'; }
 if command -v valgrind >/dev/null; then
-  instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin/wopple-cli" simulate --games 200 2>&1 |
-    awk '/Collected/ {printf "%.2f", $NF / 200 / 1e6}')
+  instructions=$(per_game "$bin/wopple-cli" simulate)
+  lean_instructions=$(per_game "$bin/wopple-lean")
 fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -215,10 +222,12 @@ row "Peak memory, game-over show" "$(mib "$(m show_mem)")" "$(mib "$(m show_mem_
 row "New Game OK: wall time (floor: music off)" "$(field "$on" wall)" "$(field "$off" wall)" ms
 row "New Game OK: processor, the program's thread" "$(field "$on" thread)" "$(field "$off" thread)" ms
 row "New Game OK: processor, the whole process" "$(field "$on" process)" "$(field "$off" process)" ms
-echo "| \`simulate --games 2000 --jobs 1\` | $simulate games/s | | |"
-[ -n "$instructions" ] && echo "| \`simulate\`: instructions per game (callgrind, 200 games) | ${instructions} M | | |"
+# Games a second: here a ratio above 1 is the game ahead of its floor.
+echo "| \`simulate --games 2000 --jobs 1\` (floor: \`wopple-lean\`) | $simulate games/s | $simulate_floor games/s | $(ratio "$simulate" "$simulate_floor") |"
+[ -n "$instructions" ] && row "\`simulate\`: instructions per game (callgrind, 200 games)" "$instructions" "$lean_instructions" M
 echo
 for k in frame frame_floor music music_floor quiet quiet_floor computer computer_floor show show_floor; do
   printf '%-16s %s\n' "$k" "$(all "$k")"
 done
 printf '%-16s %s\n' simulate "${rates[*]}"
+printf '%-16s %s\n' simulate_floor "${lean_rates[*]}"

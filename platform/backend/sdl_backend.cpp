@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@
 namespace {
 
 std::string Utf8(const std::string& text) { return Latin1ToUtf8(text.data(), text.size()); }
+
+// A pointer shape asked for before the first present, kept until then.
+struct PendingCursor {
+  bool shown = false;  // false: no cursor
+  CursorImage image{};
+  std::vector<uint8_t> pixels;
+};
 
 class SdlBackend final : public Backend {
  public:
@@ -96,11 +104,16 @@ class SdlBackend final : public Backend {
   void MoveNativeWindow(HWND w, int x, int y) override {
     SDL_Window* win = Win(w);
     if (win == nullptr) return;
-    SDL_SetWindowPosition(win, x, y);
+    const bool shown = (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) != 0;
+    // A hidden window already there is left alone: on X each move asks the server several
+    // times over, and the start places the main window twice before it is shown.
+    int nowX = 0, nowY = 0;
+    SDL_GetWindowPosition(win, &nowX, &nowY);
+    if (shown || nowX != x || nowY != y) SDL_SetWindowPosition(win, x, y);
     Placed& p = placed_[w];
     p = Placed{x, y};
     p.asked = SDL_Point{x, y};
-    p.shown = (SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) != 0;
+    p.shown = shown;
     p.shownAt = SDL_GetTicks();
     if (p.shown) Settle(w, win, false);
   }
@@ -169,6 +182,15 @@ class SdlBackend final : public Backend {
   void Present(HWND w, const RECT& r, int scale) override {
     SDL_Window* win = Win(w);
     if (win == nullptr) return;
+    PresentPicture(w, win, r, scale);
+    if (!presented_) {
+      presented_ = true;
+      if (pendingCursor_) SetCursorNow(pendingCursor_->shown ? &pendingCursor_->image : nullptr);
+      pendingCursor_.reset();
+    }
+  }
+
+  void PresentPicture(HWND w, SDL_Window* win, const RECT& r, int scale) {
     if (auto p = presenters_.find(w); p != presenters_.end()) {
       PresentThroughX(w, win, p->second.get(), r, scale);
       return;
@@ -283,6 +305,23 @@ class SdlBackend final : public Backend {
   }
 
   void ShowCursorImage(const CursorImage* image) override {
+    // Before the first picture is on the screen the shape waits for it: an X cursor, even an
+    // empty one, starts Xcursor (the resource database and the theme's folders) and asks the
+    // server, which the first frame need not wait for.
+    if (!presented_) {
+      pendingCursor_.emplace();
+      pendingCursor_->shown = image != nullptr;
+      if (image != nullptr) {
+        pendingCursor_->pixels.assign(image->pixels, image->pixels + static_cast<size_t>(image->width) * image->height);
+        pendingCursor_->image = *image;
+        pendingCursor_->image.pixels = pendingCursor_->pixels.data();
+      }
+      return;
+    }
+    SetCursorNow(image);
+  }
+
+  void SetCursorNow(const CursorImage* image) {
     if (image == nullptr) {
       SDL_ShowCursor(SDL_DISABLE);
       return;
@@ -544,6 +583,8 @@ class SdlBackend final : public Backend {
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;
   SDL_Cursor* cursor_ = nullptr;
+  std::optional<PendingCursor> pendingCursor_;
+  bool presented_ = false;
   SDL_AudioDeviceID audio_ = 0;
   bool audioFailed_ = false;
   int audioRate_ = 22050;
