@@ -40,11 +40,16 @@ const PEAK_METER = `(() => {
   if (!mix || node.__metered) return !!mix;
   window.__peak = 0;
   window.__loudBuffers = 0;
+  window.__clipped = 0;
   node.onaudioprocess = function(e) {
     const r = mix.call(this, e);
     const d = e.outputBuffer.getChannelData(0);
     let peak = 0;
-    for (let i = 0; i < d.length; i++) peak = Math.max(peak, Math.abs(d[i]));
+    for (let i = 0; i < d.length; i++) {
+      const v = Math.abs(d[i]);
+      if (v > peak) peak = v;
+      if (v >= 0.999) window.__clipped++;
+    }
     window.__peak = Math.max(window.__peak, peak);
     if (peak > 0.01) window.__loudBuffers++;
     return r;
@@ -83,12 +88,40 @@ async function save(g, game, name) {
 // the person could roll. Returns at the New Game box that follows a game's end.
 async function play(g, game, { stop, onRoll, helped = false, atGameOver = false }) {
   const seen = { keys: 0, rolls: 0, gameOver: null };
-  await g.page.move(...g.at(game, 240, 128));
-  await sleep(100);
-  const dieCursor = await g.cursor();
-  await g.page.move(...g.at(game, 240, 8));  // off the board: the keys lead from now on
-  await sleep(100);
-  const offBoard = await g.cursor();
+  // Before the first roll the board shows the dice cursor and the rest of the window
+  // another; both only once the window has the focus back from the box before.
+  let dieCursor, offBoard;
+  const settled = async (x, y) => {
+    await g.page.move(...g.at(game, x, y));
+    for (let last = null; ;) {
+      await sleep(250);
+      const c = await g.cursor();
+      if (c === last) return c;
+      last = c;
+    }
+  };
+  for (let tries = 0; ; tries++) {
+    dieCursor = await settled(240, 128);
+    offBoard = await settled(240, 8);  // off the board: the keys lead from now on
+    if (dieCursor !== offBoard && dieCursor === (await settled(240, 128)) && offBoard === (await settled(240, 8))) break;
+    if (tries === 50) throw new Error('the board shows no cursor of its own');
+    await sleep(100);
+  }
+  // A key, and then the game's handling of it: the program has gone back to waiting for
+  // input and stays there (its animations sleep, and every sleep counts as a wait).
+  const waits = async () => g.page.eval('Module._wopple_waits()');
+  const press = async (key) => {
+    const w0 = await waits();
+    await g.page.key(key);
+    seen.keys++;
+    const end = Date.now() + 5000;
+    for (let last = w0; Date.now() < end;) {
+      await sleep(150);
+      const w = await waits();
+      if (w > w0 && w === last) return;
+      last = w;
+    }
+  };
   let onStone = null, justRolled = false;
   let boxSince = 0, lastShot = Date.now(), shots = 0;
   while (!(await stop(seen))) {
@@ -126,9 +159,7 @@ async function play(g, game, { stop, onRoll, helped = false, atGameOver = false 
       await g.shot(`progress-${++shots}`);
       note(`${seen.rolls} rolls, ${seen.keys} keys`);
     }
-    await g.page.key('Tab');
-    seen.keys++;
-    await sleep(200);
+    await press('Tab');
     const c = await g.cursor();
     // The first look at a stone after the person's own roll: the cursor that may lift.
     if (justRolled && onStone === null && c !== dieCursor && c !== offBoard) onStone = c;
@@ -137,29 +168,30 @@ async function play(g, game, { stop, onRoll, helped = false, atGameOver = false 
       seen.rolls++;
       if (onRoll) await onRoll(g, seen);
       if ((await g.windows()).length > 1) continue;
-      await g.page.key(' ');
-      seen.keys++;
+      await press(' ');
       justRolled = true;
-      await sleep(2500);  // the dice roll; a roll that cannot be used opens its box
+      await sleep(300);
     } else if (c !== onStone) {
       await sleep(300);  // the computer's turn
     } else if (helped) {
       await g.page.altKey('g');
       await sleep(200);
-      await g.page.key('m');
-      seen.keys += 2;
-      await sleep(600);
+      await press('m');
+      // Should the item be grayed after all, the menu stays open (its title lit): close it.
+      const bar = (await g.shot('menu-check')).pixel(game.x + 4 * game.scale, game.y + 4 * game.scale);
+      if ((bar & 0xff) > 0x60 && (bar >> 16) < 0x40) {
+        note('Move for me was grayed: the menu is closed');
+        await press('Escape');
+        await press('Escape');
+      }
     } else {
       // Lift the stone and jump to the first square it may go to; a stone that has none
       // (the marker stays on it) goes back with Escape, and Tab finds the next one.
-      await g.page.key(' ');
-      await sleep(250);
-      await g.page.key('Tab');
-      await sleep(200);
+      await press(' ');
+      await press('Tab');
       const to = await g.cursor();
-      await g.page.key(to === offBoard || to === onStone ? 'Escape' : ' ');
-      seen.keys += 3;
-      await sleep(350);
+      await press(to === offBoard || to === onStone ? 'Escape' : ' ');
+      await sleep(200);
     }
   }
   return seen;
@@ -198,6 +230,7 @@ async function main() {
     await g.shot('2-new-game-after');
     figures.peak = +(await g.page.eval('window.__peak || 0')).toFixed(3);
     figures.loudBuffers = await g.page.eval('window.__loudBuffers || 0');
+    figures.clippedSamples = await g.page.eval('window.__clipped || 0');
     check(figures.peak > 0.01, `sound reached the browser's output (peak ${figures.peak}, ${figures.loudBuffers} loud buffers)`);
     const scores = (await g.readFile('/save/wopple/WOPPLE.INI')).match(/^\[Scores\][^[]*/m);
     figures.scores = scores ? scores[0].trim() : '';
