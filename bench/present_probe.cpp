@@ -1,7 +1,6 @@
 // Loaded with LD_PRELOAD by scripts/measure-game.sh: counts the presents of every window
 // into the 8 bytes of the file PRESENT_COUNTER_FILE (mapped, so counting costs no system call),
-// so that the script can read a program's present rate from outside. Its own name: the
-// first-frame probe, loaded beside it, writes a text count to PRESENT_COUNT_FILE.
+// so that the script can read a program's present rate from outside.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,7 +1,6 @@
 // Loaded into a program with LD_PRELOAD by scripts/measure-game.sh: writes to the file named
 // by FIRST_FRAME_FILE one line "WIDTHxHEIGHT NANOSECONDS TITLE" (the real-time clock) the
-// first time each shown window reaches the screen, then lets SDL go on as usual. With
-// PRESENT_COUNT_FILE, it also keeps there the number of presents so far (every 64th).
+// first time each shown window reaches the screen, then lets SDL go on as usual.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -12,18 +11,7 @@
 
 namespace {
 
-void Count() {
-  static const char* path = std::getenv("PRESENT_COUNT_FILE");
-  static unsigned long presents = 0;
-  if (path == nullptr || ++presents % 64 != 0) return;
-  if (FILE* f = std::fopen(path, "w")) {
-    std::fprintf(f, "%lu\n", presents);
-    std::fclose(f);
-  }
-}
-
 void Note(SDL_Window* window) {
-  Count();
   static std::set<Uint32> seen;
   const char* path = std::getenv("FIRST_FRAME_FILE");
   if (path == nullptr || window == nullptr) return;
