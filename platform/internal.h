@@ -148,7 +148,8 @@ struct Platform {
   bool cursorShown = false;
   PALETTEENTRY systemPalette[256];
   UINT systemPaletteUse = 1;
-  bool keyDown[256]{};
+  bool keyDown[256]{};   // the keys as the window system last told (the queue's end)
+  bool keyState[256]{};  // the keys as of the key message the program took last (GetKeyState)
   bool firstCopy = true;
   std::vector<std::unique_ptr<WindowHandle>> remoteWindows;
   std::map<std::type_index, std::shared_ptr<void>> registries;  // see Registry()

@@ -120,7 +120,7 @@ void AddEventPumpHook(void (*hook)()) {
   }
 }
 
-int16_t GetKeyState(int vk) { return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyDown[vk] ? 0x8000 : 0); }
+int16_t GetKeyState(int vk) { return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyState[vk] ? 0x8000 : 0); }
 
 void PumpEvents() {
   for (auto* hook : pumpHooks) {

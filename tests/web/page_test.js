@@ -160,7 +160,8 @@ async function main() {
     await waitWindows((w) => w.length === 2 && w[1].title === 'Save As', 'the Save box');
     await shot('5-save-box');
     const saveBox = (await windows())[1];
-    await page.type('teatime');
+    // At full speed, the Enter right behind the letters: every letter still reaches the box.
+    await page.type('teatime', 0);
     await page.key('Enter');
     // A file that does not exist yet: the game asks whether to create it.
     ws = await waitWindows((w) => w.length === 1 || w.length > 2, 'the Save box to close or ask');
@@ -201,7 +202,7 @@ async function main() {
       await waitWindows((w) => w.length === 2 && w[1].title === 'Open', 'the Load box');
     }
     await shot('7-load-box');
-    await page.type('teatime');
+    await page.type('teatime', 0);
     await page.key('Enter');
     await waitWindows((w) => w.length === 1, 'the Load box to close');
     await page.move(...at(game, 240, 8));
