@@ -184,6 +184,9 @@ int FloorDiv(int a, int b);
 
 // input.cpp: moves the backend's events into the queue.
 void PumpEvents();
+// The program may be ended without a close from now on: WM_ENDSESSION (TRUE) goes to each
+// window without an owner, sent at once, so that they write what they keep.
+void EndSession();
 // Sends the focus messages that a change of the window system's focus made due.
 void DeliverFocusChanges();
 // Looks up a window of this program for another copy's request.

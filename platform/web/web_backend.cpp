@@ -457,6 +457,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
   return json.c_str();
 }
 
+// The page is hidden (another tab, the window minimized, or the tab closing: the browser says
+// no more than that): the windows write now what they would write at their close.
+extern "C" EMSCRIPTEN_KEEPALIVE void wopple_page_hidden() {
+  if (shownCanvas != nullptr) EndSession();
+}
+
 // Which cursor the game shows now (a hash of its picture): the page's tests tell the
 // game's cursors apart by it.
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t wopple_cursor() { return cursorShape; }

@@ -9,6 +9,7 @@
 #include "game/moves.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
+#include "platform/internal.h"
 #include "shell/keys.h"
 #include "tests/shell/fixture.h"
 
@@ -197,6 +198,21 @@ TEST_F(KeysTest, SizeKeysStepTheWindowAndTheChoiceIsSaved) {
   Ctrl(VK_OEM_PLUS);
   Command(IDM_EXIT);  // Exit
   EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
+}
+
+// A page's tab is closed with no close message; the page ends the session when it is
+// hidden, and what the close writes is written then, the game going on.
+TEST_F(KeysTest, AnEndingSessionWritesTheChoiceAndTheGameGoesOn) {
+  std::ofstream(folder / "WOPPLE.INI") << "[MainWindow]\nScale=1\n";
+  StartGame();
+  Ctrl(VK_OEM_PLUS);
+  ASSERT_EQ(Settings().find("Scale=2"), std::string::npos) << "written at the close only";
+  EndSession();
+  EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
+  EXPECT_NE(Settings().find("SCORE1="), std::string::npos) << Settings();
+  desk.runUntilIdle();
+  EXPECT_FALSE(desk.finished());
+  EXPECT_TRUE(IsWindow(Main()));
 }
 
 TEST_F(KeysTest, CtrlZeroGoesBackToTheScreensChoiceAndLeavesNoSetting) {
