@@ -142,6 +142,7 @@ struct Platform {
   WPARAM buttons = 0;             // MK_ flags of the mouse buttons held
   POINT pointer{0, 0};            // where the latest mouse event was, on the screen
   int scale = 0;
+  int chosenScale = 0;  // the factor the program asked for; 0: the layer's choice from the display
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimer = 1;
   HCURSOR cursor = nullptr;
@@ -185,8 +186,10 @@ int FloorDiv(int a, int b);
 // input.cpp: moves the backend's events into the queue.
 void PumpEvents();
 // The program may be ended without a close from now on: WM_ENDSESSION (TRUE) goes to each
-// window without an owner, sent at once, so that they write what they keep.
+// window without an owner at once, so that they write what they keep.
 void EndSession();
+// The display is now the backend's DisplaySize, no longer oldWidth x oldHeight (device pixels).
+void FollowDisplay(int oldWidth, int oldHeight);
 // Sends the focus messages that a change of the window system's focus made due.
 void DeliverFocusChanges();
 // Looks up a window of this program for another copy's request.

@@ -96,15 +96,30 @@ Module.preRun.push(function() {
   // A tab can be closed with no close of the game's window: when the page is hidden (the
   // last moment the browser promises), the game writes what its close would, and the files
   // go to the storage at once.
-  var hidden = function() {
-    if (hurry) return;  // pagehide after visibilitychange: written already
-    hurry = true;
-    if (Module.calledRun && Module._wopple_page_hidden) Module._wopple_page_hidden();
+  var hidden = function(event) {
+    if (!hurry) {
+      hurry = true;
+      // The game hears of it at its next look at its queue: soon when it waits for input,
+      // else when its pause is over.
+      Module.woppleHidden = true;
+      var wake = Module.woppleWake;
+      if (wake) {
+        Module.woppleWake = null;
+        wake();
+      }
+    }
+    // The page goes for good and the game has not had its turn: it is called now, though it
+    // may be inside a wait (a call from here then shares the memory its wait set aside; the
+    // page has no future to spoil).
+    if (event.type === 'pagehide' && !event.persisted && Module.woppleHidden && Module._wopple_page_hidden) {
+      Module.woppleHidden = false;
+      try { Module._wopple_page_hidden(); } catch (e) { /* too late */ }
+    }
     // Even beside a sync under way: that one may have read the files before this write.
     flush(true);
   };
-  document.addEventListener('visibilitychange', function() {
-    if (document.visibilityState === 'hidden') hidden();
+  document.addEventListener('visibilitychange', function(event) {
+    if (document.visibilityState === 'hidden') hidden(event);
     else hurry = false;
   });
   window.addEventListener('pagehide', hidden);

@@ -44,6 +44,16 @@ EM_JS(void, wopple_wake, (), {
 });
 // clang-format on
 
+// The page was hidden since the last look (another tab, the window minimized, or the tab
+// closing: the browser says no more than that); web/pre.js sets the flag.
+// clang-format off
+EM_JS(int, wopple_take_hidden, (), {
+  var hidden = !!Module.woppleHidden;
+  Module.woppleHidden = false;
+  return hidden;
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, wopple_first_frame, (), {
   if (!Module.woppleFirstFrame) Module.woppleFirstFrame = performance.now();
@@ -54,6 +64,19 @@ EM_JS(int, wopple_page_width, (), { return Math.max(320, window.innerWidth | 0);
 // clang-format on
 // clang-format off
 EM_JS(int, wopple_page_height, (), { return Math.max(240, window.innerHeight | 0); });
+// clang-format on
+
+// A resize of the page's window wakes a waiting program; the size itself is read at the next look.
+// clang-format off
+EM_JS(void, wopple_follow_page_size, (), {
+  window.addEventListener('resize', function() {
+    var wake = Module.woppleWake;
+    if (wake) {
+      Module.woppleWake = null;
+      setTimeout(wake, 0);
+    }
+  });
+});
 // clang-format on
 
 extern "C" void wopple_keep_audio_helpers();  // web/library.js
@@ -93,6 +116,7 @@ class WebBackend final : public Backend {
     canvas_.Resize(width_, height_);
     shownCanvas = &canvas_;
     SDL_AddEventWatch(WakeOnEvent, nullptr);
+    wopple_follow_page_size();
     // The page is the program: it has the focus while it is open.
     BackendEvent focus{};
     focus.type = BackendEvent::Type::AppFocus;
@@ -209,6 +233,12 @@ class WebBackend final : public Backend {
   }
 
   bool PollEvent(BackendEvent* event) override {
+    FollowPageSize();
+    if (wopple_take_hidden() != 0) {
+      BackendEvent end{};
+      end.type = BackendEvent::Type::EndSession;
+      extra_.push_back(end);
+    }
     for (;;) {
       if (!extra_.empty()) {
         *event = extra_.front();
@@ -223,6 +253,7 @@ class WebBackend final : public Backend {
 
   void WaitEvent(std::optional<uint32_t> timeoutMs) override {
     polledSinceWait_ = false;
+    FollowPageSize();
     Flush();
     if (!extra_.empty() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     const uint32_t t = timeoutMs.value_or(UINT32_MAX);
@@ -287,6 +318,23 @@ class WebBackend final : public Backend {
   bool AskFirstCopy(const char*, const char*, bool) override { return false; }
 
  private:
+  // The canvas takes the page's new size at once; the layer hears of it and places the
+  // windows again (their moves keep them on the canvas).
+  void FollowPageSize() {
+    const int w = wopple_page_width(), h = wopple_page_height();
+    if (w == width_ && h == height_) return;
+    BackendEvent changed{};
+    changed.type = BackendEvent::Type::DisplayChanged;
+    changed.x = width_;
+    changed.y = height_;
+    width_ = w;
+    height_ = h;
+    SDL_SetWindowSize(window_, w, h);
+    for (const Canvas::Layer& l : canvas_.Layers()) Refresh(*canvas_.Find(l.key));
+    canvas_.Resize(w, h);
+    extra_.push_back(changed);
+  }
+
   // Puts a layer at (x, y), or in the middle, kept inside the canvas where it fits (a
   // window manager would do as much); the layer hears of a place other than the one it asked.
   void Place(HWND w, Canvas::Layer& l, int x, int y, bool centre) {
@@ -457,8 +505,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
   return json.c_str();
 }
 
-// The page is hidden (another tab, the window minimized, or the tab closing: the browser says
-// no more than that): the windows write now what they would write at their close.
+// The page goes away for good before the game saw that it was hidden: the windows write now
+// what they would write at their close (see web/pre.js).
 extern "C" EMSCRIPTEN_KEEPALIVE void wopple_page_hidden() {
   if (shownCanvas != nullptr) EndSession();
 }

@@ -169,6 +169,14 @@ void PumpEvents() {
         w->x = FloorDiv(e.x, ScaleOf(w)) - w->clientLeft;
         w->y = FloorDiv(e.y, ScaleOf(w)) - (w->clientTop - w->menuHeight);
         break;
+      case BackendEvent::Type::DisplayChanged: FollowDisplay(e.x, e.y); break;
+      case BackendEvent::Type::EndSession:
+        // Sent with the focus messages, at the program's next look at its queue.
+        for (const auto& top : p.windows)
+          if (top->owner == nullptr)
+            p.pendingSends.push_back(MSG{top.get(), WM_ENDSESSION, TRUE, 0, GetTickCount(), {0, 0}});
+        p.focusDirty = true;
+        break;
       case BackendEvent::Type::Exposed:
         if (w != nullptr) w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
         break;

@@ -9,7 +9,6 @@
 #include "game/moves.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
-#include "platform/internal.h"
 #include "shell/keys.h"
 #include "tests/shell/fixture.h"
 
@@ -207,10 +206,12 @@ TEST_F(KeysTest, AnEndingSessionWritesTheChoiceAndTheGameGoesOn) {
   StartGame();
   Ctrl(VK_OEM_PLUS);
   ASSERT_EQ(Settings().find("Scale=2"), std::string::npos) << "written at the close only";
-  EndSession();
+  BackendEvent end{};
+  end.type = BackendEvent::Type::EndSession;
+  desk.backend().Push(end);
+  desk.runUntilIdle();
   EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
   EXPECT_NE(Settings().find("SCORE1="), std::string::npos) << Settings();
-  desk.runUntilIdle();
   EXPECT_FALSE(desk.finished());
   EXPECT_TRUE(IsWindow(Main()));
 }

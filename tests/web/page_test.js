@@ -282,18 +282,43 @@ async function main() {
     let errors = await consoleErrors();
     check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
 
-    // A closed tab keeps what the desktop keeps at its close. The window one step smaller
-    // (written only by the close), then a game one move from the person's win: the move,
-    // the high score written, and the tab closed at once.
+    // The browser's window made smaller, then as before: the canvas follows, the board takes
+    // the whole factor that fits and stays in the middle, drawn.
+    const canvasSize = () => page.eval('[document.getElementById("canvas").width, document.getElementById("canvas").height]');
+    const large = (await windows())[0];
+    const [largeW, largeH] = await canvasSize();
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 800, height: 600, deviceScaleFactor: 1, mobile: false });
+    const small = (await waitWindows((w) => w.length === 1 && w[0].scale < large.scale, 'the board a step smaller'))[0];
+    await sleep(500);
+    img = await shot('8-small-window');
+    const [smallW, smallH] = await canvasSize();
+    const smallBoard = regionStats(img, clientRect(small, 40, 40, small.width - 40, small.height - 40));
+    const inside = small.x >= 0 && small.y >= 0 && small.x + small.width * small.scale <= 800 && small.y + (small.menu + small.height) * small.scale <= 600;
+    check(smallW === 800 && smallH === 600 && inside && smallBoard.distinct > 30 && smallBoard.share(PAGE) === 0,
+      `a smaller page: the canvas ${smallW}x${smallH}, the board at ${small.scale}, inside and drawn`);
+    const middle = Math.abs(small.x * 2 + small.width * small.scale - 800);
+    check(middle <= 2 * small.scale, `and in the middle (${middle / 2} pixels off)`);
+    await page.send('Emulation.clearDeviceMetricsOverride');
+    const again = (await waitWindows((w) => w.length === 1 && w[0].scale === large.scale, 'the board as large as before'))[0];
+    check(JSON.stringify(await canvasSize()) === JSON.stringify([largeW, largeH]), `the page as before: the board at ${again.scale} again`);
+    await sleep(500);
+    img = await shot('8-large-again');
+
+    // A closed tab keeps what the desktop keeps at its close. A game one move from the
+    // person's win: the move, the high score written, and the tab closed at once (during the
+    // show that follows the win).
     const readIni = () => page.eval('(() => { try { return FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }); } catch (e) { return ""; } })()');
-    const scaleBefore = (await windows())[0].scale;
-    const ctrl = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17 };
-    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...ctrl, modifiers: 2 });
-    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
-    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
-    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...ctrl });
-    const smaller = (await waitWindows((w) => w.length === 1 && w[0].scale === scaleBefore - 1, 'the window a step smaller'))[0];
-    check(!/^Scale\s*=/m.test(await readIni()), `the window a step smaller (${smaller.scale}), not yet written`);
+    const reopen = async (what) => {
+      await openTab();
+      await page.send('Page.navigate', { url });
+      const opened = await waitWindows((w) => w.length === 2 && w[0].menu > 0, `the About box in a new tab (${what})`, 60000);
+      await page.key('Enter');  // About: OK
+      await waitWindows((w) => w.length === 2 && w[1].height !== opened[1].height, 'the New Game box in the new tab');
+      await page.key('Enter');
+      await waitWindows((w) => w.length === 1, 'the game in the new tab');
+      await sleep(500);
+      return opened;
+    };
     await page.eval(`FS.writeFile('/save/lastmove.sav', new Uint8Array([${lastMoveGame().join(',')}]))`);
     await page.altKey('g');
     await sleep(300);
@@ -319,20 +344,11 @@ async function main() {
     await page.waitFor('/^SCORE1\\s*=\\s*0*[1-9]\\d{5,}$/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 10000, 'the high score written');
     figures.scoreWrittenAfterClickMs = Date.now() - scored;
     const score = (await readIni()).match(/^SCORE1\s*=\s*(\d+)$/m)[1];
-    await shot('10-won');
     await browser.send('Target.closeTarget', { targetId: page.targetId });
     figures.scoreToTabClosedMs = Date.now() - scored;
-
-    await openTab();
-    await page.send('Page.navigate', { url });
-    ws = await waitWindows((w) => w.length === 2 && w[0].menu > 0, 'the About box in a new tab', 60000);
-    const ini = await readIni();
+    await reopen('after the win');
+    let ini = await readIni();
     check(/^PLAYER1\s*=\s*Player #1$/m.test(ini) && new RegExp(`^SCORE1\\s*=\\s*${score}$`, 'm').test(ini), `the high score outlived the closed tab (${score})`);
-    check(new RegExp(`^Scale\\s*=\\s*${smaller.scale}$`, 'm').test(ini) && ws[0].scale === smaller.scale, `the window's size outlived the closed tab (scale ${ws[0].scale})`);
-    await page.key('Enter');  // About: OK
-    await waitWindows((w) => w.length === 2 && w[1].height !== ws[1].height, 'the New Game box in the new tab');
-    await page.key('Enter');
-    await waitWindows((w) => w.length === 1, 'no box open');
     await page.altKey('g');
     await sleep(300);
     await page.key('h');
@@ -341,6 +357,20 @@ async function main() {
     await shot('11-high-scores');
     await page.key('Enter');
     await waitWindows((w) => w.length === 1, 'the High Scores box to close');
+
+    // The window a step smaller, which only the close writes; the tab closed at once.
+    const scaleBefore = (await windows())[0].scale;
+    const ctrl = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17 };
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...ctrl, modifiers: 2 });
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...ctrl });
+    const smaller = (await waitWindows((w) => w.length === 1 && w[0].scale === scaleBefore - 1, 'the window a step smaller'))[0];
+    check(!/^Scale\s*=/m.test(await readIni()), `the window a step smaller (${smaller.scale}), not yet written`);
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+    ws = await reopen('after the smaller window');
+    ini = await readIni();
+    check(new RegExp(`^Scale\\s*=\\s*${smaller.scale}$`, 'm').test(ini) && ws[0].scale === smaller.scale, `the window's size outlived the closed tab (scale ${ws[0].scale})`);
     errors = await consoleErrors();
     check(errors.length === 0, `no errors on the new tab's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
   } finally {
