@@ -185,9 +185,6 @@ int FloorDiv(int a, int b);
 
 // input.cpp: moves the backend's events into the queue.
 void PumpEvents();
-// The program may be ended without a close from now on: WM_ENDSESSION (TRUE) goes to each
-// window without an owner at once, so that they write what they keep.
-void EndSession();
 // The display is now the backend's DisplaySize, no longer oldWidth x oldHeight (device pixels).
 void FollowDisplay(int oldWidth, int oldHeight);
 // Sends the focus messages that a change of the window system's focus made due.

@@ -96,11 +96,13 @@ Module.preRun.push(function() {
   // A tab can be closed with no close of the game's window: when the page is hidden (the
   // last moment the browser promises), the game writes what its close would, and the files
   // go to the storage at once.
-  var hidden = function(event) {
+  var hidden = function() {
     if (!hurry) {
       hurry = true;
       // The game hears of it at its next look at its queue: soon when it waits for input,
-      // else when its pause is over.
+      // else when its pause is over. A tab closed at once may be gone before either: then
+      // only what the close alone writes (the window's place and size) is lost; every file
+      // the game wrote before is in the journal.
       Module.woppleHidden = true;
       var wake = Module.woppleWake;
       if (wake) {
@@ -108,18 +110,13 @@ Module.preRun.push(function() {
         wake();
       }
     }
-    // The page goes for good and the game has not had its turn: it is called now, though it
-    // may be inside a wait (a call from here then shares the memory its wait set aside; the
-    // page has no future to spoil).
-    if (event.type === 'pagehide' && !event.persisted && Module.woppleHidden && Module._wopple_page_hidden) {
-      Module.woppleHidden = false;
-      try { Module._wopple_page_hidden(); } catch (e) { /* too late */ }
-    }
+    // No call into the game from here: in a wait or a pause its stack is set aside, and a
+    // call made now breaks it (tried: the memory is not the game's any more after it).
     // Even beside a sync under way: that one may have read the files before this write.
     flush(true);
   };
-  document.addEventListener('visibilitychange', function(event) {
-    if (document.visibilityState === 'hidden') hidden(event);
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden') hidden();
     else hurry = false;
   });
   window.addEventListener('pagehide', hidden);

@@ -79,6 +79,33 @@ EM_JS(void, wopple_follow_page_size, (), {
 });
 // clang-format on
 
+// The beep: a short tone of our own, made here, on the page's audio output beside the mixer's
+// (which keeps all its channels for the effects), or on one of its own before the mixer has
+// opened. Silent where the browser allows no sound yet.
+// clang-format off
+EM_JS(void, wopple_beep, (int hz), {
+  var ctx = (Module.SDL2 && Module.SDL2.audioContext) || Module.woppleBeepContext;
+  if (!ctx) {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    ctx = Module.woppleBeepContext = new Context();
+  }
+  if (ctx.state === 'suspended') ctx.resume();
+  if (ctx.state === 'closed') return;
+  var t = ctx.currentTime, tone = ctx.createOscillator(), level = ctx.createGain();
+  tone.type = 'square';
+  tone.frequency.value = hz;
+  level.gain.setValueAtTime(0.0001, t);
+  level.gain.exponentialRampToValueAtTime(0.12, t + 0.005);
+  level.gain.exponentialRampToValueAtTime(0.0001, t + 0.12);
+  tone.connect(level);
+  level.connect(ctx.destination);
+  tone.start(t);
+  tone.stop(t + 0.13);
+  Module.woppleBeeps = (Module.woppleBeeps || 0) + 1;
+});
+// clang-format on
+
 extern "C" void wopple_keep_audio_helpers();  // web/library.js
 
 namespace {
@@ -310,8 +337,10 @@ class WebBackend final : public Backend {
     cursor_ = c;
   }
 
-  // The page keeps its one audio output for the mixer.
-  void Beep(UINT) override {}
+  // A high tone for the plain beep, a lower one for the warnings and errors.
+  void Beep(UINT type) override {
+    wopple_beep((type & 0xF0) == MB_ICONHAND || (type & 0xF0) == MB_ICONEXCLAMATION ? 440 : 880);
+  }
 
   // Each tab is a game of its own.
   bool ClaimInstance(const char*) override { return true; }
@@ -503,12 +532,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
   }
   json += "]";
   return json.c_str();
-}
-
-// The page goes away for good before the game saw that it was hidden: the windows write now
-// what they would write at their close (see web/pre.js).
-extern "C" EMSCRIPTEN_KEEPALIVE void wopple_page_hidden() {
-  if (shownCanvas != nullptr) EndSession();
 }
 
 // Which cursor the game shows now (a hash of its picture): the page's tests tell the

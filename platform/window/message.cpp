@@ -181,13 +181,6 @@ LRESULT DispatchMessage(const MSG* msg) {
   return r;
 }
 
-void EndSession() {
-  std::vector<HWND> tops;
-  for (const auto& w : P().windows)
-    if (w->owner == nullptr) tops.push_back(w.get());
-  for (HWND w : tops) SendMessage(w, WM_ENDSESSION, TRUE, 0);
-}
-
 void PostQuitMessage(int exitCode) {
   P().quitPosted = true;
   P().quitCode = exitCode;

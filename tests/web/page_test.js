@@ -113,8 +113,24 @@ async function main() {
     const board = regionStats(img, clientRect(main, Math.ceil(aboutRight) + 4, 40, main.width - 40, main.height - 40));
     check(board.distinct > 30 && board.share(PAGE) === 0 && board.share(DIALOG_FACE) < 0.05, `the board is drawn beside it (${board.distinct} colours)`);
 
-    await page.key('Enter');  // About: OK
-    ws = await waitWindows((w) => w.length === 2 && w[1].height !== about.height, 'the New Game box');
+    // A click on the board while the box is up is refused with a beep, which the page plays.
+    await clickAt(main, main.width - 30, main.height - 30);
+    figures.beepsOnRefusedClick = await page.eval('Module.woppleBeeps || 0');
+    const beepOutput = await page.eval('((Module.SDL2 && Module.SDL2.audioContext) || Module.woppleBeepContext || {}).state');
+    check(figures.beepsOnRefusedClick === 1 && beepOutput === 'running', `a click beside a box beeps in the page (audio ${beepOutput})`);
+
+    // Touch: a finger pressed on OK and drawn off it before it lifts leaves the box up, as
+    // the mouse would; a tap on OK is a click.
+    const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const ok = at(about, about.width / 2, about.height - 15);
+    await touch('touchStart', ...ok);
+    for (let i = 1; i <= 5; i++) await touch('touchMove', ok[0] - i * 30, ok[1] - i * 40);
+    await touch('touchEnd');
+    await sleep(800);
+    check((await windows()).length === 2 && (await windows())[1].height === about.height, 'a finger drawn off OK leaves the About box up');
+    await touch('touchStart', ...ok);
+    await touch('touchEnd');
+    ws = await waitWindows((w) => w.length === 2 && w[1].height !== about.height, 'the New Game box after a tap on OK');
     await shot('2-new-game');
     await page.key('Enter');  // a person against the computer
     ws = await waitWindows((w) => w.length === 1, 'the game');
@@ -358,7 +374,7 @@ async function main() {
     await page.key('Enter');
     await waitWindows((w) => w.length === 1, 'the High Scores box to close');
 
-    // The window a step smaller, which only the close writes; the tab closed at once.
+    // The window a step smaller, which only the close writes.
     const scaleBefore = (await windows())[0].scale;
     const ctrl = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17 };
     await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...ctrl, modifiers: 2 });
@@ -367,6 +383,11 @@ async function main() {
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...ctrl });
     const smaller = (await waitWindows((w) => w.length === 1 && w[0].scale === scaleBefore - 1, 'the window a step smaller'))[0];
     check(!/^Scale\s*=/m.test(await readIni()), `the window a step smaller (${smaller.scale}), not yet written`);
+    // The page hidden, as the browser tells it when another tab takes its place or before
+    // it closes the tab; then the tab closed.
+    await page.eval(`Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange')); true`);
+    await page.waitFor('/^Scale\\s*=/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 5000, 'the close\'s settings written when hidden');
     await browser.send('Target.closeTarget', { targetId: page.targetId });
     ws = await reopen('after the smaller window');
     ini = await readIni();
