@@ -38,8 +38,10 @@ Module.preRun.push(function() {
       sync.count++;
       sync.lastMs = performance.now() - started;
       if (!err) {
-        for (var path in unsynced) if (unsynced[path] <= upTo) delete unsynced[path];
-        if (journalUpTo && journalUpTo <= upTo) dropJournal();
+        afterCommit(function() {
+          for (var path in unsynced) if (unsynced[path] <= upTo) delete unsynced[path];
+          if (journalUpTo && journalUpTo <= upTo) dropJournal();
+        });
       }
       if (sync.pending) hurry ? flush() : setTimeout(flush, 50);
     });
@@ -55,6 +57,15 @@ Module.preRun.push(function() {
   // page's small synchronous storage (localStorage), the journal, which the next start reads
   // back. A finished sync drops it.
   var JOURNAL = 'wopple-unsynced-files';
+  // The sync reports back when its writes are requested, not when they are kept: a look at
+  // the same store, which the storage lets in only after the sync's writes are in.
+  var afterCommit = function(then) {
+    try {
+      var look = IDBFS.dbs['/save'].transaction([IDBFS.DB_STORE_NAME], 'readonly');
+      look.objectStore(IDBFS.DB_STORE_NAME).count();
+      look.oncomplete = then;
+    } catch (e) { /* no storage to ask: the journal stays until a later sync */ }
+  };
   var dropJournal = function() {
     journalUpTo = 0;
     try { localStorage.removeItem(JOURNAL); } catch (e) {}
