@@ -142,13 +142,15 @@ struct Platform {
   WPARAM buttons = 0;             // MK_ flags of the mouse buttons held
   POINT pointer{0, 0};            // where the latest mouse event was, on the screen
   int scale = 0;
+  int chosenScale = 0;  // the factor the program asked for; 0: the layer's choice from the display
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimer = 1;
   HCURSOR cursor = nullptr;
   bool cursorShown = false;
   PALETTEENTRY systemPalette[256];
   UINT systemPaletteUse = 1;
-  bool keyDown[256]{};
+  bool keyDown[256]{};   // the keys as the window system last told (the queue's end)
+  bool keyState[256]{};  // the keys as of the key message the program took last (GetKeyState)
   bool firstCopy = true;
   std::vector<std::unique_ptr<WindowHandle>> remoteWindows;
   std::map<std::type_index, std::shared_ptr<void>> registries;  // see Registry()
@@ -183,6 +185,8 @@ int FloorDiv(int a, int b);
 
 // input.cpp: moves the backend's events into the queue.
 void PumpEvents();
+// The display is now the backend's DisplaySize, no longer oldWidth x oldHeight (device pixels).
+void FollowDisplay(int oldWidth, int oldHeight);
 // Sends the focus messages that a change of the window system's focus made due.
 void DeliverFocusChanges();
 // Looks up a window of this program for another copy's request.

@@ -83,6 +83,10 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT: Paint(hwnd); return 0;
     case WM_CLOSE: CloseSequence(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
+    // The program may be ended with no close (a page's tab): what the close writes, now.
+    case WM_ENDSESSION:
+      if (wParam != 0) SaveINI();
+      return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

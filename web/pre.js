@@ -16,40 +16,142 @@ Module.preRun.push(function() {
   addRunDependency('wopple-storage');
   FS.syncfs(true, function(err) {
     if (err) console.warn('Wopple?: the saved files could not be read back: ' + err);
+    restoreJournal();
     removeRunDependency('wopple-storage');
   });
 
   // Every change to the user's folder is written to the browser's storage soon after.
   var sync = Module.woppleSync;
-  var flush = function() {
+  var hurry = false;    // the page is hidden: it may be gone before a timer runs
+  var writes = 0;       // files written so far
+  var unsynced = {};    // path -> the number of its latest write not yet in the storage
+  var journalUpTo = 0;  // the journal (below) holds the writes up to this one; 0: none
+  var flush = function(now) {
+    if (!sync.pending || (sync.running && !now)) return;
     sync.pending = false;
     sync.running = true;
+    var upTo = writes, started = performance.now();
     FS.syncfs(false, function(err) {
       sync.running = false;
       sync.error = err ? String(err) : null;
       if (err) console.warn('Wopple?: could not keep the saved files: ' + err);
       sync.count++;
-      if (sync.pending) schedule();
+      sync.lastMs = performance.now() - started;
+      if (!err) {
+        afterCommit(function() {
+          for (var path in unsynced) if (unsynced[path] <= upTo) delete unsynced[path];
+          if (journalUpTo && journalUpTo <= upTo) dropJournal();
+        });
+      }
+      if (sync.pending) hurry ? flush() : setTimeout(flush, 50);
     });
   };
   var schedule = function() {
     if (sync.pending) return;
     sync.pending = true;
-    if (!sync.running) setTimeout(flush, 50);
+    if (!sync.running) hurry ? flush() : setTimeout(flush, 50);
   };
+
+  // The storage's writes finish after the event that starts them, and a closing tab may not
+  // wait for them: each file not yet in the storage also goes, as it is written, into the
+  // page's small synchronous storage (localStorage), the journal, which the next start reads
+  // back. A finished sync drops it.
+  var JOURNAL = 'wopple-unsynced-files';
+  // The sync reports back when its writes are requested, not when they are kept: a look at
+  // the same store, which the storage lets in only after the sync's writes are in.
+  var afterCommit = function(then) {
+    try {
+      var look = IDBFS.dbs['/save'].transaction([IDBFS.DB_STORE_NAME], 'readonly');
+      look.objectStore(IDBFS.DB_STORE_NAME).count();
+      look.oncomplete = then;
+    } catch (e) { /* no storage to ask: the journal stays until a later sync */ }
+  };
+  var dropJournal = function() {
+    journalUpTo = 0;
+    try { localStorage.removeItem(JOURNAL); } catch (e) {}
+  };
+  var writeJournal = function() {
+    var files = {};
+    for (var path in unsynced) {
+      try {
+        var data = FS.readFile(path), text = '';
+        for (var i = 0; i < data.length; i++) text += String.fromCharCode(data[i]);
+        files[path] = btoa(text);
+      } catch (e) { /* gone since: nothing to keep */ }
+    }
+    if (Object.keys(files).length === 0) return;
+    try {
+      localStorage.setItem(JOURNAL, JSON.stringify(files));
+      journalUpTo = writes;
+    } catch (e) { /* no room, or no storage: the sync alone */ }
+  };
+  var restoreJournal = function() {
+    var files = null;
+    try { files = JSON.parse(localStorage.getItem(JOURNAL) || 'null'); } catch (e) {}
+    if (!files) return;
+    for (var path in files) {
+      if (!inSave(path)) continue;
+      try {
+        var text = atob(files[path]), data = new Uint8Array(text.length);
+        for (var i = 0; i < text.length; i++) data[i] = text.charCodeAt(i);
+        var dir = path.slice(0, path.lastIndexOf('/'));
+        if (!FS.analyzePath(dir).exists) FS.mkdirTree(dir);
+        FS.writeFile(path, data);  // into the storage as any write
+      } catch (e) {
+        console.warn('Wopple?: could not bring back ' + path + ': ' + e);
+      }
+    }
+    journalUpTo = writes;
+  };
+
+  // A tab can be closed with no close of the game's window: when the page is hidden (the
+  // last moment the browser promises), the game writes what its close would, and the files
+  // go to the storage at once.
+  var hidden = function() {
+    if (!hurry) {
+      hurry = true;
+      // The game hears of it at its next look at its queue: soon when it waits for input,
+      // else when its pause is over. A tab closed at once may be gone before either: then
+      // only what the close alone writes (the window's place and size) is lost; every file
+      // the game wrote before is in the journal.
+      Module.woppleHidden = true;
+      var wake = Module.woppleWake;
+      if (wake) {
+        Module.woppleWake = null;
+        wake();
+      }
+    }
+    // No call into the game from here: in a wait or a pause its stack is set aside, and a
+    // call made now breaks it (tried: the memory is not the game's any more after it).
+    // Even beside a sync under way: that one may have read the files before this write.
+    flush(true);
+  };
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden') hidden();
+    else hurry = false;
+  });
+  window.addEventListener('pagehide', hidden);
+
   var inSave = function(path) { return typeof path === 'string' && path.indexOf('/save/') === 0; };
+  var absolute = function(path) { return typeof path === 'string' && path[0] !== '/' ? FS.cwd() + '/' + path : path; };
+  var wrote = function(path) {
+    unsynced[path] = ++writes;
+    writeJournal();
+    schedule();
+  };
   var close = FS.close;
   FS.close = function(stream) {
-    var wrote = stream && (stream.flags & 3) !== 0 && inSave(stream.path);
+    var written = stream && (stream.flags & 3) !== 0 && inSave(stream.path);
     var r = close.apply(this, arguments);
-    if (wrote) schedule();
+    if (written) wrote(stream.path);
     return r;
   };
   ['rename', 'unlink', 'mkdir', 'rmdir'].forEach(function(name) {
     var f = FS[name];
-    FS[name] = function(path) {
+    FS[name] = function(path, to) {
       var r = f.apply(this, arguments);
-      if (inSave(FS.cwd() + '/') && typeof path === 'string' && path[0] !== '/' || inSave(path)) schedule();
+      if (name === 'rename' && inSave(absolute(to))) wrote(absolute(to));
+      else if (inSave(absolute(path))) schedule();
       return r;
     };
   });

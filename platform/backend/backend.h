@@ -19,10 +19,12 @@ struct BackendEvent {
     Close,        // the user asked the window to close
     Minimized,
     Restored,
-    Moved,    // x, y: the native window's new device position
-    Exposed,  // the native window must be shown again
-    Raise,    // another copy asked for this window
-    Wheel,    // wheel: notches turned, away from the user positive; x, y the pointer
+    Moved,           // x, y: the native window's new device position
+    Exposed,         // the native window must be shown again
+    Raise,           // another copy asked for this window
+    Wheel,           // wheel: notches turned, away from the user positive; x, y the pointer
+    DisplayChanged,  // the display's size changed (a page's window); x, y: its size before
+    EndSession,      // the program may be ended from now on with no close (a page hidden)
   };
   Type type;
   HWND window = nullptr;

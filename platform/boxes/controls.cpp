@@ -250,7 +250,7 @@ void SelectWord(Control& c) {
 }
 
 bool EditKey(Control& c, UINT vk) {
-  const bool shift = P().keyDown[VK_SHIFT];
+  const bool shift = P().keyState[VK_SHIFT];
   size_t to = c.edit.caret;
   switch (vk) {
     case VK_LEFT: to = c.edit.caret > 0 ? c.edit.caret - 1 : 0; break;
@@ -552,7 +552,7 @@ void ControlMouse(Control& c, UINT msg, int x, int y) {
         c.list.lastClickTime = now;
         if (twice) {
           SelectWord(c);
-        } else if (!P().keyDown[VK_SHIFT]) {
+        } else if (!P().keyState[VK_SHIFT]) {
           c.edit.anchor = c.edit.caret;
         }
       }

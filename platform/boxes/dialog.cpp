@@ -144,7 +144,7 @@ bool DialogKey(Dialog* d, UINT vk) {
   switch (vk) {
     case VK_TAB:
       if (open != nullptr) CloseDropDown(*open, true);
-      MoveFocus(d, P().keyDown[VK_SHIFT] ? -1 : 1);
+      MoveFocus(d, P().keyState[VK_SHIFT] ? -1 : 1);
       return true;
     case VK_RETURN: {
       if (open != nullptr) {

@@ -44,6 +44,16 @@ EM_JS(void, wopple_wake, (), {
 });
 // clang-format on
 
+// The page was hidden since the last look (another tab, the window minimized, or the tab
+// closing: the browser says no more than that); web/pre.js sets the flag.
+// clang-format off
+EM_JS(int, wopple_take_hidden, (), {
+  var hidden = !!Module.woppleHidden;
+  Module.woppleHidden = false;
+  return hidden;
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, wopple_first_frame, (), {
   if (!Module.woppleFirstFrame) Module.woppleFirstFrame = performance.now();
@@ -54,6 +64,46 @@ EM_JS(int, wopple_page_width, (), { return Math.max(320, window.innerWidth | 0);
 // clang-format on
 // clang-format off
 EM_JS(int, wopple_page_height, (), { return Math.max(240, window.innerHeight | 0); });
+// clang-format on
+
+// A resize of the page's window wakes a waiting program; the size itself is read at the next look.
+// clang-format off
+EM_JS(void, wopple_follow_page_size, (), {
+  window.addEventListener('resize', function() {
+    var wake = Module.woppleWake;
+    if (wake) {
+      Module.woppleWake = null;
+      setTimeout(wake, 0);
+    }
+  });
+});
+// clang-format on
+
+// The beep: a short tone of our own, made here, on the page's audio output beside the mixer's
+// (which keeps all its channels for the effects), or on one of its own before the mixer has
+// opened. Silent where the browser allows no sound yet.
+// clang-format off
+EM_JS(void, wopple_beep, (int hz), {
+  var ctx = (Module.SDL2 && Module.SDL2.audioContext) || Module.woppleBeepContext;
+  if (!ctx) {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    ctx = Module.woppleBeepContext = new Context();
+  }
+  if (ctx.state === 'suspended') ctx.resume();
+  if (ctx.state === 'closed') return;
+  var t = ctx.currentTime, tone = ctx.createOscillator(), level = ctx.createGain();
+  tone.type = 'square';
+  tone.frequency.value = hz;
+  level.gain.setValueAtTime(0.0001, t);
+  level.gain.exponentialRampToValueAtTime(0.12, t + 0.005);
+  level.gain.exponentialRampToValueAtTime(0.0001, t + 0.12);
+  tone.connect(level);
+  level.connect(ctx.destination);
+  tone.start(t);
+  tone.stop(t + 0.13);
+  Module.woppleBeeps = (Module.woppleBeeps || 0) + 1;
+});
 // clang-format on
 
 extern "C" void wopple_keep_audio_helpers();  // web/library.js
@@ -93,6 +143,7 @@ class WebBackend final : public Backend {
     canvas_.Resize(width_, height_);
     shownCanvas = &canvas_;
     SDL_AddEventWatch(WakeOnEvent, nullptr);
+    wopple_follow_page_size();
     // The page is the program: it has the focus while it is open.
     BackendEvent focus{};
     focus.type = BackendEvent::Type::AppFocus;
@@ -209,6 +260,12 @@ class WebBackend final : public Backend {
   }
 
   bool PollEvent(BackendEvent* event) override {
+    FollowPageSize();
+    if (wopple_take_hidden() != 0) {
+      BackendEvent end{};
+      end.type = BackendEvent::Type::EndSession;
+      extra_.push_back(end);
+    }
     for (;;) {
       if (!extra_.empty()) {
         *event = extra_.front();
@@ -223,6 +280,7 @@ class WebBackend final : public Backend {
 
   void WaitEvent(std::optional<uint32_t> timeoutMs) override {
     polledSinceWait_ = false;
+    FollowPageSize();
     Flush();
     if (!extra_.empty() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     const uint32_t t = timeoutMs.value_or(UINT32_MAX);
@@ -279,14 +337,33 @@ class WebBackend final : public Backend {
     cursor_ = c;
   }
 
-  // The page keeps its one audio output for the mixer.
-  void Beep(UINT) override {}
+  // A high tone for the plain beep, a lower one for the warnings and errors.
+  void Beep(UINT type) override {
+    wopple_beep((type & 0xF0) == MB_ICONHAND || (type & 0xF0) == MB_ICONEXCLAMATION ? 440 : 880);
+  }
 
   // Each tab is a game of its own.
   bool ClaimInstance(const char*) override { return true; }
   bool AskFirstCopy(const char*, const char*, bool) override { return false; }
 
  private:
+  // The canvas takes the page's new size at once; the layer hears of it and places the
+  // windows again (their moves keep them on the canvas).
+  void FollowPageSize() {
+    const int w = wopple_page_width(), h = wopple_page_height();
+    if (w == width_ && h == height_) return;
+    BackendEvent changed{};
+    changed.type = BackendEvent::Type::DisplayChanged;
+    changed.x = width_;
+    changed.y = height_;
+    width_ = w;
+    height_ = h;
+    SDL_SetWindowSize(window_, w, h);
+    for (const Canvas::Layer& l : canvas_.Layers()) Refresh(*canvas_.Find(l.key));
+    canvas_.Resize(w, h);
+    extra_.push_back(changed);
+  }
+
   // Puts a layer at (x, y), or in the middle, kept inside the canvas where it fits (a
   // window manager would do as much); the layer hears of a place other than the one it asked.
   void Place(HWND w, Canvas::Layer& l, int x, int y, bool centre) {

@@ -120,7 +120,7 @@ void AddEventPumpHook(void (*hook)()) {
   }
 }
 
-int16_t GetKeyState(int vk) { return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyDown[vk] ? 0x8000 : 0); }
+int16_t GetKeyState(int vk) { return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyState[vk] ? 0x8000 : 0); }
 
 void PumpEvents() {
   for (auto* hook : pumpHooks) {
@@ -168,6 +168,14 @@ void PumpEvents() {
         if (w == nullptr || w->fullScreen) break;
         w->x = FloorDiv(e.x, ScaleOf(w)) - w->clientLeft;
         w->y = FloorDiv(e.y, ScaleOf(w)) - (w->clientTop - w->menuHeight);
+        break;
+      case BackendEvent::Type::DisplayChanged: FollowDisplay(e.x, e.y); break;
+      case BackendEvent::Type::EndSession:
+        // Sent with the focus messages, at the program's next look at its queue.
+        for (const auto& top : p.windows)
+          if (top->owner == nullptr)
+            p.pendingSends.push_back(MSG{top.get(), WM_ENDSESSION, TRUE, 0, GetTickCount(), {0, 0}});
+        p.focusDirty = true;
         break;
       case BackendEvent::Type::Exposed:
         if (w != nullptr) w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};

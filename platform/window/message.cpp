@@ -1,6 +1,8 @@
 #include "platform/window/message.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "platform/internal.h"
 #include "platform/window/timer.h"
@@ -8,6 +10,20 @@
 namespace {
 
 bool InRange(UINT msg, UINT first, UINT last) { return (first == 0 && last == 0) || (msg >= first && msg <= last); }
+
+bool IsKey(UINT msg) { return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP; }
+
+// What the user did, as against what the program posted.
+bool IsInput(UINT msg) {
+  return IsKey(msg) || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ||
+         (msg >= WM_NCMOUSEMOVE && msg <= WM_NCRBUTTONDOWN);
+}
+
+// The program's view of the keys moves on with each key message it takes, so that a key
+// typed while Shift was held keeps its capital however late it is read.
+void TookMessage(const MSG& m) {
+  if (IsKey(m.message)) P().keyState[m.wParam & 0xFF] = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+}
 
 // The pointer as the latest mouse event left it: asking the window system each time
 // would cost a round trip per message.
@@ -98,13 +114,19 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
   if (p.dispatchDepth == 0) p.graveyard.clear();
   PumpEvents();
   DeliverFocusChanges();
+  // With no key message waiting, the program has seen every key: its view is the latest.
+  if (std::none_of(p.queue.begin(), p.queue.end(), [](const MSG& m) { return IsKey(m.message); }))
+    std::copy(std::begin(p.keyDown), std::end(p.keyDown), std::begin(p.keyState));
   const bool remove = (flags & PM_REMOVE) != 0;
 
   for (auto it = p.queue.begin(); it != p.queue.end(); ++it) {
     if (hwnd != nullptr && it->hwnd != hwnd) continue;
     if (!InRange(it->message, first, last)) continue;
     *msg = *it;
-    if (remove) p.queue.erase(it);
+    if (remove) {
+      p.queue.erase(it);
+      TookMessage(*msg);
+    }
     return TRUE;
   }
   if (p.quitPosted && hwnd == nullptr && InRange(WM_QUIT, first, last)) {
@@ -134,11 +156,14 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
-  const bool* down = P().keyDown;
+  const bool* down = P().keyState;
   const char c = KeyChar(static_cast<UINT>(msg->wParam), down[VK_SHIFT], down[VK_CONTROL]);
   if (c == 0) return FALSE;
   const UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  P().queue.push_back(Stamp(msg->hwnd, charMsg, static_cast<unsigned char>(c), msg->lParam));
+  // The character comes next, before any key or click still waiting after its key.
+  auto& q = P().queue;
+  const auto input = std::find_if(q.begin(), q.end(), [](const MSG& m) { return IsInput(m.message); });
+  q.insert(input, Stamp(msg->hwnd, charMsg, static_cast<unsigned char>(c), msg->lParam));
   return TRUE;
 }
 

@@ -178,6 +178,7 @@ int ScaleOf(HWND w) { return w != nullptr && w->scale > 0 ? w->scale : Scale(); 
 void SetDisplayScale(int scale) {
   Platform& p = P();
   p.scale = scale > 0 ? scale : 0;
+  p.chosenScale = p.scale;
   if (!HaveBackend()) return;
   for (auto& w : p.windows) {
     w->scale = Scale();
@@ -186,6 +187,40 @@ void SetDisplayScale(int scale) {
     FitOnScreen(w.get());
     MoveNative(w.get());
     w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
+  }
+  ApplyCursor();
+}
+
+// Each window keeps its place relative to the display (a centred window stays centred) and
+// stays on it; the factor follows the display's size as at the start, a chosen factor only
+// cut to the largest that fits. Full-screen windows keep theirs.
+void FollowDisplay(int oldWidth, int oldHeight) {
+  Platform& p = P();
+  if (!HaveBackend() || oldWidth <= 0 || oldHeight <= 0) return;
+  Backend& b = CurrentBackend();
+  int dw = 0, dh = 0;
+  b.DisplaySize(&dw, &dh);
+  HWND first = nullptr;  // the program's first window sets the factor, as at its creation
+  for (auto& w : p.windows)
+    if (w->owner == nullptr && first == nullptr) first = w.get();
+  if (first != nullptr && p.scale > 0) {
+    const int want = p.chosenScale > 0 ? p.chosenScale : ChooseScale(dw, dh, first->width, first->height);
+    p.scale = std::max(1, std::min(want, LargestDisplayScale(first->width, first->height)));
+  }
+  for (auto& w : p.windows) {
+    if (w->native == nullptr || w->fullScreen) continue;
+    const int old = ScaleOf(w.get()), s = Scale();
+    const int64_t cx = (static_cast<int64_t>(w->x) * 2 + w->width) * old * dw / oldWidth;
+    const int64_t cy = (static_cast<int64_t>(w->y) * 2 + w->height) * old * dh / oldHeight;
+    w->x = static_cast<int>((cx / s - w->width) / 2);
+    w->y = static_cast<int>((cy / s - w->height) / 2);
+    if (s != old) {
+      w->scale = s;
+      b.ResizeNativeWindow(w.get(), s);
+      w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
+    }
+    FitOnScreen(w.get());
+    MoveNative(w.get());
   }
   ApplyCursor();
 }
@@ -209,6 +244,9 @@ BOOL SetWindowScale(HWND hwnd, int scale) {
     int dw = 0, dh = 0;
     CurrentBackend().DisplaySize(&dw, &dh);
     scale = ChooseScale(dw, dh, w->width, w->height);
+    P().chosenScale = 0;
+  } else {
+    P().chosenScale = scale;
   }
   P().scale = scale;
   if (scale == w->scale) return TRUE;

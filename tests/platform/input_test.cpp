@@ -128,6 +128,42 @@ TEST_F(Input, TypedTextArrivesAsCharacters) {
   EXPECT_EQ(desk.active(), w);
 }
 
+// Keys that all arrive before the program looks (a fast typist, a busy program): each
+// character comes right after its key, before the keys that followed it, and with the shift
+// state of its own key.
+TEST_F(Input, KeysQueuedTogetherTranslateInTheirOwnOrderAndShiftState) {
+  HWND w = Make("main");
+  desk.runUntilIdle();
+  const auto push = [this](UINT vk, bool down) {
+    BackendEvent e{};
+    e.type = BackendEvent::Type::Key;
+    e.vk = vk;
+    e.down = down;
+    desk.backend().Push(e);
+  };
+  for (UINT vk : {static_cast<UINT>('T'), static_cast<UINT>('E')}) {
+    push(vk, true);
+    push(vk, false);
+  }
+  push(VK_SHIFT, true);
+  push('A', true);
+  push('A', false);
+  push(VK_SHIFT, false);
+  push('M', true);
+  push('M', false);
+  push(VK_RETURN, true);
+  push(VK_RETURN, false);
+  seen.clear();
+  desk.runUntilIdle();
+  std::string order;  // k: a key down (its code), c: a character
+  for (const Seen& s : seen) {
+    if (s.hwnd != w) continue;
+    if (s.msg == WM_KEYDOWN && s.wParam != VK_SHIFT) order += "k" + std::string(1, static_cast<char>(s.wParam));
+    if (s.msg == WM_CHAR) order += "c" + std::string(1, static_cast<char>(s.wParam));
+  }
+  EXPECT_EQ(order, "kTctkEcekAcAkMcmk\rc\r");
+}
+
 TEST_F(Input, AltKeysAreSystemKeysAndAltF4Closes) {
   HWND w = Make("main");
   desk.keyDown(VK_MENU);

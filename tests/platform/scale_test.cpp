@@ -125,4 +125,57 @@ TEST_F(WindowScale, FullScreenCentresTheContentAndComesBack) {
   EXPECT_EQ(r.top, 30);
 }
 
+// A page's window resized: the display changes size under the program.
+struct DisplayStep {
+  int width, height;
+  int chosen;    // the factor the program set first; 0: none
+  int expected;  // the factor after the change
+};
+
+class DisplayChange : public WindowTest, public ::testing::WithParamInterface<DisplayStep> {};
+
+TEST_P(DisplayChange, TheFactorFollowsAndACentredWindowStaysCentredOnTheDisplay) {
+  const DisplayStep& c = GetParam();
+  SetDisplayScale(c.chosen);
+  HWND w = Make("main");
+  HWND box = Make("box", w);
+  const int s0 = GetWindowScale(w);
+  const int lw = 1280 / s0, lh = 1024 / s0;
+  RECT r;
+  GetWindowRect(w, &r);
+  SetWindowPos(w, HWND_TOP, (lw - (r.right - r.left)) / 2, (lh - (r.bottom - r.top)) / 2, 0, 0, SWP_NOSIZE);
+  SetWindowPos(box, HWND_TOP, lw - 100, lh - 100, 0, 0, SWP_NOSIZE);  // partly off the new display
+  desk.runUntilIdle();
+  desk.backend().displayWidth = c.width;
+  desk.backend().displayHeight = c.height;
+  BackendEvent e{};
+  e.type = BackendEvent::Type::DisplayChanged;
+  e.x = 1280;
+  e.y = 1024;
+  desk.backend().Push(e);
+  desk.runUntilIdle();
+  const int s = GetWindowScale(w);
+  EXPECT_EQ(s, c.expected);
+  EXPECT_EQ(GetWindowScale(box), c.expected);
+  GetWindowRect(w, &r);
+  EXPECT_NEAR((r.left + r.right) * s / 2, c.width / 2, s) << "still in the middle";
+  EXPECT_NEAR((r.top + r.bottom) * s / 2, c.height / 2, s);
+  for (HWND each : {w, box}) {
+    GetWindowRect(each, &r);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right * s, c.width) << "on the display";
+    EXPECT_LE(r.bottom * s, c.height);
+    const HeadlessBackend::Native* n = desk.backend().NativeOf(each);
+    EXPECT_LE(n->x + n->width, c.width) << "the native window too";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DisplayChange,
+                         ::testing::Values(DisplayStep{800, 600, 0, 1},      // smaller: the factor goes down
+                                           DisplayStep{1920, 1080, 0, 3},    // larger: up
+                                           DisplayStep{1920, 1080, 2, 2},    // a chosen factor stays
+                                           DisplayStep{800, 600, 2, 1},      // cut to what fits
+                                           DisplayStep{1280, 1024, 0, 2}));  // the same: nothing moves
+
 }  // namespace

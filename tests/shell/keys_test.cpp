@@ -199,6 +199,23 @@ TEST_F(KeysTest, SizeKeysStepTheWindowAndTheChoiceIsSaved) {
   EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
 }
 
+// A page's tab is closed with no close message; the page ends the session when it is
+// hidden, and what the close writes is written then, the game going on.
+TEST_F(KeysTest, AnEndingSessionWritesTheChoiceAndTheGameGoesOn) {
+  std::ofstream(folder / "WOPPLE.INI") << "[MainWindow]\nScale=1\n";
+  StartGame();
+  Ctrl(VK_OEM_PLUS);
+  ASSERT_EQ(Settings().find("Scale=2"), std::string::npos) << "written at the close only";
+  BackendEvent end{};
+  end.type = BackendEvent::Type::EndSession;
+  desk.backend().Push(end);
+  desk.runUntilIdle();
+  EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
+  EXPECT_NE(Settings().find("SCORE1="), std::string::npos) << Settings();
+  EXPECT_FALSE(desk.finished());
+  EXPECT_TRUE(IsWindow(Main()));
+}
+
 TEST_F(KeysTest, CtrlZeroGoesBackToTheScreensChoiceAndLeavesNoSetting) {
   std::ofstream(folder / "WOPPLE.INI") << "[MainWindow]\nScale=1\n";
   StartGame();

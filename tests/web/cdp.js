@@ -151,10 +151,11 @@ class Page {
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Alt', code: 'AltLeft', windowsVirtualKeyCode: 18 });
   }
 
-  async type(text) {
+  // delayMs 0 types as fast as the protocol carries the keys.
+  async type(text, delayMs = 80) {
     for (const c of text) {
       await this.key(c);
-      await sleep(80);
+      if (delayMs > 0) await sleep(delayMs);
     }
   }
 }

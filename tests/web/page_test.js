@@ -43,24 +43,43 @@ function sameRegion(a, b, r) {
   return differ;
 }
 
+// A saved game one move from the person's win: the person (side 0) has 11 stones in, the
+// last on row 13 of the middle lane, dice 1 and 2; the computer's 12 wait at home, so the
+// win enters the high-score table.
+function lastMoveGame() {
+  const b = Buffer.alloc(324);
+  b.write('Wopple? Save Game File', 0, 'latin1');
+  const words = { 32: 24, 34: 0, 36: 0, 38: 1, 40: 11, 42: 0, 72: -1, 74: -1, 76: -1, 78: -1, 84: 1, 86: 2 };
+  for (const [at, v] of Object.entries(words)) b.writeInt16LE(v, +at);
+  b.write('Player #1', 48, 'latin1');
+  b.write('Player #2', 60, 'latin1');
+  const square = (lane, row) => 234 + (lane * 15 + row) * 2;  // two counts, one per side
+  b[square(1, 13)] = 1;
+  b[square(0, 14) + 1] = 12;
+  return [...b];
+}
+
 async function main() {
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await Browser.launch({ width: 1280, height: 1000 });
   let page;
   try {
-    page = await browser.newPage();
-    await page.send('Page.enable');
-    await page.send('Performance.enable', { timeDomain: 'threadTicks' });
-    // The page's console, kept in the page: every message and uncaught error.
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
-      window.__console = [];
-      for (const k of ['log', 'info', 'warn', 'error']) {
-        const f = console[k];
-        console[k] = function(...a) { window.__console.push(k + ': ' + a.join(' ')); return f.apply(this, a); };
-      }
-      window.addEventListener('error', (e) => window.__console.push('error: uncaught ' + e.message));
-      window.addEventListener('unhandledrejection', (e) => window.__console.push('error: unhandled ' + e.reason));` });
+    const openTab = async () => {
+      page = await browser.newPage();
+      await page.send('Page.enable');
+      await page.send('Performance.enable', { timeDomain: 'threadTicks' });
+      // The page's console, kept in the page: every message and uncaught error.
+      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
+        window.__console = [];
+        for (const k of ['log', 'info', 'warn', 'error']) {
+          const f = console[k];
+          console[k] = function(...a) { window.__console.push(k + ': ' + a.join(' ')); return f.apply(this, a); };
+        }
+        window.addEventListener('error', (e) => window.__console.push('error: uncaught ' + e.message));
+        window.addEventListener('unhandledrejection', (e) => window.__console.push('error: unhandled ' + e.reason));` });
+    };
+    await openTab();
 
     const windows = async () => JSON.parse(await page.eval('typeof Module === "object" && Module.calledRun ? Module.UTF8ToString(Module._wopple_windows()) : "[]"'));
     const waitWindows = async (test, what, timeoutMs = 30000) => {
@@ -94,8 +113,24 @@ async function main() {
     const board = regionStats(img, clientRect(main, Math.ceil(aboutRight) + 4, 40, main.width - 40, main.height - 40));
     check(board.distinct > 30 && board.share(PAGE) === 0 && board.share(DIALOG_FACE) < 0.05, `the board is drawn beside it (${board.distinct} colours)`);
 
-    await page.key('Enter');  // About: OK
-    ws = await waitWindows((w) => w.length === 2 && w[1].height !== about.height, 'the New Game box');
+    // A click on the board while the box is up is refused with a beep, which the page plays.
+    await clickAt(main, main.width - 30, main.height - 30);
+    figures.beepsOnRefusedClick = await page.eval('Module.woppleBeeps || 0');
+    const beepOutput = await page.eval('((Module.SDL2 && Module.SDL2.audioContext) || Module.woppleBeepContext || {}).state');
+    check(figures.beepsOnRefusedClick === 1 && beepOutput === 'running', `a click beside a box beeps in the page (audio ${beepOutput})`);
+
+    // Touch: a finger pressed on OK and drawn off it before it lifts leaves the box up, as
+    // the mouse would; a tap on OK is a click.
+    const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const ok = at(about, about.width / 2, about.height - 15);
+    await touch('touchStart', ...ok);
+    for (let i = 1; i <= 5; i++) await touch('touchMove', ok[0] - i * 30, ok[1] - i * 40);
+    await touch('touchEnd');
+    await sleep(800);
+    check((await windows()).length === 2 && (await windows())[1].height === about.height, 'a finger drawn off OK leaves the About box up');
+    await touch('touchStart', ...ok);
+    await touch('touchEnd');
+    ws = await waitWindows((w) => w.length === 2 && w[1].height !== about.height, 'the New Game box after a tap on OK');
     await shot('2-new-game');
     await page.key('Enter');  // a person against the computer
     ws = await waitWindows((w) => w.length === 1, 'the game');
@@ -160,7 +195,8 @@ async function main() {
     await waitWindows((w) => w.length === 2 && w[1].title === 'Save As', 'the Save box');
     await shot('5-save-box');
     const saveBox = (await windows())[1];
-    await page.type('teatime');
+    // At full speed, the Enter right behind the letters: every letter still reaches the box.
+    await page.type('teatime', 0);
     await page.key('Enter');
     // A file that does not exist yet: the game asks whether to create it.
     ws = await waitWindows((w) => w.length === 1 || w.length > 2, 'the Save box to close or ask');
@@ -171,6 +207,7 @@ async function main() {
     await waitWindows((w) => w.length === 1, 'the Save box to close');
     await page.waitFor('FS.analyzePath("/save/teatime.sav").exists', 10000, 'the saved game');
     await page.waitFor(`Module.woppleSync.count > ${syncsBefore} && !Module.woppleSync.pending && !Module.woppleSync.running`, 10000, 'the saved game to reach the browser\'s storage');
+    figures.storageSyncMs = Math.round(await page.eval('Module.woppleSync.lastMs'));
     const saved = await page.eval('Array.from(FS.readFile("/save/teatime.sav")).join(",")');
     check(saved.split(',').length === 324, 'the saved game is 324 bytes');
     await page.move(...at(game, 240, 8));
@@ -201,7 +238,7 @@ async function main() {
       await waitWindows((w) => w.length === 2 && w[1].title === 'Open', 'the Load box');
     }
     await shot('7-load-box');
-    await page.type('teatime');
+    await page.type('teatime', 0);
     await page.key('Enter');
     await waitWindows((w) => w.length === 1, 'the Load box to close');
     await page.move(...at(game, 240, 8));
@@ -258,8 +295,105 @@ async function main() {
     figures.musicPeak = +(await page.eval('window.__peak')).toFixed(3);
     check(figures.musicPeak > 0.01, `the song is heard (peak ${figures.musicPeak})`);
 
-    const errors = await consoleErrors();
+    let errors = await consoleErrors();
     check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+
+    // The browser's window made smaller, then as before: the canvas follows, the board takes
+    // the whole factor that fits and stays in the middle, drawn.
+    const canvasSize = () => page.eval('[document.getElementById("canvas").width, document.getElementById("canvas").height]');
+    const large = (await windows())[0];
+    const [largeW, largeH] = await canvasSize();
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 800, height: 600, deviceScaleFactor: 1, mobile: false });
+    const small = (await waitWindows((w) => w.length === 1 && w[0].scale < large.scale, 'the board a step smaller'))[0];
+    await sleep(500);
+    img = await shot('8-small-window');
+    const [smallW, smallH] = await canvasSize();
+    const smallBoard = regionStats(img, clientRect(small, 40, 40, small.width - 40, small.height - 40));
+    const inside = small.x >= 0 && small.y >= 0 && small.x + small.width * small.scale <= 800 && small.y + (small.menu + small.height) * small.scale <= 600;
+    check(smallW === 800 && smallH === 600 && inside && smallBoard.distinct > 30 && smallBoard.share(PAGE) === 0,
+      `a smaller page: the canvas ${smallW}x${smallH}, the board at ${small.scale}, inside and drawn`);
+    const middle = Math.abs(small.x * 2 + small.width * small.scale - 800);
+    check(middle <= 2 * small.scale, `and in the middle (${middle / 2} pixels off)`);
+    await page.send('Emulation.clearDeviceMetricsOverride');
+    const again = (await waitWindows((w) => w.length === 1 && w[0].scale === large.scale, 'the board as large as before'))[0];
+    check(JSON.stringify(await canvasSize()) === JSON.stringify([largeW, largeH]), `the page as before: the board at ${again.scale} again`);
+    await sleep(500);
+    img = await shot('8-large-again');
+
+    // A closed tab keeps what the desktop keeps at its close. A game one move from the
+    // person's win: the move, the high score written, and the tab closed at once (during the
+    // show that follows the win).
+    const readIni = () => page.eval('(() => { try { return FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }); } catch (e) { return ""; } })()');
+    const reopen = async (what) => {
+      await openTab();
+      await page.send('Page.navigate', { url });
+      const opened = await waitWindows((w) => w.length === 2 && w[0].menu > 0, `the About box in a new tab (${what})`, 60000);
+      await page.key('Enter');  // About: OK
+      await waitWindows((w) => w.length === 2 && w[1].height !== opened[1].height, 'the New Game box in the new tab');
+      await page.key('Enter');
+      await waitWindows((w) => w.length === 1, 'the game in the new tab');
+      await sleep(500);
+      return opened;
+    };
+    await page.eval(`FS.writeFile('/save/lastmove.sav', new Uint8Array([${lastMoveGame().join(',')}]))`);
+    await page.altKey('g');
+    await sleep(300);
+    await page.key('l');
+    ws = await waitWindows((w) => w.length === 2, 'the Load box');
+    if (ws[1].title !== 'Open') {
+      await page.key('Enter');
+      await waitWindows((w) => w.length === 2 && w[1].title === 'Open', 'the Load box');
+    }
+    await page.type('lastmove', 0);
+    await page.key('Enter');
+    const last = (await waitWindows((w) => w.length === 1, 'the Load box to close'))[0];
+    await sleep(500);
+    const free = await hover(last, 240, 8);
+    await clickAt(last, 16 + 32 * 13, 128);  // the last stone, on row 13 of the middle lane
+    let goal = null;
+    for (const lane of [64, 128, 192]) if ((await hover(last, 16 + 32 * 14, lane)) !== free) goal = lane;
+    check(goal !== null, 'the last stone may go into its goal');
+    await shot('9-last-move');
+    await page.click(...at(last, 16 + 32 * 14, goal));
+    const scored = Date.now();
+    // The table's first row before: the default 100 of a fresh page.
+    await page.waitFor('/^SCORE1\\s*=\\s*0*[1-9]\\d{5,}$/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 10000, 'the high score written');
+    figures.scoreWrittenAfterClickMs = Date.now() - scored;
+    const score = (await readIni()).match(/^SCORE1\s*=\s*(\d+)$/m)[1];
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+    figures.scoreToTabClosedMs = Date.now() - scored;
+    await reopen('after the win');
+    let ini = await readIni();
+    check(/^PLAYER1\s*=\s*Player #1$/m.test(ini) && new RegExp(`^SCORE1\\s*=\\s*${score}$`, 'm').test(ini), `the high score outlived the closed tab (${score})`);
+    await page.altKey('g');
+    await sleep(300);
+    await page.key('h');
+    await waitWindows((w) => w.length === 2 && w[1].title === 'High Scores', 'the High Scores box');
+    await sleep(300);
+    await shot('11-high-scores');
+    await page.key('Enter');
+    await waitWindows((w) => w.length === 1, 'the High Scores box to close');
+
+    // The window a step smaller, which only the close writes.
+    const scaleBefore = (await windows())[0].scale;
+    const ctrl = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17 };
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...ctrl, modifiers: 2 });
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...ctrl });
+    const smaller = (await waitWindows((w) => w.length === 1 && w[0].scale === scaleBefore - 1, 'the window a step smaller'))[0];
+    check(!/^Scale\s*=/m.test(await readIni()), `the window a step smaller (${smaller.scale}), not yet written`);
+    // The page hidden, as the browser tells it when another tab takes its place or before
+    // it closes the tab; then the tab closed.
+    await page.eval(`Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange')); true`);
+    await page.waitFor('/^Scale\\s*=/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 5000, 'the close\'s settings written when hidden');
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+    ws = await reopen('after the smaller window');
+    ini = await readIni();
+    check(new RegExp(`^Scale\\s*=\\s*${smaller.scale}$`, 'm').test(ini) && ws[0].scale === smaller.scale, `the window's size outlived the closed tab (scale ${ws[0].scale})`);
+    errors = await consoleErrors();
+    check(errors.length === 0, `no errors on the new tab's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
   } finally {
     try {
       fs.writeFileSync(path.join(out, 'console.txt'), (await page.eval('window.__console')).join('\n') + '\n');
