@@ -52,7 +52,9 @@ void Canvas::Raise(const void* key) {
   if (l.shown) Compose(Bounds(l));
 }
 
-RECT Canvas::Bounds(const Layer& l) { return RECT{l.x, l.y, l.x + l.width * l.scale, l.y + l.height * l.scale}; }
+RECT Canvas::Bounds(const Layer& l) {
+  return RECT{l.x, l.y - l.caption, l.x + l.width * l.scale, l.y + l.height * l.scale};
+}
 
 const Canvas::Layer* Canvas::LayerAt(int x, int y) const {
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
@@ -72,6 +74,13 @@ void Canvas::Compose(const RECT& area) {
     if (!l.shown || l.pixels == nullptr || l.scale < 1) continue;
     RECT part = Bounds(l);
     if (!Intersect(&part, r)) continue;
+    const int rowWidth = l.width * l.scale;
+    for (; part.top < part.bottom && part.top < l.y; ++part.top) {
+      if (l.captionPixels == nullptr) continue;
+      const uint32_t* src = l.captionPixels + static_cast<size_t>(part.top - (l.y - l.caption)) * rowWidth;
+      std::copy(src + (part.left - l.x), src + (part.right - l.x),
+                &frame_[static_cast<size_t>(part.top) * width_ + part.left]);
+    }
     for (int y = part.top; y < part.bottom; ++y) {
       const uint32_t* src = l.pixels + static_cast<size_t>((y - l.y) / l.scale) * l.width;
       uint32_t* dst = &frame_[static_cast<size_t>(y) * width_];

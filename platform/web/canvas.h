@@ -18,6 +18,10 @@ class Canvas {
     // The framebuffer: width x height pixels 0x00RRGGBB, refreshed by the owner before a compose.
     const uint32_t* pixels = nullptr;
     int width = 0, height = 0;
+    // A caption bar of this many device rows above the framebuffer (no window manager draws
+    // one in a page): width * scale pixels a row, 0x00RRGGBB.
+    int caption = 0;
+    const uint32_t* captionPixels = nullptr;
   };
 
   static constexpr uint32_t kBackground = 0x1E2A2E;
@@ -36,7 +40,7 @@ class Canvas {
 
   // Composes the device rectangle r again from every shown layer; it joins the area to flush.
   void Compose(const RECT& r);
-  // The device rectangle of a layer on the canvas.
+  // The device rectangle of a layer on the canvas, its caption bar included.
   static RECT Bounds(const Layer& l);
   // The topmost shown layer under device point (x, y), or null.
   const Layer* LayerAt(int x, int y) const;

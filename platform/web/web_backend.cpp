@@ -1,6 +1,7 @@
 #include "platform/web/web_backend.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/backend/sdl_common.h"
 #include "platform/internal.h"
 #include "platform/web/canvas.h"
+#include "platform/window/window.h"
 
 // The page resolves the promise when an event arrives (see WakeWaiter) or the time is up.
 // While it waits the program's stack is set aside (ASYNCIFY) and the page is idle.
@@ -130,6 +132,13 @@ int WakeOnEvent(void*, SDL_Event*) {
   return 0;
 }
 
+// A caption bar as drawn, kept until the title or the size changes.
+struct Caption {
+  std::string title;
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
 class WebBackend final : public Backend {
  public:
   bool Init() {
@@ -156,6 +165,7 @@ class WebBackend final : public Backend {
     shownCanvas = nullptr;
     SDL_DelEventWatch(WakeOnEvent, nullptr);
     if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+    if (captionFont_ != nullptr) TTF_CloseFont(captionFont_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -170,6 +180,8 @@ class WebBackend final : public Backend {
 
   void DestroyNativeWindow(HWND w) override {
     if (captured_ == w) captured_ = nullptr;
+    if (drag_.w == w) drag_ = Drag{};
+    captions_.erase(w);
     shown_.erase(w);
     windowed_.erase(w);
     canvas_.Remove(w);
@@ -184,7 +196,9 @@ class WebBackend final : public Backend {
     if (show) {
       // The first window is the page's centrepiece; every window stays on the canvas.
       const bool centre = !centred_;
+      if (centre) main_ = w;
       centred_ = true;
+      Refresh(*l);
       Place(w, *l, l->x, l->y, centre);
     }
     canvas_.Compose(Canvas::Bounds(*l));
@@ -368,9 +382,9 @@ class WebBackend final : public Backend {
   // window manager would do as much); the layer hears of a place other than the one it asked.
   void Place(HWND w, Canvas::Layer& l, int x, int y, bool centre) {
     const int lw = l.width * l.scale, lh = l.height * l.scale, s = std::max(1, l.scale);
-    int nx = centre ? (width_ - lw) / 2 : x, ny = centre ? (height_ - lh) / 2 : y;
+    int nx = centre ? (width_ - lw) / 2 : x, ny = centre ? (height_ - lh + l.caption) / 2 : y;
     nx = std::max(0, std::min(nx, width_ - lw));
-    ny = std::max(0, std::min(ny, height_ - lh));
+    ny = std::max(l.caption, std::min(ny, height_ - lh));
     if (nx != x || ny != y) {
       // Whole logical pixels, so that the layer's idea of the place is exact.
       nx -= nx % s;
@@ -387,10 +401,106 @@ class WebBackend final : public Backend {
   }
 
   void Refresh(Canvas::Layer& l) {
-    const auto* w = static_cast<HWND>(const_cast<void*>(l.key));
+    auto* w = static_cast<HWND>(const_cast<void*>(l.key));
     l.pixels = w->pixels.empty() ? nullptr : w->pixels.data();
     l.width = w->surfaceWidth;
     l.height = w->surfaceHeight;
+    Dress(w, l);
+  }
+
+  // A page has no window manager: the backend draws the caption bar of a box or viewer (the
+  // main window has the page round it) with its title, and lets the player drag it by it.
+  static constexpr int kCaptionRows = 14;  // logical pixels
+  static constexpr uint32_t kCaptionFace = 0x000080, kCaptionText = 0xFFFFFF;
+
+  bool HasCaption(HWND w) const { return w != main_ && (w->style & WS_CAPTION) == WS_CAPTION; }
+
+  void Dress(HWND w, Canvas::Layer& l) {
+    if (!HasCaption(w) || l.width <= 0) {
+      l.caption = 0;
+      l.captionPixels = nullptr;
+      return;
+    }
+    Caption& c = captions_[w];
+    const int width = l.width * l.scale, height = kCaptionRows * l.scale;
+    if (c.width != width || c.height != height || c.title != w->title) {
+      c.width = width;
+      c.height = height;
+      c.title = w->title;
+      c.pixels.assign(static_cast<size_t>(width) * height, kCaptionFace);
+      DrawCaptionText(c, l.scale);
+    }
+    l.caption = height;
+    l.captionPixels = c.pixels.data();
+  }
+
+  void DrawCaptionText(Caption& c, int scale) {
+    if (c.title.empty()) return;
+    const int size = 10 * scale;
+    if (captionFont_ == nullptr || captionFontSize_ != size) {
+      if (captionFont_ != nullptr) TTF_CloseFont(captionFont_);
+      captionFont_ = (TTF_WasInit() != 0 || TTF_Init() == 0)
+                         ? TTF_OpenFont("/wopple/fonts/LiberationSans-Bold.ttf", size)
+                         : nullptr;
+      captionFontSize_ = size;
+    }
+    if (captionFont_ == nullptr) return;
+    const std::string text = Latin1ToUtf8(c.title.data(), c.title.size());
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(captionFont_, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(rendered);
+    if (s == nullptr) return;
+    const int left = 3 * scale, top = (c.height - s->h) / 2;
+    for (int y = std::max(0, -top); y < s->h && top + y < c.height; ++y) {
+      const auto* src =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+      uint32_t* dst = &c.pixels[static_cast<size_t>(top + y) * c.width];
+      for (int x = 0; x < s->w && left + x < c.width; ++x) {
+        const uint32_t a = src[x] >> 24;
+        uint32_t& d = dst[left + x];
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const uint32_t fg = kCaptionText >> shift & 0xFF, bg = d >> shift & 0xFF;
+          out |= ((fg * a + bg * (255 - a)) / 255) << shift;
+        }
+        d = out;
+      }
+    }
+    SDL_FreeSurface(s);
+  }
+
+  // The layer whose caption bar is under device point (x, y) and may be dragged, or null.
+  Canvas::Layer* CaptionAt(int x, int y) {
+    const Canvas::Layer* l = canvas_.LayerAt(x, y);
+    if (l == nullptr || l->caption == 0 || y >= l->y) return nullptr;
+    return canvas_.Find(l->key);
+  }
+
+  // A drag by the caption: the layer follows the pointer, kept on the canvas; the layer
+  // hears of the place at the end, in whole logical pixels, as from a window manager.
+  void DragTo(int x, int y, bool done) {
+    Canvas::Layer* l = canvas_.Find(drag_.w);
+    if (l == nullptr) return;
+    const RECT old = Canvas::Bounds(*l);
+    const int lw = l->width * l->scale, lh = l->height * l->scale, s = std::max(1, l->scale);
+    int nx = std::max(0, std::min(x - drag_.dx, width_ - lw));
+    int ny = std::max(l->caption, std::min(y - drag_.dy, height_ - lh));
+    nx -= nx % s;
+    ny -= ny % s;
+    if (nx != l->x || ny != l->y) {
+      l->x = nx;
+      l->y = ny;
+      canvas_.Compose(old);
+      canvas_.Compose(Canvas::Bounds(*l));
+    }
+    if (!done) return;
+    BackendEvent moved{};
+    moved.type = BackendEvent::Type::Moved;
+    moved.window = drag_.w;
+    moved.x = l->x;
+    moved.y = l->y;
+    extra_.push_back(moved);
+    drag_ = Drag{};
   }
 
   // Shows what was composed since the last look, once per turn of the page.
@@ -445,6 +555,11 @@ class WebBackend final : public Backend {
       case SDL_MOUSEMOTION: {
         pointerX_ = ev.motion.x;
         pointerY_ = ev.motion.y;
+        if (drag_.w != nullptr) {
+          DragTo(pointerX_, pointerY_, false);
+          return false;
+        }
+        if (captured_ == nullptr && CaptionAt(pointerX_, pointerY_) != nullptr) return false;
         HWND w = Target(pointerX_, pointerY_);
         if (w == nullptr) return false;
         e->type = BackendEvent::Type::MouseMove;
@@ -455,8 +570,23 @@ class WebBackend final : public Backend {
       case SDL_MOUSEBUTTONUP: {
         pointerX_ = ev.button.x;
         pointerY_ = ev.button.y;
-        HWND w = Target(pointerX_, pointerY_);
         const Uint8 b = ev.button.button;
+        if (drag_.w != nullptr) {
+          if (ev.type == SDL_MOUSEBUTTONUP && b == SDL_BUTTON_LEFT) DragTo(pointerX_, pointerY_, true);
+          return false;
+        }
+        if (captured_ == nullptr && buttons_ == 0) {
+          if (Canvas::Layer* bar = CaptionAt(pointerX_, pointerY_)) {
+            auto* bw = static_cast<HWND>(const_cast<void*>(bar->key));
+            // A box behind a modal one stays where it is, as its window system would keep it.
+            if (ev.type == SDL_MOUSEBUTTONDOWN && b == SDL_BUTTON_LEFT && bw->enabled) {
+              drag_ = Drag{bw, pointerX_ - bar->x, pointerY_ - bar->y};
+              canvas_.Raise(bw);
+            }
+            return false;
+          }
+        }
+        HWND w = Target(pointerX_, pointerY_);
         if (ev.type == SDL_MOUSEBUTTONDOWN) {
           if (buttons_ == 0) captured_ = w;
           buttons_ |= 1u << b;
@@ -498,6 +628,14 @@ class WebBackend final : public Backend {
   std::deque<BackendEvent> extra_;
   HWND captured_ = nullptr;
   unsigned buttons_ = 0;
+  HWND main_ = nullptr;  // the first window shown: the page's centrepiece, with no caption bar
+  std::map<HWND, Caption> captions_;
+  TTF_Font* captionFont_ = nullptr;
+  int captionFontSize_ = 0;
+  struct Drag {
+    HWND w = nullptr;
+    int dx = 0, dy = 0;  // the pointer from the layer's top-left
+  } drag_;
   int pointerX_ = 0, pointerY_ = 0;
   SDL_Cursor* cursor_ = nullptr;
   bool polledSinceWait_ = false;
@@ -524,9 +662,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
       char buf[256];
       std::snprintf(
           buf, sizeof buf,
-          "%s{\"title\":\"%s\",\"x\":%d,\"y\":%d,\"scale\":%d,\"menu\":%d,\"width\":%d,\"height\":%d,\"enabled\":%s}",
+          "%s{\"title\":\"%s\",\"x\":%d,\"y\":%d,\"scale\":%d,\"menu\":%d,\"width\":%d,\"height\":%d,\"enabled\":%s,"
+          "\"caption\":%d}",
           json.size() > 1 ? "," : "", title.c_str(), l.x, l.y, l.scale, w->menuHeight, w->clientWidth, w->clientHeight,
-          w->enabled ? "true" : "false");
+          w->enabled ? "true" : "false", l.caption);
       json += buf;
     }
   }

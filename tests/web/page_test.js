@@ -12,7 +12,7 @@ const { decodePng } = require('./png');
 const [site, out] = process.argv.slice(2);
 fs.mkdirSync(out, { recursive: true });
 const figures = {};
-const DIALOG_FACE = 0xc0c0c0, PAGE = 0x1e2a2e;
+const DIALOG_FACE = 0xc0c0c0, PAGE = 0x1e2a2e, CAPTION_FACE = 0x000080;
 
 function check(ok, what) {
   if (!ok) throw new Error(what);
@@ -119,10 +119,28 @@ async function main() {
     const beepOutput = await page.eval('((Module.SDL2 && Module.SDL2.audioContext) || Module.woppleBeepContext || {}).state');
     check(figures.beepsOnRefusedClick === 1 && beepOutput === 'running', `a click beside a box beeps in the page (audio ${beepOutput})`);
 
+    // The box's caption bar, which the page draws (no window manager does), with the box's
+    // title; the box is dragged by it and the window behind hears nothing of the drag.
+    const bar = regionStats(img, { left: about.x, top: about.y - about.caption, right: about.x + about.width * about.scale, bottom: about.y });
+    check(about.caption > 0 && bar.share(CAPTION_FACE) > 0.6 && bar.share(0xffffff) > 0.005,
+      `the About box has a caption bar with its title (${(bar.share(CAPTION_FACE) * 100).toFixed(0)}% bar, ${(bar.share(0xffffff) * 100).toFixed(1)}% text)`);
+    const grab = [about.x + 60, about.y - about.caption / 2];
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: grab[0], y: grab[1] });
+    await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: grab[0], y: grab[1], button: 'left', clickCount: 1 });
+    for (let i = 1; i <= 6; i++)
+      await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: grab[0] - 20 * i, y: grab[1] - 10 * i, button: 'left', buttons: 1 });
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: grab[0] - 120, y: grab[1] - 60, button: 'left', clickCount: 1 });
+    await sleep(300);
+    const dragged = (await windows())[1];
+    const draggedShot = await shot('1-dragged');
+    const left = regionStats(draggedShot, clientRect(main, main.width - 40, 60, main.width - 8, 120));
+    check(dragged.x === about.x - 120 && dragged.y === about.y - 60 && left.share(DIALOG_FACE) === 0 && (await page.eval('Module.woppleBeeps || 0')) === 1,
+      `the About box was dragged by its caption, from (${about.x}, ${about.y}) to (${dragged.x}, ${dragged.y})`);
+
     // Touch: a finger pressed on OK and drawn off it before it lifts leaves the box up, as
     // the mouse would; a tap on OK is a click.
     const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
-    const ok = at(about, about.width / 2, about.height - 15);
+    const ok = at(dragged, about.width / 2, about.height - 15);
     await touch('touchStart', ...ok);
     for (let i = 1; i <= 5; i++) await touch('touchMove', ok[0] - i * 30, ok[1] - i * 40);
     await touch('touchEnd');
