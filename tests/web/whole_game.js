@@ -3,11 +3,10 @@
 // lifts it with Space, jumps to a square it may go to with Tab and puts it down with Space,
 // steadily, as fast as a quick player. Part way through the game is saved; it is played to
 // the "Game Over" box; the tab is closed at once; a new tab loads the saved game, which must
-// be the very record that was saved, and plays on from it. Then new games follow, the person
-// helped by "Move for me", until the person wins one; at that win's "Game Over" box the tab
-// is closed at once, and a new tab must show the person's score in its table. The page's
-// console must stay free of errors throughout, and the song and the effects must reach the
-// browser's output.
+// be the very record that was saved, and plays on from it. The page's console must stay
+// free of errors throughout, and the song and the effects must reach the browser's output.
+// (A person's win and its score across a closed tab are in page_test.js, from a game one
+// move from the end.)
 // It takes some minutes (the game's own animations set the pace), so it is not part of
 // `make web-test`: `make web-play` runs it.
 // Usage: node whole_game.js SITE_DIR OUT_DIR   (screenshots, boxes seen and figures in OUT_DIR)
@@ -20,7 +19,7 @@ const { openGamePage } = require('./game_page');
 
 const [site, out] = process.argv.slice(2);
 fs.mkdirSync(out, { recursive: true });
-const SAVE_AFTER_MS = 90000, GAME_LIMIT_MS = 30 * 60000, PLAY_ON_MS = 45000, WIN_TRIES = 6;
+const SAVE_AFTER_MS = 90000, GAME_LIMIT_MS = 30 * 60000, PLAY_ON_MS = 45000;
 const figures = { boxes: {} };
 const log = [];
 
@@ -82,11 +81,10 @@ async function save(g, game, name) {
   return g.readBytes(`/save/${name}.sav`);
 }
 
-// The person's play until stop() says so, looking at every box that opens. By default the
-// person plays at the keyboard: Tab and Space. A helped person rolls with Space and then
-// asks for "Move for me" (Game menu) until the turn passes. onRoll(g, seen) runs whenever
-// the person could roll. Returns at the New Game box that follows a game's end.
-async function play(g, game, { stop, onRoll, helped = false, atGameOver = false }) {
+// The person's play at the keyboard (Tab and Space) until stop() says so, looking at every
+// box that opens. onRoll(g, seen) runs whenever the person could roll. Returns at the New
+// Game box that follows a game's end.
+async function play(g, game, { stop, onRoll }) {
   const seen = { keys: 0, rolls: 0, gameOver: null };
   // Before the first roll the board shows the dice cursor and the rest of the window
   // another; both only once the window has the focus back from the box before.
@@ -136,7 +134,6 @@ async function play(g, game, { stop, onRoll, helped = false, atGameOver = false 
       }
       if (box.title === 'Game Over') {
         seen.gameOver = await g.shot(`game-over-${figures.boxes[box.title]}`);
-        if (atGameOver) return seen;
         await sleep(1000);
         await g.page.key('Enter');
         boxSince = 0;
@@ -173,17 +170,6 @@ async function play(g, game, { stop, onRoll, helped = false, atGameOver = false 
       await sleep(300);
     } else if (c !== onStone) {
       await sleep(300);  // the computer's turn
-    } else if (helped) {
-      await g.page.altKey('g');
-      await sleep(200);
-      await press('m');
-      // Should the item be grayed after all, the menu stays open (its title lit): close it.
-      const bar = (await g.shot('menu-check')).pixel(game.x + 4 * game.scale, game.y + 4 * game.scale);
-      if ((bar & 0xff) > 0x60 && (bar >> 16) < 0x40) {
-        note('Move for me was grayed: the menu is closed');
-        await press('Escape');
-        await press('Escape');
-      }
     } else {
       // Lift the stone and jump to the first square it may go to; a stone that has none
       // (the marker stays on it) goes back with Escape, and Tab finds the next one.
@@ -272,65 +258,9 @@ async function main() {
     const more = await play(g, game, { stop: async () => Date.now() - onFrom > PLAY_ON_MS });
     figures.playedOnKeys = more.keys;
     await g.shot('4-played-on');
-    let errors = await g.consoleErrors();
+    const errors = await g.consoleErrors();
     check(errors.length === 0, `no errors on the console after the load${errors.length ? ': ' + errors.join(' | ') : ''}`);
 
-    // Until the person wins: new games, the person helped by "Move for me". At the win's
-    // "Game Over" box the tab is closed at once; the score must be in the new tab's table.
-    let won = null;
-    for (let n = 1; n <= WIN_TRIES && !won; n++) {
-      let ws = await g.windows();
-      // New Game from the menu; during the computer's moves the command waits for them.
-      for (let tries = 0; ws.length === 1 && tries < 10; tries++) {
-        await g.page.altKey('g');
-        await sleep(300);
-        await g.page.key('n');
-        try {
-          ws = await g.waitWindows((w) => w.length === 2, 'the New Game box or its question', 5000);
-        } catch (e) {
-          note(`no New Game yet: ${e.message}`);
-          await g.page.key('Escape');
-          await sleep(1000);
-          ws = await g.windows();
-        }
-      }
-      if (ws[1].title !== 'New Game') {
-        await g.page.key('Enter');  // the game in play will be lost: proceed
-        await g.waitWindows((w) => w.length === 2 && w[1].title === 'New Game', 'the New Game box');
-      }
-      await g.page.key('Enter');
-      game = (await g.waitWindows((w) => w.length === 1, 'a new game'))[0];
-      const from = Date.now();
-      const r = await play(g, game, { stop: async () => Date.now() - from > GAME_LIMIT_MS, helped: true, atGameOver: true });
-      check(r.gameOver !== null, `helped game ${n} came to its end in ${Math.round((Date.now() - from) / 1000)} s`);
-      const table = (await g.readFile('/save/wopple/WOPPLE.INI')).match(/^\[Scores\][^[]*/m)[0].trim();
-      note(`after helped game ${n}: ${table.replace(/\n/g, ' ')}`);
-      if (table !== figures.scores && /=Player #1$/m.test(table)) won = { n, table };
-      figures.scores = table;
-      if (!won) await g.page.key('Enter');
-    }
-    check(won !== null, `the person won a game (helped game ${won && won.n})`);
-    const syncs = await g.syncCount();
-    await sleep(200);
-    figures.winSyncedBeforeClose = (await g.syncCount()) > syncs || !(await g.page.eval('Module.woppleSync.pending || Module.woppleSync.running'));
-    errors = await g.consoleErrors();
-    check(errors.length === 0, `no errors on the console in the helped games${errors.length ? ': ' + errors.join(' | ') : ''}`);
-    fs.writeFileSync(path.join(out, 'console-2.txt'), (await g.console()).join('\n') + '\n');
-    await browser.send('Target.closeTarget', { targetId: g.page.targetId });
-    note('tab closed at the win\'s Game Over box');
-    await sleep(1000);
-    g = await openGamePage(browser, url, out);
-    await g.navigate(url);
-    await startGame(g);
-    const kept = (await g.readFile('/save/wopple/WOPPLE.INI')).match(/^\[Scores\][^[]*/m)[0].trim();
-    check(kept === won.table, 'the person\'s score outlived the tab closed at once');
-    await g.page.altKey('g');
-    await sleep(300);
-    await g.page.key('h');
-    await g.waitWindows((w) => w.length === 2 && w[1].title === 'High Scores', 'the High Scores box');
-    await sleep(300);
-    await g.shot('5-high-scores');
-    await g.page.key('Enter');
   } finally {
     try {
       fs.writeFileSync(path.join(out, 'console-3.txt'), (await g.console()).join('\n') + '\n');
