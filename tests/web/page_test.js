@@ -7,7 +7,7 @@ const fs = require('fs');
 const path = require('path');
 const { Browser, sleep } = require('./cdp');
 const { serve } = require('./serve');
-const { decodePng } = require('./png');
+const { openGamePage } = require('./game_page');
 
 const [site, out] = process.argv.slice(2);
 fs.mkdirSync(out, { recursive: true });
@@ -65,38 +65,21 @@ async function main() {
   const browser = await Browser.launch({ width: 1280, height: 1000 });
   let page;
   try {
+    let g;
     const openTab = async () => {
-      page = await browser.newPage();
-      await page.send('Page.enable');
-      await page.send('Performance.enable', { timeDomain: 'threadTicks' });
-      // The page's console, kept in the page: every message and uncaught error.
-      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `
-        window.__console = [];
-        for (const k of ['log', 'info', 'warn', 'error']) {
-          const f = console[k];
-          console[k] = function(...a) { window.__console.push(k + ': ' + a.join(' ')); return f.apply(this, a); };
-        }
-        window.addEventListener('error', (e) => window.__console.push('error: uncaught ' + e.message));
-        window.addEventListener('unhandledrejection', (e) => window.__console.push('error: unhandled ' + e.reason));` });
+      g = await openGamePage(browser, url, out);
+      page = g.page;
     };
     await openTab();
 
-    const windows = async () => JSON.parse(await page.eval('typeof Module === "object" && Module.calledRun ? Module.UTF8ToString(Module._wopple_windows()) : "[]"'));
-    const waitWindows = async (test, what, timeoutMs = 30000) => {
-      const end = Date.now() + timeoutMs;
-      for (;;) {
-        const ws = await windows();
-        if (test(ws)) return ws;
-        if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(ws)}`);
-        await sleep(100);
-      }
-    };
-    const shot = async (name) => decodePng(await page.screenshot(path.join(out, `${name}.png`)));
-    const cursor = async () => page.eval('Module._wopple_cursor()');
-    const at = (w, cx, cy) => [w.x + Math.round((cx + 0.5) * w.scale), w.y + Math.round((w.menu + cy + 0.5) * w.scale)];
+    const windows = () => g.windows();
+    const waitWindows = (...args) => g.waitWindows(...args);
+    const shot = (name) => g.shot(name);
+    const cursor = () => g.cursor();
+    const at = (...args) => g.at(...args);
     const hover = async (w, cx, cy) => { await page.move(...at(w, cx, cy)); await sleep(60); return cursor(); };
     const clickAt = async (w, cx, cy) => { await page.click(...at(w, cx, cy)); await sleep(150); };
-    const consoleErrors = async () => (await page.eval('window.__console')).filter((l) => /^error:/.test(l));
+    const consoleErrors = () => g.consoleErrors();
 
     // Loading: the main window with its menu and the About box over it.
     const started = Date.now();
