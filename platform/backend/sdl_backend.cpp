@@ -321,18 +321,7 @@ class SdlBackend final : public Backend {
     SetCursorNow(image);
   }
 
-  void SetCursorNow(const CursorImage* image) {
-    if (image == nullptr) {
-      SDL_ShowCursor(SDL_DISABLE);
-      return;
-    }
-    SDL_Cursor* c = MakeSdlCursor(*image);
-    if (c == nullptr) return;
-    SDL_SetCursor(c);
-    SDL_ShowCursor(SDL_ENABLE);
-    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
-    cursor_ = c;
-  }
+  void SetCursorNow(const CursorImage* image) { ShowSdlCursor(image, cursor_); }
 
   void Beep(UINT type) override {
     if (!OpenAudio()) return;

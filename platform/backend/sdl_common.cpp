@@ -69,3 +69,16 @@ SDL_Cursor* MakeSdlCursor(const CursorImage& image) {
   }
   return SDL_CreateCursor(data.data(), mask.data(), image.width, image.height, image.hotX, image.hotY);
 }
+
+void ShowSdlCursor(const CursorImage* image, SDL_Cursor*& current) {
+  if (image == nullptr) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_Cursor* c = MakeSdlCursor(*image);
+  if (c == nullptr) return;
+  SDL_SetCursor(c);
+  SDL_ShowCursor(SDL_ENABLE);
+  if (current != nullptr) SDL_FreeCursor(current);
+  current = c;
+}

@@ -192,15 +192,14 @@ class WebBackend final : public Backend {
     if (l == nullptr) return;
     l->shown = show;
     shown_[w] = show;
-    Refresh(*l);
-    if (show) {
-      // The first window is the page's centrepiece; every window stays on the canvas.
-      const bool centre = !centred_;
-      if (centre) main_ = w;
+    // The first window is the page's centrepiece (no caption bar); every window stays on the canvas.
+    const bool centre = show && !centred_;
+    if (centre) {
+      main_ = w;
       centred_ = true;
-      Refresh(*l);
-      Place(w, *l, l->x, l->y, centre);
     }
+    Refresh(*l);
+    if (show) Place(w, *l, l->x, l->y, centre);
     canvas_.Compose(Canvas::Bounds(*l));
     if (show && activate) canvas_.Raise(w);
   }
@@ -337,18 +336,8 @@ class WebBackend final : public Backend {
   }
 
   void ShowCursorImage(const CursorImage* image) override {
-    if (image == nullptr) {
-      cursorShape = 0;
-      SDL_ShowCursor(SDL_DISABLE);
-      return;
-    }
-    cursorShape = ShapeOf(*image);
-    SDL_Cursor* c = MakeSdlCursor(*image);
-    if (c == nullptr) return;
-    SDL_SetCursor(c);
-    SDL_ShowCursor(SDL_ENABLE);
-    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
-    cursor_ = c;
+    cursorShape = image != nullptr ? ShapeOf(*image) : 0;
+    ShowSdlCursor(image, cursor_);
   }
 
   // A high tone for the plain beep, a lower one for the warnings and errors.
