@@ -75,6 +75,20 @@ int CreateTemporary(int dir, const std::string& base, mode_t mode, std::string& 
   return -1;
 }
 
+// On the desktop the data is on the disk before the new file takes the old one's name. The
+// page's files live in memory and the page copies them to the browser's storage itself, at
+// once into its journal and soon after into the storage: there fsync would copy everything
+// to the storage in the middle of the write and wait for it, and a tab closed during that
+// wait leaves the temporary file in the storage for good.
+bool Flush(int fd) {
+#ifdef __EMSCRIPTEN__
+  (void)fd;
+  return true;
+#else
+  return ::fsync(fd) == 0;
+#endif
+}
+
 // The folder cannot be written but the file can: the file is written where it is, as the
 // classic save did. This is the one case without atomicity: a failure part way through
 // leaves a damaged file.
@@ -83,7 +97,7 @@ int WriteInPlace(const std::string& path, const void* data, size_t size) {
   if (fd < 0) return 0;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ok = ok && WriteAll(fd, data, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+  ok = ok && WriteAll(fd, data, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && Flush(fd);
   ok = ::close(fd) == 0 && ok;
   return ok ? 1 : 0;
 }
@@ -143,7 +157,7 @@ int ReplaceWholeFile(const char* path, const void* data, size_t size) {
   }
   // The new file keeps the old one's permissions, whatever the umask says.
   bool ok = !exists || ::fchmod(fd, st.st_mode & 0777) == 0;
-  ok = ok && WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  ok = ok && WriteAll(fd, data, size) && Flush(fd);
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::renameat(dir, temp.c_str(), dir, base.c_str()) == 0;
   if (!ok) ::unlinkat(dir, temp.c_str(), 0);

@@ -14,8 +14,13 @@ Module.preRun.push(function() {
   // The songs come rendered: the mixer needs no soundfont.
   ENV.SDL_SOUNDFONTS = '/wopple/no-soundfont';
   addRunDependency('wopple-storage');
+  // The files read back from the storage are written into the page's folder like any file,
+  // but they are in the storage already: they are neither journalled (that would replace the
+  // journal of a tab closed before its last sync, the one thing it is there for) nor synced.
+  var reading = true;
   FS.syncfs(true, function(err) {
     if (err) console.warn('Wopple?: the saved files could not be read back: ' + err);
+    reading = false;
     restoreJournal();
     removeRunDependency('wopple-storage');
   });
@@ -135,6 +140,7 @@ Module.preRun.push(function() {
   var inSave = function(path) { return typeof path === 'string' && path.indexOf('/save/') === 0; };
   var absolute = function(path) { return typeof path === 'string' && path[0] !== '/' ? FS.cwd() + '/' + path : path; };
   var wrote = function(path) {
+    if (reading) return;
     unsynced[path] = ++writes;
     writeJournal();
     schedule();
@@ -151,7 +157,7 @@ Module.preRun.push(function() {
     FS[name] = function(path, to) {
       var r = f.apply(this, arguments);
       if (name === 'rename' && inSave(absolute(to))) wrote(absolute(to));
-      else if (inSave(absolute(path))) schedule();
+      else if (inSave(absolute(path)) && !reading) schedule();
       return r;
     };
   });

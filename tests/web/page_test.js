@@ -224,7 +224,10 @@ async function main() {
     const kept = await page.eval('(() => { try { return Array.from(FS.readFile("/save/teatime.sav")).join(","); } catch (e) { return ""; } })()');
     check(kept === saved, 'the saved game outlived the reload');
     const settings = await page.eval('(() => { try { return FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }); } catch (e) { return ""; } })()');
-    check(/^Music\s*=/m.test(settings) && settings === settingsBefore, 'the settings are kept in the browser\'s storage');
+    // Kept, and with them what the game writes at its close, which the reload is.
+    const lost = settingsBefore.split('\n').filter((l) => l && !settings.split('\n').includes(l));
+    check(/^Music\s*=\s*NO$/m.test(settings) && lost.length === 0 && /^WindowX\s*=/m.test(settings),
+      `the settings are kept in the browser's storage, the close's with them${lost.length ? ' (lost: ' + lost.join(' | ') + ')' : ''}`);
     await page.key('Enter');
     await waitWindows((w) => w.length === 2 && w[1].height !== ws[1].height, 'the New Game box after the reload');
     await page.key('Enter');
@@ -395,6 +398,29 @@ async function main() {
     check(new RegExp(`^Scale\\s*=\\s*${smaller.scale}$`, 'm').test(ini) && ws[0].scale === smaller.scale, `the window's size outlived the closed tab (scale ${ws[0].scale})`);
     errors = await consoleErrors();
     check(errors.length === 0, `no errors on the new tab's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+
+    // A tab whose process dies (no hiding, no close) before the browser's storage has kept
+    // the game's last write: the storage held busy, the music switched off, the tab gone.
+    // Only the page's journal can bring the setting back.
+    check(/^Music\s*=\s*YES/m.test(await readIni()), 'the music is on before the tab dies');
+    await page.eval(`(() => {
+      const store = IDBFS.dbs['/save'].transaction([IDBFS.DB_STORE_NAME], 'readwrite').objectStore(IDBFS.DB_STORE_NAME);
+      const hold = () => { store.count().onsuccess = hold; };
+      hold();
+      return true;
+    })()`);
+    await page.altKey('o');
+    await sleep(300);
+    await page.key('m');
+    await page.waitFor('/^Music\\s*=\\s*NO/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 5000, 'the music off written');
+    const dead = page.targetId;
+    page.send('Page.crash').catch(() => {});  // answers nothing: the tab is gone
+    await sleep(500);
+    await browser.send('Target.closeTarget', { targetId: dead });
+    await reopen('after the tab died');
+    check(/^Music\s*=\s*NO/m.test(await readIni()), 'the music switched off outlived the dead tab');
+    const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => f !== '.' && f !== '..' && f !== 'WOPPLE.INI');
+    check(strays.length === 0, `no half-written files left behind by the closed tabs${strays.length ? ': ' + strays.join(' ') : ''}`);
   } finally {
     try {
       fs.writeFileSync(path.join(out, 'console.txt'), (await page.eval('window.__console')).join('\n') + '\n');
