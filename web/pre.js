@@ -25,28 +25,51 @@ Module.preRun.push(function() {
     removeRunDependency('wopple-storage');
   });
 
-  // Every change to the user's folder is written to the browser's storage soon after.
+  // Every change to the user's folder is written to the browser's storage soon after: the
+  // paths this tab changed, and only those. Each tab is a game of its own, and another tab may
+  // have saved a game since this one started; the storage's own sync would make the stored
+  // folder a copy of this tab's and so delete that game.
   var sync = Module.woppleSync;
   var hurry = false;    // the page is hidden: it may be gone before a timer runs
-  var writes = 0;       // files written so far
-  var unsynced = {};    // path -> the number of its latest write not yet in the storage
-  var journalUpTo = 0;  // the journal (below) holds the writes up to this one; 0: none
+  var writes = 0;       // changes made so far
+  var unsynced = {};    // path -> the number of its latest change not yet in the storage
+  var journalUpTo = 0;  // this tab's journal (below) holds the changes up to this one; 0: none
+  var store = function(paths, done) {
+    IDBFS.getDB('/save', function(err, db) {
+      if (err) return done(err);
+      var t;
+      try {
+        t = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        return done(e);
+      }
+      var files = t.objectStore(IDBFS.DB_STORE_NAME);
+      paths.forEach(function(path) {
+        // Read now: the storage keeps the file as it is at this moment.
+        IDBFS.loadLocalEntry(path, function(gone, entry) {
+          if (gone) files.delete(path);
+          else files.put(entry, path);
+        });
+      });
+      // Complete: the writes are kept, not only asked for.
+      t.oncomplete = function() { done(null); };
+      t.onabort = function() { done(t.error || 'the write was refused'); };
+    });
+  };
   var flush = function(now) {
     if (!sync.pending || (sync.running && !now)) return;
     sync.pending = false;
     sync.running = true;
     var upTo = writes, started = performance.now();
-    FS.syncfs(false, function(err) {
+    store(Object.keys(unsynced), function(err) {
       sync.running = false;
       sync.error = err ? String(err) : null;
       if (err) console.warn('Wopple?: could not keep the saved files: ' + err);
       sync.count++;
       sync.lastMs = performance.now() - started;
       if (!err) {
-        afterCommit(function() {
-          for (var path in unsynced) if (unsynced[path] <= upTo) delete unsynced[path];
-          if (journalUpTo && journalUpTo <= upTo) dropJournal();
-        });
+        for (var path in unsynced) if (unsynced[path] <= upTo) delete unsynced[path];
+        if (journalUpTo && journalUpTo <= upTo) dropJournal();
       }
       if (sync.pending) hurry ? flush() : setTimeout(flush, 50);
     });
@@ -60,20 +83,13 @@ Module.preRun.push(function() {
   // The storage's writes finish after the event that starts them, and a closing tab may not
   // wait for them: each file not yet in the storage also goes, as it is written, into the
   // page's small synchronous storage (localStorage), the journal, which the next start reads
-  // back. A finished sync drops it.
+  // back. A finished sync drops it. Each tab keeps a journal of its own, so that two tabs
+  // do not overwrite each other's.
   var JOURNAL = 'wopple-unsynced-files';
-  // The sync reports back when its writes are requested, not when they are kept: a look at
-  // the same store, which the storage lets in only after the sync's writes are in.
-  var afterCommit = function(then) {
-    try {
-      var look = IDBFS.dbs['/save'].transaction([IDBFS.DB_STORE_NAME], 'readonly');
-      look.objectStore(IDBFS.DB_STORE_NAME).count();
-      look.oncomplete = then;
-    } catch (e) { /* no storage to ask: the journal stays until a later sync */ }
-  };
+  var journalKey = JOURNAL + ':' + Date.now().toString(36) + Math.random().toString(36).slice(2);
   var dropJournal = function() {
     journalUpTo = 0;
-    try { localStorage.removeItem(JOURNAL); } catch (e) {}
+    try { localStorage.removeItem(journalKey); } catch (e) {}
   };
   var writeJournal = function() {
     var files = {};
@@ -82,31 +98,42 @@ Module.preRun.push(function() {
         var data = FS.readFile(path), text = '';
         for (var i = 0; i < data.length; i++) text += String.fromCharCode(data[i]);
         files[path] = btoa(text);
-      } catch (e) { /* gone since: nothing to keep */ }
+      } catch (e) { /* gone since, or a folder: nothing to keep */ }
     }
-    if (Object.keys(files).length === 0) return;
     try {
-      localStorage.setItem(JOURNAL, JSON.stringify(files));
+      if (Object.keys(files).length === 0) localStorage.removeItem(journalKey);
+      else localStorage.setItem(journalKey, JSON.stringify(files));
       journalUpTo = writes;
     } catch (e) { /* no room, or no storage: the sync alone */ }
   };
+  // The journals of tabs gone before their last sync (or of tabs still open: their files as
+  // they are now). What they hold is written here as this tab's own change, which puts it in
+  // this tab's journal before theirs go.
   var restoreJournal = function() {
-    var files = null;
-    try { files = JSON.parse(localStorage.getItem(JOURNAL) || 'null'); } catch (e) {}
-    if (!files) return;
-    for (var path in files) {
-      if (!inSave(path)) continue;
-      try {
-        var text = atob(files[path]), data = new Uint8Array(text.length);
-        for (var i = 0; i < text.length; i++) data[i] = text.charCodeAt(i);
-        var dir = path.slice(0, path.lastIndexOf('/'));
-        if (!FS.analyzePath(dir).exists) FS.mkdirTree(dir);
-        FS.writeFile(path, data);  // into the storage as any write
-      } catch (e) {
-        console.warn('Wopple?: could not bring back ' + path + ': ' + e);
+    var keys = [];
+    try {
+      for (var k = 0; k < localStorage.length; k++) {
+        var key = localStorage.key(k);
+        if (key === JOURNAL || key.indexOf(JOURNAL + ':') === 0) keys.push(key);
       }
-    }
-    journalUpTo = writes;
+    } catch (e) { return; }
+    keys.forEach(function(key) {
+      var files = null;
+      try { files = JSON.parse(localStorage.getItem(key) || 'null'); } catch (e) {}
+      for (var path in files || {}) {
+        if (!inSave(path)) continue;
+        try {
+          var text = atob(files[path]), data = new Uint8Array(text.length);
+          for (var i = 0; i < text.length; i++) data[i] = text.charCodeAt(i);
+          var dir = path.slice(0, path.lastIndexOf('/'));
+          if (!FS.analyzePath(dir).exists) FS.mkdirTree(dir);
+          FS.writeFile(path, data);  // into the storage and this tab's journal as any write
+        } catch (e) {
+          console.warn('Wopple?: could not bring back ' + path + ': ' + e);
+        }
+      }
+      try { localStorage.removeItem(key); } catch (e) {}
+    });
   };
 
   // A tab can be closed with no close of the game's window: when the page is hidden (the
@@ -139,9 +166,13 @@ Module.preRun.push(function() {
 
   var inSave = function(path) { return typeof path === 'string' && path.indexOf('/save/') === 0; };
   var absolute = function(path) { return typeof path === 'string' && path[0] !== '/' ? FS.cwd() + '/' + path : path; };
-  var wrote = function(path) {
-    if (reading) return;
+  var changedAt = function(path) {
+    if (reading) return false;
     unsynced[path] = ++writes;
+    return true;
+  };
+  var wrote = function(path) {
+    if (!changedAt(path)) return;
     writeJournal();
     schedule();
   };
@@ -152,12 +183,15 @@ Module.preRun.push(function() {
     if (written) wrote(stream.path);
     return r;
   };
+  // A file renamed leaves its old name; a folder made or removed is one entry of the storage
+  // (the game renames files only, never a folder with files in it).
   ['rename', 'unlink', 'mkdir', 'rmdir'].forEach(function(name) {
     var f = FS[name];
     FS[name] = function(path, to) {
       var r = f.apply(this, arguments);
+      var from = absolute(path);
+      if (inSave(from) && changedAt(from) && name !== 'rename') schedule();
       if (name === 'rename' && inSave(absolute(to))) wrote(absolute(to));
-      else if (inSave(absolute(path)) && !reading) schedule();
       return r;
     };
   });

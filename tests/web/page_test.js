@@ -421,6 +421,21 @@ async function main() {
     check(/^Music\s*=\s*NO/m.test(await readIni()), 'the music switched off outlived the dead tab');
     const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => f !== '.' && f !== '..' && f !== 'WOPPLE.INI');
     check(strays.length === 0, `no half-written files left behind by the closed tabs${strays.length ? ': ' + strays.join(' ') : ''}`);
+
+    // Two tabs at once, a game in each: what one keeps, the other's writes leave alone.
+    const first = g;
+    const second = await openGamePage(browser, url, out);
+    await second.navigate(url);
+    await second.waitWindows((w) => w.length === 2 && w[0].menu > 0, 'the About box in a second tab', 60000);
+    let syncs = await second.syncCount();
+    await second.page.eval(`FS.writeFile('/save/second-tab.sav', 'the second tab'); true`);
+    await second.synced(syncs, 'the second tab\'s file kept');
+    syncs = await first.syncCount();
+    await first.page.eval(`FS.writeFile('/save/first-tab.sav', 'the first tab'); true`);
+    await first.synced(syncs, 'the first tab\'s file kept');
+    await reopen('a third tab');
+    const both = [await g.readFile('/save/first-tab.sav'), await g.readFile('/save/second-tab.sav')];
+    check(both[0] === 'the first tab' && both[1] === 'the second tab', `two tabs keep each other's files (${JSON.stringify(both)})`);
   } finally {
     try {
       fs.writeFileSync(path.join(out, 'console.txt'), (await page.eval('window.__console')).join('\n') + '\n');
