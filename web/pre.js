@@ -74,10 +74,13 @@ Module.preRun.push(function() {
       if (sync.pending) hurry ? flush() : setTimeout(flush, 50);
     });
   };
+  // Called from inside the game's file calls: even in a hurry the sync waits until the game
+  // is back in the page's loop (a microtask), so that it never takes a file half made, such
+  // as the temporary one a settings write renames over the old file right after.
   var schedule = function() {
     if (sync.pending) return;
     sync.pending = true;
-    if (!sync.running) hurry ? flush() : setTimeout(flush, 50);
+    if (!sync.running) hurry ? Promise.resolve().then(function() { flush(); }) : setTimeout(flush, 50);
   };
 
   // The storage's writes finish after the event that starts them, and a closing tab may not

@@ -389,9 +389,20 @@ async function main() {
     check(!/^Scale\s*=/m.test(await readIni()), `the window a step smaller (${smaller.scale}), not yet written`);
     // The page hidden, as the browser tells it when another tab takes its place or before
     // it closes the tab; then the tab closed.
+    // What reaches the storage from here on: whole files only, never the temporary file a
+    // settings write makes and renames over the old one (a tab gone after that leaves it there).
+    await page.eval(`(() => {
+      window.__stored = [];
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function(value, key) { window.__stored.push(String(key)); return put.apply(this, arguments); };
+      return true;
+    })()`);
     await page.eval(`Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange')); true`);
     await page.waitFor('/^Scale\\s*=/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 5000, 'the close\'s settings written when hidden');
+    await page.waitFor('window.__stored.includes("/save/wopple/WOPPLE.INI")', 5000, 'the close\'s settings stored');
+    const stored = await page.eval('window.__stored.join(" ")');
+    check(!/\/\.[^/ ]+\.[A-Za-z0-9]{6}( |$)/.test(stored), `the hidden page stores whole files only (${stored})`);
     await browser.send('Target.closeTarget', { targetId: page.targetId });
     ws = await reopen('after the smaller window');
     ini = await readIni();
