@@ -193,8 +193,12 @@ Module.preRun.push(function() {
     FS[name] = function(path, to) {
       var r = f.apply(this, arguments);
       var from = absolute(path);
-      if (inSave(from) && changedAt(from) && name !== 'rename') schedule();
-      if (name === 'rename' && inSave(absolute(to))) wrote(absolute(to));
+      if (name === 'rename') {
+        if (inSave(from)) changedAt(from);
+        if (inSave(absolute(to))) wrote(absolute(to));
+      } else if (inSave(from) && changedAt(from)) {
+        schedule();
+      }
       return r;
     };
   });

@@ -327,7 +327,7 @@ async function main() {
     // A closed tab keeps what the desktop keeps at its close. A game one move from the
     // person's win: the move, the high score written, and the tab closed at once (during the
     // show that follows the win).
-    const readIni = () => page.eval('(() => { try { return FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }); } catch (e) { return ""; } })()');
+    const readIni = async () => (await g.readFile('/save/wopple/WOPPLE.INI')) || '';
     const reopen = async (what) => {
       await openTab();
       await page.send('Page.navigate', { url });
