@@ -4,11 +4,13 @@
 
 namespace {
 
-std::mt19937 generator(5489u);
+// One generator a thread: the window's thread has the program's one sequence, and each
+// thread of a simulation plays its own games from its own seeds.
+thread_local std::mt19937 generator(5489u);
 
 uint32_t NextFromGenerator() { return generator(); }
 
-uint32_t (*source)() = NextFromGenerator;
+thread_local uint32_t (*source)() = NextFromGenerator;
 
 }  // namespace
 

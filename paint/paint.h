@@ -57,6 +57,8 @@ void UnPaintMove(HWND hwnd, int16_t sx, int16_t sy);
 
 // Dice and panels.
 void ShakeDice(HWND hwnd);
+// One frame of the shaking dice, for a shake made of timer steps.
+void ShakeDiceFrame(HWND hwnd);
 void PaintDice(HWND hwnd, int animate);
 void PaintScore(HWND hwnd, int clear);
 void PaintNames(HWND hwnd);

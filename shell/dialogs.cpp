@@ -6,9 +6,10 @@
 
 #include "appstate/globals.h"
 #include "game/record.h"
-#include "game/services.h"
+#include "base/scratch.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
+#include "shell/game.h"
 
 const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
 
