@@ -56,6 +56,8 @@ int PickCandidate(const AI_CONTEXT& c);
 // half row drawn, the three searches. False when nothing is worth playing; then `chosen`
 // is left as it was.
 bool DoComputerMove(MATCH& m, AI_MOVE& chosen);
+// The same, with the working values of the choice kept in c.
+bool DoComputerMove(MATCH& m, AI_CONTEXT& c, AI_MOVE& chosen);
 // Plays a chosen move on the match: the stone lifted, put down, kept as the last square.
 // push = 1 keeps it for undo. Returns what PutStone did.
 int16_t MakeMove(MATCH& m, const AI_MOVE& move, int16_t push);

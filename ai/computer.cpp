@@ -100,6 +100,10 @@ int16_t MakeMove(MATCH& m, const AI_MOVE& move, int16_t push) {
 
 bool DoComputerMove(MATCH& m, AI_MOVE& chosen) {
   AI_CONTEXT c;
+  return DoComputerMove(m, c, chosen);
+}
+
+bool DoComputerMove(MATCH& m, AI_CONTEXT& c, AI_MOVE& chosen) {
   const PERSONALITIES personality = ComputerPersonality(m);
   const int16_t n = personality == AI_AGGRESSIVE ? 3 : 2;
   c.halfRow = static_cast<int16_t>(m.save.player == 0 ? 7 + Random(n) : 7 - Random(n));

@@ -100,6 +100,7 @@ void PlayGame(const SimulateOptions& o, long game, Tally& t) {
 }
 
 void PlayShare(const SimulateOptions& o, int job, Tally& t) {
+  UseOwnRandom();
   for (long i = job; i < o.games; i += o.jobs) PlayGame(o, i, t);
 }
 

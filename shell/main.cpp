@@ -143,6 +143,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   hInstance = hInst;
   ResetKeyboardPlay();
+  ResetComputerTurn();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
   ColourTest();

@@ -238,6 +238,11 @@ void ComputerTurnRepainted() { steps.shown = false; }
 
 bool ComputerMoving() { return steps.phase != Phase::kIdle; }
 
+void ResetComputerTurn() {
+  steps = Steps{};
+  turnWaiting = false;
+}
+
 void StopComputerTurn(HWND hwnd) {
   if (steps.phase == Phase::kIdle) return;
   if (steps.shown) UnPaintMove(hwnd, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));

@@ -19,6 +19,8 @@ void ComputerTurnEnabled(HWND hwnd);
 void ComputerTurnRepainted();
 // True while the computer is moving: the person's input waits.
 bool ComputerMoving();
+// A new start of the program: no turn under way, none waiting.
+void ResetComputerTurn();
 // The game is replaced: the remaining steps are dropped.
 void StopComputerTurn(HWND hwnd);
 // The focus came back: a computer turn that arrived without it is played now.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/services.h"
-#include "game/turns.h"
+#include "base/random.h"
+#include "base/scratch.h"
 #include "mci/mci.h"
 
 namespace {

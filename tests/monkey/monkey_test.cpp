@@ -28,6 +28,7 @@
 #include "platform/headless/desktop.h"
 #include "platform/media/recording.h"
 #include "platform/platform.h"
+#include "shell/game.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -46,9 +47,9 @@ uint64_t EnvNumber(const char* name, uint64_t def) {
 // What a side owns: home, track, the stone in hand (only the side to move holds
 // one), score.
 int StonesOf(int16_t p) {
-  int n = StonesOnSquare(0, HomeRow(p), p) + save.score[p];
+  int n = StonesOnSquare(windowMatch, 0, HomeRow(p), p) + save.score[p];
   for (int16_t row = 1; row < kRows - 1; ++row) {
-    for (int16_t col = 0; col < kLanes; ++col) n += StonesOnSquare(col, row, p);
+    for (int16_t col = 0; col < kLanes; ++col) n += StonesOnSquare(windowMatch, col, row, p);
   }
   if (save.HoldX != -1 && save.player == p) ++n;
   return n;
@@ -283,8 +284,8 @@ class Monkey {
     if (!desk_->idle() || desk_->active() != hwndMain) return {};
     const GAME_DATA before = save;
     const std::string file = (folder_ / "monkey-check.sav").string();
-    if (WriteSaveGameFile(file.c_str()) != 1) return "the game could not be saved";
-    if (ReadSaveGameFile(file.c_str()) != 1) {
+    if (WriteSaveGameFile(save, file.c_str()) != 1) return "the game could not be saved";
+    if (ReadSaveGameFile(windowMatch, file.c_str()) != 1) {
       return "the game's own save does not load (turn " + std::to_string(before.turn) + ", score " +
              std::to_string(before.score[0]) + ":" + std::to_string(before.score[1]) + ", held " +
              std::to_string(before.HoldX) + "," + std::to_string(before.HoldY) + ", dice " +
@@ -332,7 +333,7 @@ class Monkey {
     for (int tries = 0; tries < 20; ++tries) {
       const int16_t col = static_cast<int16_t>(Pick(kLanes));
       const int16_t row = static_cast<int16_t>(Pick(kRows));
-      if (StonesOnSquare(col, row, p) > 0) {
+      if (StonesOnSquare(windowMatch, col, row, p) > 0) {
         desk_->click(hwndMain, row * 32 + 16, 32 + col * 64 + 32);
         return "click a stone of the side to move";
       }

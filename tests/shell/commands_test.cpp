@@ -11,6 +11,7 @@
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "resources/resources.h"
+#include "shell/game.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
