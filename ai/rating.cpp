@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "ai/ai.h"
+#include "base/random.h"
 #include "game/board.h"
 #include "game/moves.h"
-#include "base/random.h"
 
 namespace {
 
@@ -137,8 +137,10 @@ void GetMoveValue(MATCH& m, const AI_CONTEXT& c, AI_MOVE& move, int row, int col
   for (int i = 0; i < count; ++i) {
     const int dr = save.Moves[i].row;
     const int dc = save.Moves[i].col;
-    const int mine = StonesOnSquare(save, static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(mePlayer));
-    const int his = StonesOnSquare(save, static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(himPlayer));
+    const int mine =
+        StonesOnSquare(save, static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(mePlayer));
+    const int his =
+        StonesOnSquare(save, static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(himPlayer));
     int v = 0;
     bool end = false, cap = false, dbl = false;
     if (dr == 0 || dr == 14) {

@@ -13,8 +13,8 @@ int16_t RollDice(MATCH& m);
 
 // What passing the turn did.
 struct TURN_PASS {
-  bool returned = false;   // a stone still carried went back to its square first
-  bool giveDice = false;   // the person who takes the dice hears them handed over
+  bool returned = false;            // a stone still carried went back to its square first
+  bool giveDice = false;            // the person who takes the dice hears them handed over
   PLAYER_TYPES next = PTYPE_HUMAN;  // the type of the side to move now
 };
 TURN_PASS NextTurn(MATCH& m);
@@ -29,10 +29,10 @@ void InitGame(MATCH& m, int16_t tourney);
 
 // What the end of a game decided.
 struct GAME_END {
-  int32_t value = 0;             // the winner's score
-  int16_t entered = -1;          // the high-score row it entered, -1 none
-  int16_t tournamentWinner = -1; // the side that won the tournament with this game
-  bool over = true;              // nothing follows but a new game (else the tournament's next)
+  int32_t value = 0;              // the winner's score
+  int16_t entered = -1;           // the high-score row it entered, -1 none
+  int16_t tournamentWinner = -1;  // the side that won the tournament with this game
+  bool over = true;               // nothing follows but a new game (else the tournament's next)
 };
 // The side `player` has won: the turn and its games are counted and its score is entered
 // in table (three rows, best first; null: entered nowhere).

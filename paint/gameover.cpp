@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "appstate/modalpause.h"
-#include "dib/fast32.h"
 #include "base/ids.h"
 #include "base/random.h"
+#include "dib/fast32.h"
 #include "paint/paint.h"
 #include "paint/shown.h"
 #include "platform/draw/dc.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dib/fast32.h"
 #include "base/random.h"
+#include "dib/fast32.h"
 #include "paint/paint.h"
 #include "paint/shown.h"
 #include "platform/draw/dc.h"
@@ -134,6 +134,7 @@ void PaintNames(HWND hwnd) {
   for (int side = 0; side < 2; ++side) {
     ShowPanel(dc.hdc, names[side]);
     if (side == ShownGame().player)
-      PanelText(dc.hdc, names[side], ShownGame().names[side], strnlen(ShownGame().names[side], sizeof ShownGame().names[side]));
+      PanelText(dc.hdc, names[side], ShownGame().names[side],
+                strnlen(ShownGame().names[side], sizeof ShownGame().names[side]));
   }
 }

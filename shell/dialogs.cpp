@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "appstate/globals.h"
-#include "game/record.h"
 #include "base/scratch.h"
+#include "game/record.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
 #include "shell/game.h"

@@ -7,9 +7,9 @@
 #include <initializer_list>
 
 #include "appstate/globals.h"
+#include "appstate/mainwindow.h"
 #include "base/random.h"
 #include "base/scratch.h"
-#include "appstate/mainwindow.h"
 #include "ini/ini.h"
 #include "ini/profile.h"
 #include "mci/mci.h"

@@ -66,10 +66,7 @@ GAME_DATA Record() {
 const Writer kWriters[] = {
     {"Routine", [](const char* p) { return ReplaceWholeFile(p, "new bytes\n", 10); },
      [](const std::string& s) { return s == "new bytes\n"; }},
-    {"SavedGame",
-     [](const char* p) {
-       return static_cast<int>(WriteSaveGameFile(Record(), p));
-     },
+    {"SavedGame", [](const char* p) { return static_cast<int>(WriteSaveGameFile(Record(), p)); },
      [](const std::string& s) {
        const GAME_DATA g = Record();
        return s.size() == sizeof g && std::memcmp(s.data(), &g, sizeof g) == 0;

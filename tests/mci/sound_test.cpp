@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "base/random.h"
 #include "base/scratch.h"
+#include "fixture.h"
 #include "mci/mci.h"
 
 namespace {
