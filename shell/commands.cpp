@@ -166,7 +166,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       DoCreditsDialog(hwnd, hInstance);
       break;
     default:
-      if (id >= IDM_BOARD0 && id <= IDM_BOARD0 + 6) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));
+      if (id >= IDM_BOARD0 && id < IDM_BOARD0 + kBoardCount) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));
       break;
   }
 }

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "appstate/globals.h"
+#include "base/themes.h"
 #include "game/board.h"
 #include "game/savefile.h"
 #include "game/turns.h"
@@ -162,9 +163,9 @@ class Monkey {
     if (k < 80) {
       // The menu bar offers commands only while no box is up. Exit and the
       // themes without pictures would end the program.
-      static constexpr UINT kCommands[] = {IDM_NEWGAME,   IDM_LOADGAME,  IDM_SAVEGAME,  IDM_HIGHSCORES, IDM_SOUNDFX,
-                                           IDM_MUSIC,     IDM_UNDO,      IDM_MOVEFORME, IDM_MOVEFORME,  IDM_MOVEFORME,
-                                           IDM_MOVEFORME, IDM_MOVEFORME, IDM_BOARD0,    IDM_BOARD1,     IDM_RULES,
+      static constexpr UINT kCommands[] = {IDM_NEWGAME,   IDM_LOADGAME,  IDM_SAVEGAME,  IDM_HIGHSCORES,  IDM_SOUNDFX,
+                                           IDM_MUSIC,     IDM_UNDO,      IDM_MOVEFORME, IDM_MOVEFORME,   IDM_MOVEFORME,
+                                           IDM_MOVEFORME, IDM_MOVEFORME, IDM_BOARD0,    ThemeCommand(1), IDM_RULES,
                                            IDM_ABOUT,     IDM_CREDITS};
       if (boxUp) {
         desk_->press(Pick(2) == 0 ? VK_RETURN : VK_ESCAPE);

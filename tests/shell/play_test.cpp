@@ -213,7 +213,7 @@ TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
   EXPECT_EQ(BoardID, 0);
   desk.press(VK_RETURN);  // About
   desk.press(VK_RETURN);  // New Game
-  Command(IDM_BOARD1);
+  Command(IDM_BOARD0 + 1);
   EXPECT_EQ(BoxCaption(), "Error") << "every theme command is refused";
   desk.press(VK_RETURN);
   EXPECT_EQ(BoardID, 0);
