@@ -4,6 +4,7 @@
 
 #include "appstate/globals.h"
 #include "base/scratch.h"
+#include "base/themes.h"
 #include "game/moves.h"
 #include "game/turns.h"
 #include "ini/ini.h"
@@ -64,7 +65,7 @@ void GameWon(HWND hwnd, int16_t player, bool enterScore) {
   Music.Close();
   if (save.ptype[player] == PTYPE_HUMAN) {
     PlaySound(hwnd, FX_WIN);
-    if (BoardID == 3 || BoardID == 5) PaintGameOver2(hwnd, player);
+    if (ThemeGetsSecondShow(BoardID)) PaintGameOver2(hwnd, player);
     else PaintGameOver1(hwnd, player);
   } else {
     PlaySound(hwnd, FX_BOO);
