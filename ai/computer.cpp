@@ -1,9 +1,7 @@
-#include <cstdlib>
-
 #include "ai/ai.h"
+#include "base/random.h"
 #include "game/board.h"
 #include "game/moves.h"
-#include "game/services.h"
 #include "game/turns.h"
 
 namespace {
@@ -16,7 +14,7 @@ struct Origins {
   int8_t col[kRows * kLanes];
 };
 
-Origins FindOrigins(int16_t player) {
+Origins FindOrigins(const GAME_DATA& save, int16_t player) {
   Origins o;
   const int16_t step = Direction(player);
   for (int row = HomeRow(player); row != GoalRow(player); row += step) {
@@ -31,51 +29,55 @@ Origins FindOrigins(int16_t player) {
 }
 
 // Leaves the list of the last square rated; the caller empties it once it is done rating.
-void RateFrom(AI_MOVE& move, const Origins& o) {
-  for (int i = 0; i < o.count; ++i) GetMoveValue(move, o.row[i], o.col[i]);
+void RateFrom(MATCH& m, const AI_CONTEXT& c, AI_MOVE& move, const Origins& o) {
+  for (int i = 0; i < o.count; ++i) GetMoveValue(m, c, move, o.row[i], o.col[i]);
 }
 
 }  // namespace
 
-void GetBestMove(AI_MOVE& move) {
-  RateFrom(move, FindOrigins(move.player));
-  ResetMoveList();
+void GetBestMove(MATCH& m, const AI_CONTEXT& c, AI_MOVE& move) {
+  RateFrom(m, c, move, FindOrigins(m.save, move.player));
+  ResetMoveList(m);
 }
 
-PERSONALITIES ComputerPersonality() {
+PERSONALITIES ComputerPersonality(const MATCH& m) {
+  const GAME_DATA& save = m.save;
   const int16_t p = save.player;
-  const int16_t o = p == 0 ? 1 : 0;
+  const int16_t o = OtherSide(p);
   if (save.score[o] > save.score[p] + 3) return AI_AGGRESSIVE;
   if (save.score[p] > 8) return AI_DEFENSIVE;
   return save.personality[p];
 }
 
-int ChooseComputerMove(PERSONALITIES personality) {
+int ChooseComputerMove(MATCH& m, AI_CONTEXT& c, PERSONALITIES personality) {
+  GAME_DATA& save = m.save;
+  AI_MOVE* aiMove = c.aiMove;
   const int16_t p = save.player;
   // The three records start alike: the weights are tweaked once, from the same board.
   InitMoveData(aiMove[0], p, personality);
-  TweakFactors(aiMove[0]);
+  TweakFactors(m, c, aiMove[0]);
   aiMove[1] = aiMove[0];
   aiMove[2] = aiMove[0];
   // The three searches differ only in the dice: the stones stay where they are.
-  const Origins origins = FindOrigins(p);
-  RateFrom(aiMove[0], origins);
+  const Origins origins = FindOrigins(save, p);
+  RateFrom(m, c, aiMove[0], origins);
   if (save.Dice[0] > 0) {
     const int16_t second = save.Dice[1];
     save.Dice[1] = 0;
-    RateFrom(aiMove[1], origins);
+    RateFrom(m, c, aiMove[1], origins);
     save.Dice[1] = second;
     const int16_t first = save.Dice[0];
     save.Dice[0] = 0;
-    RateFrom(aiMove[2], origins);
+    RateFrom(m, c, aiMove[2], origins);
     save.Dice[0] = first;
   }
-  ResetMoveList();
+  ResetMoveList(m);
 
-  return PickCandidate();
+  return PickCandidate(c);
 }
 
-int PickCandidate() {
+int PickCandidate(const AI_CONTEXT& c) {
+  const AI_MOVE* aiMove = c.aiMove;
   int chosen;
   if (aiMove[1].value + aiMove[2].value < aiMove[0].value) chosen = 0;
   else if (aiMove[1].value > aiMove[2].value) chosen = 1;
@@ -84,92 +86,53 @@ int PickCandidate() {
   return aiMove[chosen].srow < 0 ? -1 : chosen;
 }
 
-void MakeMove(AI_MOVE& move, HWND hwnd) {
-  GameServices& s = Services();
-  const int x1 = move.srow * 32;
-  const int y1 = move.scol * 64 + 32;
-  const int x2 = move.drow * 32;
-  const int y2 = move.drow == 0 || move.drow == 14 ? y1 : move.dcol * 64 + 32;
-  int ax = std::abs(x2 - x1);
-  int ay = std::abs(y2 - y1);
-  const int sx = x2 >= x1 ? 8 : -8;
-  const int sy = y2 >= y1 ? 8 : -8;
-
+int16_t MakeMove(MATCH& m, const AI_MOVE& move, int16_t push) {
+  GAME_DATA& save = m.save;
   save.HoldX = move.scol;
   save.HoldY = move.srow;
-  TakeStone(move.scol, move.srow, move.player);
-  s.PaintSquare(hwnd, move.scol, move.srow);
-
-  const bool shows = s.ShowsMoves();
-  int x = x1, y = y1;
-  while ((ax > 0 || ay > 0) && shows) {
-    s.PaintMove(hwnd, move.player, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    s.Pause(8);
-    s.UnPaintMove(hwnd, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    if (ax > 0) {
-      ax -= 8;
-      x += sx;
-    }
-    if (ay > 0) {
-      ay -= 8;
-      y += sy;
-    }
-  }
-
-  const int16_t rc = PutStone(move.dcol, move.drow, move.player, s.KeepsUndo() ? 1 : 0);
-  s.PaintSquare(hwnd, move.dcol, move.drow);
+  TakeStone(m, move.scol, move.srow, move.player);
+  const int16_t rc = PutStone(m, move.dcol, move.drow, move.player, push);
   save.LastX = move.dcol;
   save.LastY = move.drow;
   save.HoldX = save.HoldY = -1;
-  s.PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
-
-  switch (rc) {
-    case PUT_CAPTURED:
-      s.PlaySound(hwnd, FX_CAPTURE);
-      s.Pause(800);
-      break;
-    case PUT_SCORED:
-      s.PlaySound(hwnd, FX_SCORE);
-      s.Pause(1000);
-      break;
-    default:
-      s.PlaySound(hwnd, FX_PUTDOWN);
-      s.Pause(800);
-      break;
-  }
+  return rc;
 }
 
-int DoComputerMove(HWND hwnd) {
-  const PERSONALITIES personality = ComputerPersonality();
+bool DoComputerMove(MATCH& m, AI_MOVE& chosen) {
+  AI_CONTEXT c;
+  return DoComputerMove(m, c, chosen);
+}
+
+bool DoComputerMove(MATCH& m, AI_CONTEXT& c, AI_MOVE& chosen) {
+  const PERSONALITIES personality = ComputerPersonality(m);
   const int16_t n = personality == AI_AGGRESSIVE ? 3 : 2;
-  halfRow = static_cast<int16_t>(save.player == 0 ? 7 + Random(n) : 7 - Random(n));
-  const int chosen = ChooseComputerMove(personality);
-  if (chosen < 0) return 0;
-  MakeMove(aiMove[chosen], hwnd);
-  return 1;
+  c.halfRow = static_cast<int16_t>(m.save.player == 0 ? 7 + Random(n) : 7 - Random(n));
+  const int index = ChooseComputerMove(m, c, personality);
+  if (index < 0) return false;
+  chosen = c.aiMove[index];
+  return true;
 }
 
-int PlayComputerTurn(HWND hwnd, bool (*cancelled)(HWND)) {
-  if (RollAndCheck(hwnd) != 1) return 0;
-  return PlayComputerMoves(hwnd, cancelled);
+int PlayComputerTurn(MATCH& m, int16_t push, void (*onMove)(const MATCH&, void*), void* data) {
+  if (RollAndCheck(m) != 1) return 0;
+  return PlayComputerMoves(m, push, onMove, data);
 }
 
-int PlayComputerMoves(HWND hwnd, bool (*cancelled)(HWND)) {
-  const int16_t p = save.player;
+int PlayComputerMoves(MATCH& m, int16_t push, void (*onMove)(const MATCH&, void*), void* data) {
+  const int16_t p = m.save.player;
   for (;;) {
     // With nothing worth playing the turn passes, so that no game waits for a move
     // that never comes.
-    if (DoComputerMove(hwnd) == 0) {
-      if (!cancelled(hwnd)) NextTurn(hwnd);
+    AI_MOVE move;
+    if (!DoComputerMove(m, move)) {
+      NextTurn(m);
       return 0;
     }
-    if (save.score[p] > 11) {
-      EndGame(hwnd, p);
-      return 1;
-    }
-    Services().PaintDice(hwnd, 0);
-    if (CanMove(p) == 0) {
-      if (!cancelled(hwnd)) NextTurn(hwnd);
+    MakeMove(m, move, push);
+    if (onMove != nullptr) onMove(m, data);
+    if (m.save.score[p] > 11) return 1;
+    if (CanMove(m, p) == 0) {
+      NextTurn(m);
       return 0;
     }
   }

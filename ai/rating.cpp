@@ -1,14 +1,9 @@
 #include <cstring>
 
 #include "ai/ai.h"
+#include "base/random.h"
 #include "game/board.h"
 #include "game/moves.h"
-#include "game/turns.h"
-
-AI_TWEAKS me;
-AI_TWEAKS him;
-int16_t halfRow = 7;
-AI_MOVE aiMove[3];
 
 namespace {
 
@@ -54,7 +49,9 @@ void Apply(AI_MOVE& move, const Change (&changes)[3]) {
   }
 }
 
-void Adjust(AI_MOVE& move, const Tweaks& t) {
+void Adjust(const AI_CONTEXT& c, AI_MOVE& move, const Tweaks& t) {
+  const AI_TWEAKS& me = c.me;
+  const AI_TWEAKS& him = c.him;
   if (him.score + 2 < me.score || me.top + me.bottom < him.top + him.bottom + t.bound) {
     Apply(move, t.changes[0]);
   } else if (me.score + 2 < him.score) {
@@ -69,7 +66,7 @@ void Adjust(AI_MOVE& move, const Tweaks& t) {
 }
 
 // Whether a position lies in the half next to the rated side's home.
-bool NearHalf(int player, int row) { return player == 0 ? row <= halfRow : row >= halfRow; }
+bool NearHalf(int halfRow, int player, int row) { return player == 0 ? row <= halfRow : row >= halfRow; }
 
 }  // namespace
 
@@ -82,11 +79,14 @@ void InitMoveData(AI_MOVE& move, int player, PERSONALITIES ai_type) {
   std::memcpy(move.factor, kWeights[column], sizeof move.factor);
 }
 
-void TweakAggressive(AI_MOVE& move) { Adjust(move, kAggressive); }
-void TweakDefensive(AI_MOVE& move) { Adjust(move, kDefensive); }
-void TweakBalanced(AI_MOVE& move) { Adjust(move, kBalanced); }
+void TweakAggressive(const AI_CONTEXT& c, AI_MOVE& move) { Adjust(c, move, kAggressive); }
+void TweakDefensive(const AI_CONTEXT& c, AI_MOVE& move) { Adjust(c, move, kDefensive); }
+void TweakBalanced(const AI_CONTEXT& c, AI_MOVE& move) { Adjust(c, move, kBalanced); }
 
-void TweakFactors(AI_MOVE& move) {
+void TweakFactors(const MATCH& m, AI_CONTEXT& c, AI_MOVE& move) {
+  const GAME_DATA& save = m.save;
+  AI_TWEAKS& me = c.me;
+  AI_TWEAKS& him = c.him;
   me.top = me.bottom = him.top = him.bottom = 0;
   me.player = move.player == 0 ? 0 : 1;
   him.player = me.player == 0 ? 1 : 0;
@@ -94,13 +94,13 @@ void TweakFactors(AI_MOVE& move) {
   him.home = HomeRow(him.player);
   me.score = save.score[me.player];
   him.score = save.score[him.player];
-  me.endzone = static_cast<int16_t>(StonesOnSquare(0, me.home, me.player));
-  him.endzone = static_cast<int16_t>(StonesOnSquare(0, him.home, him.player));
+  me.endzone = static_cast<int16_t>(StonesOnSquare(save, 0, me.home, me.player));
+  him.endzone = static_cast<int16_t>(StonesOnSquare(save, 0, him.home, him.player));
   // Summed in locals: the board's bytes may alias the tallies, which would keep them in memory.
   const int mePlayer = me.player, himPlayer = him.player;
   int meTop = 0, meBottom = 0, himTop = 0, himBottom = 0;
   for (int row = 1; row <= 13; ++row) {
-    const bool near = NearHalf(mePlayer, row);
+    const bool near = NearHalf(c.halfRow, mePlayer, row);
     for (int col = 0; col < kLanes; ++col) {
       const SQUARE_DATA& square = save.squares[col][row];
       if (near) {
@@ -116,28 +116,31 @@ void TweakFactors(AI_MOVE& move) {
   me.bottom = static_cast<int16_t>(meBottom);
   him.top = static_cast<int16_t>(himTop);
   him.bottom = static_cast<int16_t>(himBottom);
-  if (move.ai == AI_AGGRESSIVE) TweakAggressive(move);
-  else if (move.ai == AI_DEFENSIVE) TweakDefensive(move);
-  else TweakBalanced(move);
+  if (move.ai == AI_AGGRESSIVE) TweakAggressive(c, move);
+  else if (move.ai == AI_DEFENSIVE) TweakDefensive(c, move);
+  else TweakBalanced(c, move);
 }
 
-void GetMoveValue(AI_MOVE& move, int row, int col) {
+void GetMoveValue(MATCH& m, const AI_CONTEXT& c, AI_MOVE& move, int row, int col) {
+  const GAME_DATA& save = m.save;
   const int16_t p = move.player;
   const int16_t* f = move.factor;
-  const int src = StonesOnSquare(static_cast<int16_t>(col), static_cast<int16_t>(row), p);
+  const int src = StonesOnSquare(save, static_cast<int16_t>(col), static_cast<int16_t>(row), p);
   if (src <= 0) return;
   if ((row == 0 || row == 14) && col != 0) return;
 
-  MakeMoves(static_cast<int16_t>(col), static_cast<int16_t>(row), p);
+  MakeMoves(m, static_cast<int16_t>(col), static_cast<int16_t>(row), p);
   // What every destination reads, once: the square it leaves and the half it leaves from.
-  const int mePlayer = me.player, himPlayer = him.player, half = halfRow;
+  const int mePlayer = c.me.player, himPlayer = c.him.player, half = c.halfRow;
   const int fromRow = p == 0 ? (row <= half ? f[7] : f[6]) : (row < half ? f[6] : f[7]);
   const int count = save.moveCount;
   for (int i = 0; i < count; ++i) {
     const int dr = save.Moves[i].row;
     const int dc = save.Moves[i].col;
-    const int mine = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(mePlayer));
-    const int his = StonesOnSquare(static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(himPlayer));
+    const int mine =
+        StonesOnSquare(save, static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(mePlayer));
+    const int his =
+        StonesOnSquare(save, static_cast<int16_t>(dc), static_cast<int16_t>(dr), static_cast<int16_t>(himPlayer));
     int v = 0;
     bool end = false, cap = false, dbl = false;
     if (dr == 0 || dr == 14) {

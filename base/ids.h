@@ -15,14 +15,8 @@ constexpr uint16_t IDM_SOUNDFX = 120;
 constexpr uint16_t IDM_MUSIC = 121;
 constexpr uint16_t IDM_UNDO = 122;
 constexpr uint16_t IDM_MOVEFORME = 123;
-// The board themes 0 to 6 are IDM_BOARD0 + theme.
+// Board theme n is IDM_BOARD0 + n (base/themes.h: ThemeCommand); theme 0 has no item.
 constexpr uint16_t IDM_BOARD0 = 130;
-constexpr uint16_t IDM_BOARD1 = 131;
-constexpr uint16_t IDM_BOARD2 = 132;
-constexpr uint16_t IDM_BOARD3 = 133;
-constexpr uint16_t IDM_BOARD4 = 134;
-constexpr uint16_t IDM_BOARD5 = 135;
-constexpr uint16_t IDM_BOARD6 = 136;
 constexpr uint16_t IDM_RULES = 190;
 constexpr uint16_t IDM_ABOUT = 191;
 constexpr uint16_t IDM_CREDITS = 192;

@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "ai/ai.h"
-#include "game/services.h"
 #include "game/turns.h"
 
 namespace {
+
+MATCH game;
+GAME_DATA& save = game.save;
+AI_CONTEXT context;
 
 struct Position {
   int16_t home0, home1, score0, score1;
@@ -42,26 +45,36 @@ const Position kEnd = {0, 0, 9, 10, {{0, 12, 0, 1}, {2, 13, 0, 1}, {1, 10, 0, 1}
 void Decide(benchmark::State& state, const Position& p) {
   SetUp(p);
   for (auto _ : state) {
-    halfRow = 7;
-    benchmark::DoNotOptimize(ChooseComputerMove(AI_BALANCED));
+    context.halfRow = 7;
+    benchmark::DoNotOptimize(ChooseComputerMove(game, context, AI_BALANCED));
   }
 }
 BENCHMARK_CAPTURE(Decide, Opening, kOpening);
 BENCHMARK_CAPTURE(Decide, Middle, kMiddle);
 BENCHMARK_CAPTURE(Decide, End, kEnd);
 
-bool NeverCancelled(HWND) { return false; }
-
 void BM_WholeComputerGame(benchmark::State& state) {
   uint32_t seed = 1;
   for (auto _ : state) {
     SeedRandom(seed++);
-    InitGame(nullptr, 1);
+    InitGame(game, 1);
     save.ptype[0] = PTYPE_COMPUTER;
-    while (PlayComputerTurn(nullptr, NeverCancelled) == 0 && save.turn < 5000) {}
+    while (PlayComputerTurn(game, 1) == 0 && save.turn < 5000) {}
     benchmark::DoNotOptimize(save.turn);
   }
 }
 BENCHMARK(BM_WholeComputerGame);
+
+// A search copies the match for every position it tries: the copy and one move on it.
+void BM_CopyMatch(benchmark::State& state) {
+  SetUp(kMiddle);
+  for (auto _ : state) {
+    MATCH copy = game;
+    benchmark::DoNotOptimize(&copy);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(sizeof(MATCH)) + " bytes");
+}
+BENCHMARK(BM_CopyMatch);
 
 }  // namespace

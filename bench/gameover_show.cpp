@@ -8,12 +8,14 @@
 
 #include "appstate/globals.h"
 #include "appstate/mainwindow.h"
-#include "game/services.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
+#include "paint/shown.h"
 #include "platform/platform.h"
 
 namespace {
+
+GAME_DATA save;
 
 LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   BoardID = 1;
   if (InitPaint(hInstance, hwndMain) != 1) return 1;
   std::memset(&save, 0, sizeof save);
+  SetShownGame(&save);
   std::strcpy(save.names[0], "Ann");
   std::strcpy(save.names[1], "Computer");
   save.squares[0][14].stones[0] = 12;

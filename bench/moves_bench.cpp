@@ -6,6 +6,9 @@
 
 namespace {
 
+MATCH game;
+GAME_DATA& save = game.save;
+
 // A middle game: stones of both sides spread over the track, none at home for side 0.
 void MiddleGame() {
   std::memset(&save, 0, sizeof save);
@@ -24,7 +27,7 @@ void MiddleGame() {
 void BM_MakeMovesTrack(benchmark::State& state) {
   MiddleGame();
   for (auto _ : state) {
-    MakeMoves(1, 4, 0);
+    MakeMoves(game, 1, 4, 0);
     benchmark::DoNotOptimize(save.moveCount);
   }
 }
@@ -33,7 +36,7 @@ BENCHMARK(BM_MakeMovesTrack);
 void BM_MakeMovesHome(benchmark::State& state) {
   MiddleGame();
   for (auto _ : state) {
-    MakeMoves(0, 14, 1);
+    MakeMoves(game, 0, 14, 1);
     benchmark::DoNotOptimize(save.moveCount);
   }
 }
@@ -44,7 +47,7 @@ void BM_CanMoveWholeBoard(benchmark::State& state) {
   MiddleGame();
   save.Dice[0] = 6;
   save.Dice[1] = 6;
-  for (auto _ : state) benchmark::DoNotOptimize(CanMove(0));
+  for (auto _ : state) benchmark::DoNotOptimize(CanMove(game, 0));
 }
 BENCHMARK(BM_CanMoveWholeBoard);
 

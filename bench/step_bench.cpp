@@ -11,13 +11,15 @@
 
 #include "appstate/globals.h"
 #include "appstate/mainwindow.h"
-#include "game/services.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
+#include "paint/shown.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
 
 namespace {
+
+GAME_DATA save;
 
 LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND) return 1;
@@ -37,6 +39,7 @@ void BM_CarriedStoneStep(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   GetStartupPathFrom((folder + "/wopple").c_str());
   std::memset(&save, 0, sizeof save);
+  SetShownGame(&save);
   save.HoldX = save.HoldY = save.LastX = save.LastY = -1;
   BoardID = 1;
   RegisterMainWindowClass(desk.instance(), MainProc);

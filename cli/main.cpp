@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kUsage = 2;
 
+// The one game a command works on.
+MATCH game;
+GAME_DATA& save = game.save;
+
 int Usage() {
   std::fputs(
       "usage: wopple-cli moves FILE COL ROW\n"
@@ -40,7 +44,7 @@ bool ParseInt(std::string_view text, int lo, int hi, int16_t& out) {
 }
 
 bool Load(const char* file) {
-  if (ReadSaveGameFile(file) == 1) return true;
+  if (ReadSaveGameFile(game, file) == 1) return true;
   std::fputs("Error loading game!\n", stderr);
   return false;
 }
@@ -75,16 +79,13 @@ bool PlayStep(const Step& s, int16_t& result) {
     // A game saved with a stone in hand continues with that stone.
     if (save.HoldX != col || save.HoldY != s.srow) return false;
   } else {
-    if (s.srow == GoalRow(p) || StonesOnSquare(s.scol, s.srow, p) == 0) return false;
+    if (s.srow == GoalRow(p) || StonesOnSquare(game, s.scol, s.srow, p) == 0) return false;
     save.HoldX = col;
     save.HoldY = s.srow;
-    TakeStone(s.scol, s.srow, p);
+    TakeStone(game, s.scol, s.srow, p);
   }
-  if (MoveValid(s.dcol, s.drow) != CUR_MOVE) return false;
-  result = PutStone(s.dcol, s.drow, p, 1);
-  save.LastX = s.dcol;
-  save.LastY = s.drow;
-  save.HoldX = save.HoldY = -1;
+  if (MoveValid(game, s.dcol, s.drow) != CUR_MOVE) return false;
+  result = DropStone(game, s.dcol, s.drow, 1);
   return true;
 }
 
@@ -92,7 +93,7 @@ int CmdMoves(const char* file, std::string_view colText, std::string_view rowTex
   int16_t col, row;
   if (!ParseInt(colText, 0, 2, col) || !ParseInt(rowText, 0, 14, row)) return Usage();
   if (!Load(file)) return 1;
-  MakeMoves(col, row, save.player);
+  MakeMoves(game, col, row, save.player);
   for (int i = 0; i < save.moveCount; ++i) {
     std::printf("%d %d %d\n", save.Moves[i].row, save.Moves[i].col, save.Moves[i].die);
   }
@@ -101,7 +102,7 @@ int CmdMoves(const char* file, std::string_view colText, std::string_view rowTex
 
 int CmdCanMove(const char* file) {
   if (!Load(file)) return 1;
-  std::printf("%d\n", CanMove(save.player));
+  std::printf("%d\n", CanMove(game, save.player));
   return 0;
 }
 
@@ -114,12 +115,12 @@ int CmdApply(const char* file, const char* out, const std::vector<std::string_vi
   std::string printed;
   for (size_t i = 0; i < steps.size(); ++i) {
     if (steps[i].kind == Step::kUndo) {
-      PopMove();
+      PopMove(game);
       printed += "undo\n";
       continue;
     }
     if (steps[i].kind == Step::kNext) {
-      NextTurn(nullptr);
+      NextTurn(game);
       printed += "next\n";
       continue;
     }
@@ -132,7 +133,7 @@ int CmdApply(const char* file, const char* out, const std::vector<std::string_vi
     printed += "put " + std::to_string(result) + "\n";
   }
   std::fputs(printed.c_str(), stdout);
-  if (WriteSaveGameFile(out) != 1) {
+  if (WriteSaveGameFile(save, out) != 1) {
     std::fputs("Error saving game!\n", stderr);
     return 1;
   }
@@ -191,12 +192,13 @@ int CmdRate(const std::vector<std::string_view>& args) {
     SeedRandom(seed);
   }
   if (!Load(std::string(args[0]).c_str())) return 1;
-  const PERSONALITIES personality = ComputerPersonality();
-  halfRow = half;
-  const int choice = ChooseComputerMove(personality);
+  const PERSONALITIES personality = ComputerPersonality(game);
+  AI_CONTEXT context;
+  context.halfRow = half;
+  const int choice = ChooseComputerMove(game, context, personality);
   std::printf("personality %d\n", personality);
   for (int i = 0; i < 3; ++i) {
-    const AI_MOVE& m = aiMove[i];
+    const AI_MOVE& m = context.aiMove[i];
     std::printf("candidate %d %d %d %d %d %d %d\n", i, m.value, m.srow, m.scol, m.drow, m.dcol, m.die);
   }
   if (choice < 0) std::printf("choice none\n");

@@ -1,17 +1,16 @@
 #include "cli/simulate.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "ai/ai.h"
 #include "game/board.h"
-#include "game/services.h"
 #include "game/turns.h"
 
 namespace {
@@ -42,9 +41,10 @@ struct Tally {
   }
 };
 
-bool StonesBalance() {
+bool StonesBalance(const GAME_DATA& save) {
   // Both sides in one pass over the squares.
-  int stones[2] = {save.score[0] + StonesOnSquare(0, HomeRow(0), 0), save.score[1] + StonesOnSquare(0, HomeRow(1), 1)};
+  int stones[2] = {save.score[0] + StonesOnSquare(save, 0, HomeRow(0), 0),
+                   save.score[1] + StonesOnSquare(save, 0, HomeRow(1), 1)};
   for (int c = 0; c < kLanes; ++c) {
     for (int r = 1; r <= 13; ++r) {
       stones[0] += save.squares[c][r].stones[0];
@@ -54,19 +54,10 @@ bool StonesBalance() {
   return stones[0] == kStonesPerSide && stones[1] == kStonesPerSide;
 }
 
-// Silent, but checks the stones at the last repaint of every move, the one made after the
-// stone has landed and is no longer held.
-class CheckingServices : public SilentServices {
- public:
-  void PaintSquare(HWND, int16_t, int16_t) override {
-    if (save.HoldX == -1 && !StonesBalance()) unbalanced = true;
-  }
-  bool ShowsMoves() override { return false; }
-  bool KeepsUndo() override { return false; }
-  bool unbalanced = false;
-};
-
-bool NeverCancelled(HWND) { return false; }
+// Checks the stones after every move, once the stone has landed.
+void CheckMove(const MATCH& m, void* unbalanced) {
+  if (!StonesBalance(m.save)) *static_cast<bool*>(unbalanced) = true;
+}
 
 uint32_t GameSeed(uint32_t seed, long game) {
   uint64_t z = (static_cast<uint64_t>(seed) << 32) + static_cast<uint64_t>(game) + 0x9E3779B97F4A7C15ull;
@@ -76,31 +67,30 @@ uint32_t GameSeed(uint32_t seed, long game) {
 }
 
 void PlayGame(const SimulateOptions& o, long game, Tally& t) {
-  CheckingServices services;
-  SetServices(&services);
   SeedRandom(GameSeed(o.seed, game));
-  std::memset(&save, 0, sizeof save);
-  InitGame(nullptr, 1);
+  MATCH m;
+  GAME_DATA& save = m.save;
+  InitGame(m, 1);
   save.ptype[0] = save.ptype[1] = PTYPE_COMPUTER;
   for (int p = 0; p < 2; ++p) {
     if (o.personality[p] >= 0) save.personality[p] = static_cast<PERSONALITIES>(o.personality[p]);
   }
   const PERSONALITIES personality[2] = {save.personality[0], save.personality[1]};
 
+  // Nobody takes a move back here: the moves skip the undo list.
+  bool unbalanced = false;
   int ended = 0;
-  while (ended == 0 && save.turn <= kTurnLimit && !services.unbalanced)
-    ended = PlayComputerTurn(nullptr, NeverCancelled);
-  SetServices(nullptr);
+  while (ended == 0 && save.turn <= kTurnLimit && !unbalanced) ended = PlayComputerTurn(m, 0, CheckMove, &unbalanced);
 
   if (ended == 0) {
     if (t.errors++ == 0) {
-      std::snprintf(
-          t.firstError, sizeof t.firstError, "game %ld: %s", game,
-          services.unbalanced ? "the stones of a side no longer add up to twelve" : "no end within 5000 turns");
+      std::snprintf(t.firstError, sizeof t.firstError, "game %ld: %s", game,
+                    unbalanced ? "the stones of a side no longer add up to twelve" : "no end within 5000 turns");
     }
     return;
   }
-  const int winner = save.score[0] > 11 ? 0 : 1;
+  const int16_t winner = Winner(save);
+  EndGame(m, winner, nullptr);
   ++t.games;
   ++t.wins[winner];
   for (int p = 0; p < 2; ++p) ++t.played[personality[p]];
@@ -110,6 +100,7 @@ void PlayGame(const SimulateOptions& o, long game, Tally& t) {
 }
 
 void PlayShare(const SimulateOptions& o, int job, Tally& t) {
+  UseOwnRandom();
   for (long i = job; i < o.games; i += o.jobs) PlayGame(o, i, t);
 }
 
@@ -141,35 +132,22 @@ int Simulate(const SimulateOptions& o) {
   if (o.jobs <= 1) {
     PlayShare(o, 0, total);
   } else {
-    // The game record is one global, so each job is a process of its own.
-    std::vector<std::pair<pid_t, int>> children;
+    // Each job plays its share of the games on a thread of its own, each game on its own
+    // match with its own seed: the tallies do not depend on the number of jobs.
+    std::vector<Tally> tallies(static_cast<size_t>(o.jobs));
+    std::vector<std::thread> threads;
+    threads.reserve(tallies.size());
     for (int job = 0; job < o.jobs; ++job) {
-      int fds[2];
-      if (::pipe(fds) != 0) return 1;
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        ::close(fds[0]);
-        Tally t;
-        PlayShare(o, job, t);
-        const ssize_t w = ::write(fds[1], &t, sizeof t);
-        ::_exit(w == static_cast<ssize_t>(sizeof t) ? 0 : 1);
-      }
-      ::close(fds[1]);
-      if (pid < 0) return 1;
-      children.emplace_back(pid, fds[0]);
-    }
-    for (auto [pid, fd] : children) {
-      Tally t;
-      const ssize_t got = ::read(fd, &t, sizeof t);
-      ::close(fd);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      if (got != static_cast<ssize_t>(sizeof t) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fputs("a simulation job failed\n", stderr);
+      try {
+        threads.emplace_back(PlayShare, std::cref(o), job, std::ref(tallies[static_cast<size_t>(job)]));
+      } catch (const std::system_error& e) {
+        for (std::thread& th : threads) th.join();
+        std::fprintf(stderr, "wopple-cli simulate: could not start job %d of %d: %s\n", job + 1, o.jobs, e.what());
         return 1;
       }
-      total.Add(t);
     }
+    for (std::thread& th : threads) th.join();
+    for (const Tally& t : tallies) total.Add(t);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Print(o, total, seconds);

@@ -3,23 +3,22 @@
 #include "game/moves.h"
 #include "game/undo.h"
 
-GAME_DATA save;
-
 namespace {
 
-uint8_t& Count(int16_t col, int16_t row, int16_t player) {
+uint8_t& Count(GAME_DATA& g, int16_t col, int16_t row, int16_t player) {
   if (row == 0 || row == kRows - 1) col = 0;
-  return save.squares[col][row].stones[player];
+  return g.squares[col][row].stones[player];
 }
 
 }  // namespace
 
-void TakeStone(int16_t col, int16_t row, int16_t player) {
-  --Count(col, row, player);
-  MakeMoves(col, row, player);
+void TakeStone(MATCH& m, int16_t col, int16_t row, int16_t player) {
+  --Count(m.save, col, row, player);
+  MakeMoves(m, col, row, player);
 }
 
-int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push) {
+int16_t PutStone(MATCH& m, int16_t col, int16_t row, int16_t player, int16_t push) {
+  GAME_DATA& save = m.save;
   MOVE_STACK rec{};
   rec.die = -1;
   rec.scol = save.HoldX;
@@ -48,7 +47,7 @@ int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push) {
   }
   if (rec.die >= 0 && save.Dice[0] == 0 && save.Dice[1] == 0) rec.turn = 1;
 
-  const int16_t opponent = player == 0 ? 1 : 0;
+  const int16_t opponent = OtherSide(player);
   int16_t result;
   if (row == GoalRow(player)) {
     rec.score = 1;
@@ -61,7 +60,7 @@ int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push) {
     ++mine;
     if (theirs > 0) {
       rec.capture = 1;
-      Count(0, HomeRow(opponent), opponent) += theirs;
+      Count(save, 0, HomeRow(opponent), opponent) += theirs;
       theirs = 0;
       result = PUT_CAPTURED;
     } else {
@@ -69,6 +68,32 @@ int16_t PutStone(int16_t col, int16_t row, int16_t player, int16_t push) {
     }
   }
 
-  if (push == 1) PushMove(rec);
+  if (push == 1) PushMove(m, rec);
   return result;
+}
+
+int16_t LiftStone(MATCH& m, int16_t col, int16_t row) {
+  GAME_DATA& g = m.save;
+  g.HoldX = row == HomeRow(g.player) ? 0 : col;
+  g.HoldY = row;
+  TakeStone(m, g.HoldX, g.HoldY, g.player);
+  return g.HoldX;
+}
+
+int16_t DropStone(MATCH& m, int16_t col, int16_t row, int16_t push) {
+  GAME_DATA& g = m.save;
+  const int16_t result = PutStone(m, col, row, g.player, push);
+  g.LastX = col;
+  g.LastY = row;
+  g.HoldX = g.HoldY = -1;
+  return result;
+}
+
+int16_t ReturnStone(MATCH& m) {
+  GAME_DATA& g = m.save;
+  if (!Carrying(g)) return 0;
+  PutStone(m, g.HoldX, g.HoldY, g.player, 0);
+  g.HoldX = g.HoldY = -1;
+  ResetMoveList(m);
+  return 1;
 }

@@ -93,8 +93,6 @@ static_assert(offsetof(GAME_DATA, moveCount) == 232);
 static_assert(offsetof(GAME_DATA, squares) == 234);
 static_assert(sizeof(SQUARE_DATA) == 2);
 
-extern GAME_DATA save;
-
 // Side 0 moves towards row 14, side 1 towards row 0.
 constexpr int16_t HomeRow(int16_t player) { return player == 0 ? 0 : 14; }
 constexpr int16_t GoalRow(int16_t player) { return player == 0 ? 14 : 0; }

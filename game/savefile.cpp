@@ -49,14 +49,12 @@ bool HeldStoneIsLiftable(const GAME_DATA& g) {
     if (sq.stones[other] != 0 || sq.stones[p] >= 2) return false;
   }
   if (g.Dice[0] == 0 && g.Dice[1] == 0) return false;
-  // The list is the one lifting the stone makes; the move generator works on the record.
-  const GAME_DATA kept = save;
-  save = g;
-  MakeMoves(g.HoldX, g.HoldY, p);
-  const bool same = save.moveCount == g.moveCount &&
-                    std::memcmp(save.Moves, g.Moves, sizeof(MOVES) * static_cast<size_t>(g.moveCount)) == 0;
-  save = kept;
-  return same;
+  // The list is the one lifting the stone makes.
+  MATCH probe;
+  probe.save = g;
+  MakeMoves(probe, g.HoldX, g.HoldY, p);
+  return probe.save.moveCount == g.moveCount &&
+         std::memcmp(probe.save.Moves, g.Moves, sizeof(MOVES) * static_cast<size_t>(g.moveCount)) == 0;
 }
 
 bool NameIsText(const char* name, size_t size) {
@@ -114,7 +112,7 @@ bool RecordIsPlayable(const GAME_DATA& g) {
   return !held || HeldStoneIsLiftable(g);
 }
 
-int16_t ReadSaveGameFile(const char* filename) {
+int16_t ReadSaveGameFile(GAME_DATA& save, const char* filename) {
   std::string bytes;
   if (ReadPlainFile(filename, bytes, sizeof(GAME_DATA)) != 1 || bytes.size() != sizeof(GAME_DATA)) return 0;
   GAME_DATA scratch;
@@ -124,6 +122,14 @@ int16_t ReadSaveGameFile(const char* filename) {
   return 1;
 }
 
-int16_t WriteSaveGameFile(const char* filename) {
+int16_t ReadSaveGameFile(MATCH& m, const char* filename) {
+  GAME_DATA g;
+  if (ReadSaveGameFile(g, filename) != 1) return 0;
+  m.save = g;
+  m.stackCount = 0;
+  return 1;
+}
+
+int16_t WriteSaveGameFile(const GAME_DATA& save, const char* filename) {
   return static_cast<int16_t>(ReplaceWholeFile(filename, &save, sizeof save));
 }

@@ -7,14 +7,9 @@
 #include "game/board.h"
 #include "game/moves.h"
 #include "game/savefile.h"
-#include "game/services.h"
 #include "game/undo.h"
 
-int16_t doubles[2];
-
 namespace {
-
-int16_t Other(int16_t player) { return player == 0 ? 1 : 0; }
 
 // Counters stop at the largest 16-bit value: a wrapped one would be negative, and a game
 // saved with it would not load again.
@@ -24,7 +19,9 @@ void CountUp(int16_t& counter) {
 
 }  // namespace
 
-int16_t RollDice(HWND hwnd) {
+int16_t RollDice(MATCH& m) {
+  GAME_DATA& save = m.save;
+  int16_t* doubles = m.doubles;
   const int16_t p = save.player;
   bool refusedWhileNegative = false;
   for (;;) {
@@ -48,8 +45,6 @@ int16_t RollDice(HWND hwnd) {
   }
   if (refusedWhileNegative) ++doubles[p];
 
-  Services().PlaySound(hwnd, FX_DICEROLL);
-  Services().PaintDice(hwnd, 1);
   if (save.Dice[0] == save.Dice[1]) {
     ++doubles[p];
     return 1;
@@ -57,42 +52,36 @@ int16_t RollDice(HWND hwnd) {
   return 0;
 }
 
-int16_t RollAndCheck(HWND hwnd) {
-  const int16_t isDouble = RollDice(hwnd);
-  const int16_t canMove = CanMove(save.player);
-  if (isDouble == 1 || canMove == 0) {
-    Services().PlaySound(hwnd, FX_DICECLAY);
-    std::snprintf(tmpStr, sizeof tmpStr, "%s is unable to move!", save.names[save.player]);
-    Services().PauseBox(hwnd, Services().Instance(), tmpStr, 12);
-    NextTurn(hwnd);
+int16_t RollAndCheck(MATCH& m) {
+  const int16_t isDouble = RollDice(m);
+  if (isDouble == 1 || CanMove(m, m.save.player) == 0) {
+    NextTurn(m);
     return 0;
   }
   return 1;
 }
 
-void NextTurn(HWND hwnd) {
+TURN_PASS NextTurn(MATCH& m) {
+  GAME_DATA& save = m.save;
+  TURN_PASS pass;
   // A stone still in hand (a roll lost while it was carried) goes back where it came from
   // rather than vanishing with the turn.
-  if (save.HoldX >= 0 && save.HoldY >= 0) {
-    PutStone(save.HoldX, save.HoldY, save.player, 0);
-    Services().InvalidateRect(hwnd);
+  if (Carrying(save)) {
+    PutStone(m, save.HoldX, save.HoldY, save.player, 0);
+    pass.returned = true;
   }
   save.HoldX = save.HoldY = save.LastX = save.LastY = -1;
   save.Dice[0] = save.Dice[1] = 0;
-  ResetMoveList();
+  ResetMoveList(m);
   CountUp(save.turn);
-  save.player = Other(save.player);
-  switch (save.ptype[save.player]) {
-    case PTYPE_HUMAN:
-      if (Random(100) >= 95) Services().PlaySound(hwnd, FX_GIVEDICE);
-      break;
-    case PTYPE_COMPUTER: Services().PostMessage(hwnd, WM_COMPUTERTURN, 0, 0); break;
-    case PTYPE_CYBORG: Services().PostMessage(hwnd, WM_CYBORGTURN, 0, 0); break;
-    default: break;
-  }
+  save.player = OtherSide(save.player);
+  pass.next = save.ptype[save.player];
+  if (pass.next == PTYPE_HUMAN) pass.giveDice = Random(100) >= 95;
+  return pass;
 }
 
-void InitGame(HWND hwnd, int16_t tourney) {
+void InitGame(MATCH& m, int16_t tourney) {
+  GAME_DATA& save = m.save;
   if (tourney == 1) {
     save.tournament = 0;
     // Only the text, the end-of-file mark and its terminator: the last six bytes stay.
@@ -107,88 +96,64 @@ void InitGame(HWND hwnd, int16_t tourney) {
   save.turn = 0;
   save.player = 0;
   for (int p = 0; p < 2; ++p) {
-    doubles[p] = 0;
+    m.doubles[p] = 0;
     save.score[p] = 0;
     save.personality[p] = static_cast<PERSONALITIES>(Random(3));
   }
   save.HoldX = save.HoldY = save.LastX = save.LastY = -1;
   save.Dice[0] = save.Dice[1] = 0;
-  ResetMoveList();
+  ResetMoveList(m);
   std::memset(save.squares, 0, sizeof save.squares);
   save.squares[0][0].stones[0] = kStonesPerSide;
   save.squares[0][14].stones[1] = kStonesPerSide;
-  ClearMoves();
-  Services().InvalidateRect(hwnd);
+  ClearMoves(m);
 }
 
-void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning) {
-  if (warning == 1 && Services().MessageBox(hwnd, "Current game will be lost.  Proceed?", "Start New Game",
-                                            svc::MB_OKCANCEL | svc::MB_ICONQUESTION | svc::MB_TASKMODAL) != svc::IDOK) {
-    return;
-  }
-  InitGame(hwnd, 1);
-  Services().DoNewGameDialog(hwnd, hinst);
-  if (Services().MusicOn()) Services().PlayMusic(hwnd, Services().BoardID());
-  if (save.ptype[0] == PTYPE_COMPUTER) Services().PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
-}
-
-void EndGame(HWND hwnd, int16_t player) {
+GAME_END EndGame(MATCH& m, int16_t player, HIGH_SCORES* table) {
+  GAME_DATA& save = m.save;
+  GAME_END end;
   CountUp(save.turn);
   CountUp(save.games[player]);
-  const int32_t value = CheckScore(player);
-  Services().CloseMusic();
-  if (save.ptype[player] == PTYPE_HUMAN) {
-    Services().PlaySound(hwnd, FX_WIN);
-    const int16_t board = Services().BoardID();
-    if (board == 3 || board == 5) Services().PaintGameOver2(hwnd, player);
-    else Services().PaintGameOver1(hwnd, player);
-  } else {
-    Services().PlaySound(hwnd, FX_BOO);
-  }
-  std::snprintf(tmpStr, sizeof tmpStr, "%s wins the game!\nScore: %ld", save.names[player], static_cast<long>(value));
-  Services().MessageBox(hwnd, tmpStr, "Game Over", svc::MB_ICONWARNING | svc::MB_TASKMODAL);
-
-  bool over = true;
+  end.value = CheckScore(m, player, table, &end.entered);
   if (save.tournament == 1) {
-    const int16_t w = CheckTourney();
-    if (w >= 0) {
-      Services().PlaySound(hwnd, FX_WIN);
-      std::snprintf(tmpStr, sizeof tmpStr, "%s wins the tournament!", save.names[w]);
-      Services().MessageBox(hwnd, tmpStr, "End Tournament", svc::MB_ICONWARNING | svc::MB_TASKMODAL);
-    } else {
-      over = false;
-    }
+    end.tournamentWinner = CheckTourney(m);
+    end.over = end.tournamentWinner >= 0;
   }
-  if (over) {
-    Services().PostMessage(hwnd, svc::WM_COMMAND, IDM_NEWGAME, 1);
-  } else {
-    InitGame(hwnd, 0);
-    if (save.ptype[0] == PTYPE_COMPUTER) Services().PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
-  }
+  return end;
 }
 
-int16_t CheckTourney() {
+int16_t CheckTourney(const MATCH& m) {
+  const GAME_DATA& save = m.save;
   const int16_t leader = save.games[0] > save.games[1] ? 0 : 1;
   const int max = save.games[leader];
-  const int min = save.games[Other(leader)];
+  const int min = save.games[OtherSide(leader)];
   if (save.tournament == 1 && max + min >= 4 && max - min >= 2) return leader;
   return -1;
 }
 
-int32_t CheckScore(int16_t player) {
-  const int32_t left = kStonesPerSide - save.score[Other(player)];
+int32_t CheckScore(const MATCH& m, int16_t player, HIGH_SCORES* table, int16_t* entered) {
+  const GAME_DATA& save = m.save;
+  const int32_t left = kStonesPerSide - save.score[OtherSide(player)];
   const int32_t value = 2000 * ((2000 / static_cast<int32_t>(save.turn)) * left);
-  HIGH_SCORES* table = Services().HighScores();
-  for (int i = 0; i < 3; ++i) {
+  if (entered != nullptr) *entered = -1;
+  if (table == nullptr) return value;
+  for (int16_t i = 0; i < 3; ++i) {
     if (table[i].score <= value) {
       // The rows from here on move down one; the last drops off.
       for (int j = 2; j > i; --j) table[j] = table[j - 1];
       table[i].score = value;
       std::memcpy(table[i].name, save.names[player], sizeof table[i].name);
       table[i].name[sizeof table[i].name - 1] = '\0';
-      Services().SaveScores();
+      if (entered != nullptr) *entered = i;
       break;
     }
   }
   return value;
+}
+
+int16_t Winner(const GAME_DATA& g) {
+  for (int16_t p = 0; p < 2; ++p) {
+    if (g.score[p] > 11) return p;
+  }
+  return -1;
 }

@@ -1,20 +1,44 @@
-// The course of a game: dice, turns, the end of a game and of a tournament.
+// The course of a game: dice, turns, the end of a game and of a tournament. The rules say
+// what happened; showing it (sounds, pictures, boxes) is the caller's.
 #pragma once
 
 #include <cstdint>
 
-#include "base/ids.h"
 #include "base/random.h"
-#include "game/record.h"
+#include "base/scores.h"
+#include "game/match.h"
 
-// Doubles allowed so far per side; negative while a side's doubles are re-rolled.
-extern int16_t doubles[2];
+// Rolls the side to move's dice with the doubles limiter. 1 when the roll is a double.
+int16_t RollDice(MATCH& m);
 
-int16_t RollDice(HWND hwnd);
-int16_t RollAndCheck(HWND hwnd);
-void NextTurn(HWND hwnd);
-void InitGame(HWND hwnd, int16_t tourney);
-void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning);
-void EndGame(HWND hwnd, int16_t player);
-int16_t CheckTourney();
-int32_t CheckScore(int16_t player);
+// What passing the turn did.
+struct TURN_PASS {
+  bool returned = false;            // a stone still carried went back to its square first
+  bool giveDice = false;            // the person who takes the dice hears them handed over
+  PLAYER_TYPES next = PTYPE_HUMAN;  // the type of the side to move now
+};
+TURN_PASS NextTurn(MATCH& m);
+
+// A roll and its check at once, for players without a window: a double, or a roll the side
+// cannot use, passes the turn. 1 when the side may move.
+int16_t RollAndCheck(MATCH& m);
+
+// A new game; tourney = 1 also starts a new tournament (both sides people, side 1 then the
+// computer, empty names become "Player #n").
+void InitGame(MATCH& m, int16_t tourney);
+
+// What the end of a game decided.
+struct GAME_END {
+  int32_t value = 0;              // the winner's score
+  int16_t entered = -1;           // the high-score row it entered, -1 none
+  int16_t tournamentWinner = -1;  // the side that won the tournament with this game
+  bool over = true;               // nothing follows but a new game (else the tournament's next)
+};
+// The side `player` has won: the turn and its games are counted and its score is entered
+// in table (three rows, best first; null: entered nowhere).
+GAME_END EndGame(MATCH& m, int16_t player, HIGH_SCORES* table);
+int16_t CheckTourney(const MATCH& m);
+int32_t CheckScore(const MATCH& m, int16_t player, HIGH_SCORES* table, int16_t* entered);
+
+// The side that has won: twelve stones in their goal. -1 while the game goes on.
+int16_t Winner(const GAME_DATA& g);

@@ -1,32 +1,20 @@
 #include "game/undo.h"
 
 #include "game/moves.h"
-#include "game/services.h"
 
-int16_t stackCount = 0;
-
-namespace {
-
-// The records in a ring: `newest` is the slot of the last move pushed, and the older ones
-// precede it. At full depth a new move takes the oldest one's slot.
-MOVE_STACK records[kUndoDepth];
-int newest = kUndoDepth - 1;
-
-}  // namespace
-
-void PushMove(const MOVE_STACK& newMove) {
-  newest = (newest + 1) % kUndoDepth;
-  records[newest] = newMove;
-  if (stackCount < kUndoDepth) ++stackCount;
-  Services().SetUndoItem(true);
+void PushMove(MATCH& m, const MOVE_STACK& newMove) {
+  m.undoNewest = static_cast<int16_t>((m.undoNewest + 1) % kUndoDepth);
+  m.undo[m.undoNewest] = newMove;
+  if (m.stackCount < kUndoDepth) ++m.stackCount;
 }
 
-void PopMove() {
-  if (stackCount == 0) return;
-  const MOVE_STACK& r = records[newest];
+void PopMove(MATCH& m) {
+  if (m.stackCount == 0) return;
+  GAME_DATA& save = m.save;
+  const MOVE_STACK& r = m.undo[m.undoNewest];
 
   save.HoldX = save.HoldY = save.LastX = save.LastY = -1;
-  if (r.turn == 1) ResetMoveList();
+  if (r.turn == 1) ResetMoveList(m);
   save.turn = r.turnBefore;
   save.player = r.player;
   save.Dice[0] = r.diceBefore[0];
@@ -37,22 +25,18 @@ void PopMove() {
   else --save.squares[r.dcol][r.drow].stones[p];
   ++save.squares[r.scol][r.srow].stones[p];
   if (r.capture == 1) {
-    const int16_t opp = p == 0 ? 1 : 0;
+    const int16_t opp = OtherSide(p);
     --save.squares[0][HomeRow(opp)].stones[opp];
     ++save.squares[r.dcol][r.drow].stones[opp];
   }
 
-  newest = (newest + kUndoDepth - 1) % kUndoDepth;
-  --stackCount;
-  if (stackCount == 0) Services().SetUndoItem(false);
+  m.undoNewest = static_cast<int16_t>((m.undoNewest + kUndoDepth - 1) % kUndoDepth);
+  --m.stackCount;
 }
 
-const MOVE_STACK* UndoRecord(int16_t depth) {
-  if (depth < 0 || depth >= stackCount) return nullptr;
-  return &records[(newest + kUndoDepth - depth) % kUndoDepth];
+const MOVE_STACK* UndoRecord(const MATCH& m, int16_t depth) {
+  if (depth < 0 || depth >= m.stackCount) return nullptr;
+  return &m.undo[(m.undoNewest + kUndoDepth - depth) % kUndoDepth];
 }
 
-void ClearMoves() {
-  stackCount = 0;
-  Services().SetUndoItem(false);
-}
+void ClearMoves(MATCH& m) { m.stackCount = 0; }

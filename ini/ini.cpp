@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/themes.h"
 #include "ini/profile.h"
 
 char StartupPath[kPathSize];
@@ -63,7 +64,8 @@ void Write(const char* section, const char* key, const char* value) {
 }
 
 void CheckBoardItems() {
-  for (int id = 1; id <= 6; ++id) host->CheckMenuItem(static_cast<uint16_t>(IDM_BOARD0 + id), id == BoardID);
+  for (int id = 0; id < kBoardCount; ++id)
+    if (kBoardThemes[id].menuText != nullptr) host->CheckMenuItem(ThemeCommand(id), id == BoardID);
 }
 
 int16_t ReadSwitch(const char* key, uint16_t item) {
@@ -127,9 +129,11 @@ const char* SettingsFilePath() { return INIPath; }
 
 void GetBoard() {
   char text[10];
-  Read("Game", "Board", "1", text, sizeof text);
+  char firstRun[12];
+  std::snprintf(firstRun, sizeof firstRun, "%d", kFirstRunBoard);
+  Read("Game", "Board", firstRun, text, sizeof text);
   BoardID = ini::atoi(text);
-  if (host->LowResOnly() || BoardID < 0 || BoardID > 6) BoardID = 0;
+  if (host->LowResOnly() || BoardID < 0 || BoardID >= kBoardCount) BoardID = kLowColourBoard;
   CheckBoardItems();
 }
 

@@ -4,6 +4,7 @@
 #include "appstate/globals.h"
 #include "dib/fast32.h"
 #include "paint/paint.h"
+#include "paint/shown.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/dibits.h"
 
@@ -139,13 +140,13 @@ void PaintStones(int16_t col, int16_t row) {
   if (scratchDib == nullptr) return;
   const int x = kStone * row;
   if (row == 0 || row == kRows - 1) {
-    const SQUARE_DATA& home = save.squares[0][row];
+    const SQUARE_DATA& home = ShownGame().squares[0][row];
     const int side = home.stones[0] > 0 ? 0 : home.stones[1] > 0 ? 1 : -1;
     if (side < 0 || col != 0 || stoneDib[side] == nullptr) return;
     for (int k = 0; k < home.stones[side]; ++k) LayStone(stoneDib[side], x, 32 + 8 * k, kStone);
     return;
   }
-  const SQUARE_DATA& square = save.squares[col][row];
+  const SQUARE_DATA& square = ShownGame().squares[col][row];
   const int side = square.stones[0] > 0 ? 0 : square.stones[1] > 0 ? 1 : -1;
   if (side < 0 || stoneDib[side] == nullptr) return;
   const int y = 32 + 64 * col;

@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "appstate/modalpause.h"
+#include "base/ids.h"
+#include "base/random.h"
 #include "dib/fast32.h"
-#include "game/services.h"
-#include "game/turns.h"
 #include "paint/paint.h"
+#include "paint/shown.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/dibits.h"
 #include "platform/draw/shapes.h"
@@ -107,7 +108,7 @@ void PaintGameOver2(HWND hwnd, int16_t) {
       if (pass > 2) {
         // The run is over: black holes, a pause, and the next run on a clean board.
         const int holes = 6 + Random(4);
-        Services().PlaySound(hwnd, FX_CAPTURE);
+        ShowSound(hwnd, FX_CAPTURE);
         for (int n = 0; n < holes; ++n) {
           const int hx = 32 + Random(384);
           const int hy = 32 + Random(160);

@@ -7,17 +7,22 @@
 // the window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "base/themes.h"
 #include "dib/dib.h"
 #include "dib/palette.h"
 #include "game/record.h"
 #include "platform/types.h"
 
-// Themes, indexed by BoardID: the board picture is the key, the stones the key plus the
-// side's digit.
-constexpr int kBoardCount = 7;
-extern const char* const BoardNames[kBoardCount];
+// The themes' keys (base/themes.h), indexed by BoardID: the board picture is the key, the
+// stones the key plus the side's digit.
+inline constexpr std::array<const char*, kBoardCount> BoardNames = [] {
+  std::array<const char*, kBoardCount> keys{};
+  for (int id = 0; id < kBoardCount; ++id) keys[static_cast<size_t>(id)] = kBoardThemes[id].key;
+  return keys;
+}();
 
 extern PDIB boardDib;    // the theme's board, 480 x 256, never drawn on
 extern PDIB scratchDib;  // the composed picture: board, stones, dice, a carried stone
@@ -57,6 +62,8 @@ void UnPaintMove(HWND hwnd, int16_t sx, int16_t sy);
 
 // Dice and panels.
 void ShakeDice(HWND hwnd);
+// One frame of the shaking dice, for a shake made of timer steps.
+void ShakeDiceFrame(HWND hwnd);
 void PaintDice(HWND hwnd, int animate);
 void PaintScore(HWND hwnd, int clear);
 void PaintNames(HWND hwnd);

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/random.h"
 #include "dib/fast32.h"
-#include "game/turns.h"
 #include "paint/paint.h"
+#include "paint/shown.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/text.h"
 #include "platform/window/timer.h"
@@ -70,24 +71,28 @@ struct PanelDC {
 }  // namespace
 
 void ShakeDice(HWND hwnd) {
+  for (int frame = 0; frame < 10; ++frame) {
+    ShakeDiceFrame(hwnd);
+    PAUSE(20);
+  }
+}
+
+void ShakeDiceFrame(HWND hwnd) {
   HDC hdc = GetDC(hwnd);
   if (hdc == nullptr) return;
   SETPALETTETOHDC(hdc, &MasterPalette);
-  for (int frame = 0; frame < 10; ++frame) {
-    const int first = Random(6) + 1;
-    const int second = Random(6) + 1;
-    LayFace(0, first);
-    LayFace(1, second);
-    ShowDice(hdc);
-    PAUSE(20);
-  }
+  const int first = Random(6) + 1;
+  const int second = Random(6) + 1;
+  LayFace(0, first);
+  LayFace(1, second);
+  ShowDice(hdc);
   ReleaseDC(hwnd, hdc);
 }
 
 void PaintDice(HWND hwnd, int animate) {
   if (animate == 1) ShakeDice(hwnd);
-  LayFace(0, save.Dice[0]);
-  LayFace(1, save.Dice[1]);
+  LayFace(0, ShownGame().Dice[0]);
+  LayFace(1, ShownGame().Dice[1]);
   HDC hdc = GetDC(hwnd);
   if (hdc == nullptr) return;
   ShowDice(hdc);
@@ -104,10 +109,10 @@ void PaintScore(HWND hwnd, int clear) {
   static_cast<void>(clear);
   for (int side = 0; side < 2; ++side) {
     ShowPanel(dc.hdc, score[side]);
-    PanelNumber(dc.hdc, score[side], kStonesPerSide - save.score[side]);
-    if (save.tournament == 1) {
+    PanelNumber(dc.hdc, score[side], kStonesPerSide - ShownGame().score[side]);
+    if (ShownGame().tournament == 1) {
       ShowPanel(dc.hdc, games[side]);
-      PanelNumber(dc.hdc, games[side], save.games[side]);
+      PanelNumber(dc.hdc, games[side], ShownGame().games[side]);
     }
   }
 }
@@ -128,7 +133,8 @@ void PaintNames(HWND hwnd) {
   if (dc.hdc == nullptr) return;
   for (int side = 0; side < 2; ++side) {
     ShowPanel(dc.hdc, names[side]);
-    if (side == save.player)
-      PanelText(dc.hdc, names[side], save.names[side], strnlen(save.names[side], sizeof save.names[side]));
+    if (side == ShownGame().player)
+      PanelText(dc.hdc, names[side], ShownGame().names[side],
+                strnlen(ShownGame().names[side], sizeof ShownGame().names[side]));
   }
 }

@@ -10,8 +10,6 @@
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
-const char* const BoardNames[kBoardCount] = {"zek", "wopple", "marble", "planes", "trains", "space", "fantasy"};
-
 PDIB boardDib = nullptr;
 PDIB scratchDib = nullptr;
 PDIB diceDib = nullptr;

@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ai/ai.h"
 #include "appstate/globals.h"
-#include "game/moves.h"
+#include "base/scratch.h"
 #include "game/savefile.h"
-#include "game/services.h"
 #include "game/turns.h"
 #include "game/undo.h"
 #include "mci/mci.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
+#include "shell/game.h"
 #include "shell/input.h"
 #include "shell/main.h"
+#include "shell/turn.h"
 
 char gameFileName[kPathSize] = "*.sav";
 char gameFileTitle[256];
@@ -41,6 +41,11 @@ bool ChooseFile(HWND hwnd, bool saving) {
 }
 
 void Undo(HWND hwnd) {
+  // The computer's moves are not taken back while it plays them.
+  if (ComputerMoving()) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
   if (save.HoldX >= 0 || save.HoldY >= 0) {
     CancelMove(hwnd);
     return;
@@ -49,8 +54,8 @@ void Undo(HWND hwnd) {
   // the history no longer reaches a person's move nothing is taken back: the computer
   // would only play its turn again with new dice.
   if (UndoReachesPerson()) {
-    PopMove();
-    while (stackCount > 0 && save.ptype[save.player] == PTYPE_COMPUTER) PopMove();
+    PopMove(windowMatch);
+    while (windowMatch.stackCount > 0 && save.ptype[save.player] == PTYPE_COMPUTER) PopMove(windowMatch);
   }
   UpdateUndoItem();
   OfferMoveForMe();
@@ -60,21 +65,12 @@ void Undo(HWND hwnd) {
 
 void MoveForMe(HWND hwnd) {
   // Before the roll there is nothing to move: the turn must not pass unrolled.
-  if ((save.HoldX >= 0 && save.HoldY >= 0) || (save.Dice[0] == 0 && save.Dice[1] == 0)) {
+  if ((save.HoldX >= 0 && save.HoldY >= 0) || (save.Dice[0] == 0 && save.Dice[1] == 0) || ComputerMoving() ||
+      save.ptype[save.player] != PTYPE_HUMAN) {
     MessageBeep(MB_ICONEXCLAMATION);
     return;
   }
-  DoComputerMove(hwnd);
-  const int16_t p = save.player;
-  if (save.score[p] > 11) {
-    EndGame(hwnd, p);
-  } else {
-    PaintDice(hwnd, 0);
-    if (CanMove(p) == 0) NextTurn(hwnd);
-  }
-  PaintScore(hwnd, 1);
-  PaintNames(hwnd);
-  SyntheticMouseMove(hwnd);
+  StartMoveForMe(hwnd);
 }
 
 void ChangeTheme(HWND hwnd, int16_t theme) {
@@ -95,18 +91,21 @@ void ChangeTheme(HWND hwnd, int16_t theme) {
 }  // namespace
 
 bool UndoReachesPerson() {
-  for (int16_t depth = 0; depth < stackCount; ++depth) {
-    const MOVE_STACK* move = UndoRecord(depth);
+  for (int16_t depth = 0; depth < windowMatch.stackCount; ++depth) {
+    const MOVE_STACK* move = UndoRecord(windowMatch, depth);
     if (move != nullptr && save.ptype[move->player] == PTYPE_HUMAN) return true;
   }
   return false;
 }
 
-void UpdateUndoItem() { EnableMenuItem(hMainMenu, IDM_UNDO, UndoReachesPerson() ? MF_ENABLED : MF_GRAYED); }
+void UpdateUndoItem() {
+  const bool offer = UndoReachesPerson() && !ComputerMoving();
+  EnableMenuItem(hMainMenu, IDM_UNDO, offer ? MF_ENABLED : MF_GRAYED);
+}
 
 int16_t SaveGame(HWND hwnd) {
   if (!ChooseFile(hwnd, true)) return 0;
-  if (WriteSaveGameFile(gameFileName) != 1) {
+  if (WriteSaveGameFile(save, gameFileName) != 1) {
     ErrorBox("Error saving game!");
     return 0;
   }
@@ -115,12 +114,16 @@ int16_t SaveGame(HWND hwnd) {
 
 int16_t LoadGame(HWND hwnd) {
   if (MessageBox(hwnd, kLostQuestion, "Load Game", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) return 0;
-  ClearMoves();
+  ClearMoves(windowMatch);
+  UpdateUndoItem();
   if (!ChooseFile(hwnd, false)) return 0;
-  if (ReadSaveGameFile(gameFileName) != 1) {
+  GAME_DATA loaded;
+  if (ReadSaveGameFile(loaded, gameFileName) != 1) {
     ErrorBox("Error loading game!");
     return 0;
   }
+  StopComputerTurn(hwnd);
+  save = loaded;
   return 1;
 }
 
@@ -135,7 +138,11 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       if (LoadGame(hwnd) == 1) {
         InvalidateRect(hwnd, nullptr, FALSE);
         OfferMoveForMe();
-        StartComputerSideToMove(hwnd);
+        // A game that was saved won ends as a won game does; its score may already have
+        // been entered, so it is not entered again.
+        const int16_t winner = Winner(save);
+        if (winner >= 0) GameWon(hwnd, winner, false);
+        else StartComputerSideToMove(hwnd);
       }
       break;
     case IDM_SAVEGAME: SaveGame(hwnd); break;
@@ -159,7 +166,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       DoCreditsDialog(hwnd, hInstance);
       break;
     default:
-      if (id >= IDM_BOARD0 && id <= IDM_BOARD0 + 6) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));
+      if (id >= IDM_BOARD0 && id < IDM_BOARD0 + kBoardCount) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));
       break;
   }
 }

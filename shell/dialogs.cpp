@@ -5,10 +5,11 @@
 #include <initializer_list>
 
 #include "appstate/globals.h"
+#include "base/scratch.h"
 #include "game/record.h"
-#include "game/services.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
+#include "shell/game.h"
 
 const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
 

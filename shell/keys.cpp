@@ -6,9 +6,12 @@
 #include "game/board.h"
 #include "game/moves.h"
 #include "ini/ini.h"
+#include "paint/geometry.h"
 #include "paint/paint.h"
 #include "platform/platform.h"
+#include "shell/game.h"
 #include "shell/input.h"
+#include "shell/turn.h"
 
 namespace {
 
@@ -17,17 +20,16 @@ int16_t markerRow = 0;
 bool keysUsed = false;  // the marker shows once the keys have played
 bool keysLead = false;  // the marked square stands for the pointer
 
-bool Carrying() { return save.HoldX >= 0 && save.HoldY >= 0; }
+bool Carrying() { return Carrying(save); }
 bool OnBoard(int x, int y) { return x >= 4 && x <= 476 && y >= 32 && y <= 223; }
-bool PersonToMove() { return save.ptype[save.player] == PTYPE_HUMAN; }
+bool PersonToMove() { return save.ptype[save.player] == PTYPE_HUMAN && !ComputerMoving(); }
 void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
 
 // The point that stands for the marked square: a carried stone's image lies there, inside
 // the square (the home row's left edge is outside the board area, hence 4 pixels in).
 LPARAM MarkerPoint() {
-  const int x = 32 * markerRow + (markerRow == 0 ? 4 : 0);
-  const int y = 32 + 64 * markerCol + 16;
-  return MAKELPARAM(x, y);
+  const PIXEL at = SquareOrigin(SQUARE{static_cast<int16_t>(markerCol), markerRow});
+  return MAKELPARAM(at.x + (markerRow == 0 ? 4 : 0), at.y + kRowWidth / 2);
 }
 
 // The keys take over: the program acts at the marked square.
@@ -47,8 +49,8 @@ void MoveMarker(HWND hwnd, int dCol, int dRow) {
 // visited in its first lane.
 bool IsStop(int col, int16_t row) {
   if ((row == 0 || row == kRows - 1) && col != 0) return false;
-  if (Carrying()) return MoveValid(static_cast<int16_t>(col), row) == CUR_MOVE;
-  return StonesOnSquare(static_cast<int16_t>(col), row, save.player) > 0;
+  if (Carrying()) return MoveValid(windowMatch, static_cast<int16_t>(col), row) == CUR_MOVE;
+  return StonesOnSquare(save, static_cast<int16_t>(col), row, save.player) > 0;
 }
 
 void Jump(HWND hwnd, int step) {
@@ -149,8 +151,9 @@ void MarkerToPointer(LPARAM lParam) {
   keysLead = false;
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   if (OnBoard(x, y)) {
-    markerCol = (y + 32) / 64 - 1;
-    markerRow = static_cast<int16_t>(x / 32);
+    const SQUARE square = SquareAt(x, y);
+    markerCol = square.col;
+    markerRow = square.row;
   }
 }
 

@@ -8,8 +8,8 @@
 
 #include "appstate/globals.h"
 #include "appstate/mainwindow.h"
-#include "game/services.h"
-#include "game/turns.h"
+#include "base/random.h"
+#include "base/scratch.h"
 #include "ini/ini.h"
 #include "ini/profile.h"
 #include "mci/mci.h"
@@ -17,8 +17,10 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
+#include "shell/game.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/turn.h"
 
 HMENU hMainMenu = nullptr;
 int WindowWidth = 0;
@@ -53,6 +55,7 @@ void ChooseScale() {
 
 void Paint(HWND hwnd) {
   PaintWindow(hwnd);
+  ComputerTurnRepainted();
   outBounds = 1;
   SyntheticMouseMove(hwnd);
 }
@@ -120,11 +123,19 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case MM_MCINOTIFY: MusicNotify(hwnd, wParam); return 0;
+    // A side of the third type is played by the computer, with its personality, until
+    // something else plays it.
     case WM_COMPUTERTURN:
+    case WM_CYBORGTURN:
       UpdateMarker(hwnd);
       wmCOMPUTERTURN(hwnd, wParam, lParam);
       return 0;
-    case WM_CYBORGTURN: return 0;
+    case WM_TIMER:
+      if (wParam == kTurnTimer) wmTURNTIMER(hwnd);
+      return 0;
+    case WM_ENABLE:
+      if (wParam != 0) ComputerTurnEnabled(hwnd);
+      return 0;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
@@ -132,6 +143,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   hInstance = hInst;
   ResetKeyboardPlay();
+  ResetComputerTurn();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
   ColourTest();

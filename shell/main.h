@@ -10,6 +10,6 @@ extern int WindowHeight;
 int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow);
 LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Fills the game's services table and the settings' window side with the program's own
-// drawing, sounds, boxes and menu, and joins the sound layer to the message queue.
+// Shows the window's game to the drawing code, gives the shows and the settings their
+// window side (sounds, the menu), and joins the sound layer to the message queue.
 void InstallProgramServices();

@@ -7,9 +7,15 @@
 #include "game/turns.h"
 #include "game/undo.h"
 #include "tests/game/fixture.h"
-#include "tests/game/recording_services.h"
 
 namespace {
+
+// The working values of the computer's choice, by their classic names.
+AI_CONTEXT ctx;
+AI_MOVE (&aiMove)[3] = ctx.aiMove;
+int16_t& halfRow = ctx.halfRow;
+AI_TWEAKS& me = ctx.me;
+AI_TWEAKS& him = ctx.him;
 
 std::vector<uint32_t> draws;
 size_t drawn = 0;
@@ -18,14 +24,13 @@ uint32_t Scripted() { return drawn < draws.size() ? draws[drawn++] : 99; }
 class ComputerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetServices(&rec);
+    ctx = AI_CONTEXT{};
     PlaceStones({});
     Script({});
   }
   void TearDown() override {
-    ClearMoves();
+    ClearMoves(game);
     SetRandomSource(nullptr);
-    SetServices(nullptr);
   }
   static void Script(std::vector<uint32_t> values) {
     draws = std::move(values);
@@ -40,7 +45,6 @@ class ComputerTest : public ::testing::Test {
     m.value = 0;
     return m;
   }
-  RecordingServices rec;
 };
 
 struct PickCase {
@@ -61,7 +65,7 @@ TEST_P(PickTest, ChoosesAmongTheThreeRecords) {
     aiMove[i].value = values[i];
     if (values[i] > -100 || (i == 0 && c.firstHoldsMove)) aiMove[i].srow = 5;
   }
-  EXPECT_EQ(PickCandidate(), c.expected);
+  EXPECT_EQ(PickCandidate(ctx), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,12 +107,12 @@ TEST_P(TieBreakTest, MeetsTheEmptyRecord) {
   Script(c.draws);
   halfRow = 7;
   AI_MOVE m = Blank(c.player, c.ai);
-  TweakFactors(m);
+  TweakFactors(game, ctx, m);
   std::memset(m.factor, 0, sizeof m.factor);
-  MakeMoves(c.col, c.row, c.player);
+  MakeMoves(game, c.col, c.row, c.player);
   ASSERT_EQ(save.moveCount, 1);
   const MOVES only = save.Moves[0];
-  GetMoveValue(m, c.row, c.col);
+  GetMoveValue(game, ctx, m, c.row, c.col);
   EXPECT_EQ(m.drow == only.row && m.dcol == only.col, c.taken);
   EXPECT_EQ(drawn, c.drawsUsed);
 }
@@ -216,11 +220,11 @@ TEST_F(ComputerTest, AGoalMoveCapturesAStoneWaitingAlone) {
     PlaceStones({{0, 13, 0, 1}, {0, 5, 1, static_cast<int16_t>(12 - waiting)}}, 1, 0, 0);
     AI_MOVE m;
     InitMoveData(m, 0, AI_BALANCED);
-    TweakFactors(m);
+    TweakFactors(game, ctx, m);
     std::memset(m.factor, 0, sizeof m.factor);
     m.factor[1] = 7;  // capture
     m.factor[9] = 1;  // no own stone there
-    GetMoveValue(m, 13, 0);
+    GetMoveValue(game, ctx, m, 13, 0);
     EXPECT_EQ(m.value, waiting == 1 ? 8 : 1) << waiting << " waiting at home";
     EXPECT_EQ(m.drow, 14);
   }
@@ -241,7 +245,7 @@ TEST_F(ComputerTest, ALoneStoneBeforeTheGoalPaysByDistance) {
     const int16_t f10 = m.factor[10];
     std::memset(m.factor, 0, sizeof m.factor);
     m.factor[10] = f10;
-    GetMoveValue(m, c.fromRow, 0);
+    GetMoveValue(game, ctx, m, c.fromRow, 0);
     EXPECT_EQ(m.value, c.expected) << c.ai << " from row " << c.fromRow;
   }
 }
@@ -262,7 +266,7 @@ TEST_P(TweakTest, EqualTrackStonesFavourOnlyTheAggressive) {
   InitMoveData(base, 0, GetParam().ai);
   tweaked = base;
   halfRow = 7;
-  TweakFactors(tweaked);
+  TweakFactors(game, ctx, tweaked);
   const bool firstHeld = tweaked.factor[8] < base.factor[8];
   EXPECT_EQ(firstHeld, GetParam().firstHolds);
   EXPECT_EQ(tweaked.factor[5], 0);
@@ -288,7 +292,7 @@ TEST_F(ComputerTest, OverridesForATrailingSideAndANearlyFinishedOne) {
     save.score[1] = c.mine;
     save.score[0] = c.theirs;
     save.personality[1] = c.stored;
-    EXPECT_EQ(ComputerPersonality(), c.expected) << c.mine << ":" << c.theirs;
+    EXPECT_EQ(ComputerPersonality(game), c.expected) << c.mine << ":" << c.theirs;
     EXPECT_EQ(save.personality[1], c.stored);
   }
 }
@@ -305,25 +309,13 @@ TEST_F(ComputerTest, HalfRowRangeByPersonalityAndSide) {
     PlaceStones({}, 0, 0, c.player);  // no dice: nothing to play, only the draw
     save.personality[c.player] = c.ai;
     Script({c.draw});
-    EXPECT_EQ(DoComputerMove(nullptr), 0);
+    AI_MOVE chosen{};
+    EXPECT_FALSE(DoComputerMove(game, ctx, chosen));
     EXPECT_EQ(halfRow, c.half) << c.player << " " << c.ai << " draw " << c.draw;
   }
 }
 
-class FrameRecorder : public RecordingServices {
- public:
-  void PaintMove(HWND, int16_t player, int16_t x, int16_t y) override {
-    Log("frame " + std::to_string(player) + " " + std::to_string(x) + " " + std::to_string(y));
-  }
-  void Pause(uint32_t ms) override { Log("pause " + std::to_string(ms)); }
-  void PaintSquare(HWND, int16_t col, int16_t row) override {
-    Log("square " + std::to_string(col) + " " + std::to_string(row));
-  }
-};
-
-TEST_F(ComputerTest, SixteenFramesFromRowTenOfTheLastLaneIntoTheGoal) {
-  FrameRecorder frames;
-  SetServices(&frames);
+TEST_F(ComputerTest, AChosenMoveIsPlayedAsOne) {
   PlaceStones({{2, 10, 0, 1}}, 4, 0, 0);
   AI_MOVE m;
   InitMoveData(m, 0, AI_BALANCED);
@@ -331,38 +323,26 @@ TEST_F(ComputerTest, SixteenFramesFromRowTenOfTheLastLaneIntoTheGoal) {
   m.scol = 2;
   m.drow = 14;
   m.dcol = 1;
-  MakeMove(m, nullptr);
-  std::vector<std::string> expected = {"square 2 10"};
-  for (int k = 0; k < 16; ++k) {
-    expected.push_back("frame 0 " + std::to_string(320 + 8 * k) + " 160");
-    expected.push_back("pause 8");
-  }
-  for (const char* tail : {"square 1 14", "square 0 14", "sound 7", "pause 1000"}) expected.push_back(tail);
-  EXPECT_EQ(frames.calls, expected);
+  EXPECT_EQ(MakeMove(game, m, 1), PUT_SCORED);
   EXPECT_EQ(save.score[0], 1);
   EXPECT_EQ(stackCount, 1) << "recorded for undo";
   EXPECT_EQ(save.HoldX, -1);
   EXPECT_EQ(save.LastX, 1);
   EXPECT_EQ(save.LastY, 14);
-  SetServices(&rec);
+  EXPECT_EQ(save.Dice[0], 0);
 }
 
-bool NeverCancelled(HWND) { return false; }
-
 TEST_F(ComputerTest, ComputerGamesEnd) {
-  SilentServices silent;
-  SetServices(&silent);
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     SetRandomSource(nullptr);
     SeedRandom(seed);
-    InitGame(nullptr, 1);
+    InitGame(game, 1);
     save.ptype[0] = PTYPE_COMPUTER;
     int ended = 0;
-    while (ended == 0 && save.turn < 5000) ended = PlayComputerTurn(nullptr, NeverCancelled);
+    while (ended == 0 && save.turn < 5000) ended = PlayComputerTurn(game, 1);
     EXPECT_EQ(ended, 1) << "seed " << seed;
-    EXPECT_EQ(save.games[0] + save.games[1], 1);
+    EXPECT_GE(Winner(save), 0);
   }
-  SetServices(&rec);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The main window's menu: the resource as the game expects it, the states the game sets,
 // and choosing items with the keyboard and the mouse.
 #include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "base/ids.h"
+#include "base/themes.h"
 #include "tests/boxes/fixture.h"
 
 namespace {
@@ -24,12 +29,12 @@ const Item kItems[] = {
     {"&Game", "&Exit", IDM_EXIT, 0},
     {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
     {"&Options", "&Music", IDM_MUSIC, MF_CHECKED},
-    {"&Options", "&Wopple", IDM_BOARD1, MF_CHECKED},
-    {"&Options", "&Marble", IDM_BOARD2, MF_GRAYED},
-    {"&Options", "&Planes", IDM_BOARD3, MF_GRAYED},
-    {"&Options", "&Trains", IDM_BOARD4, MF_GRAYED},
-    {"&Options", "&Space", IDM_BOARD5, MF_GRAYED},
-    {"&Options", "&Arthur", IDM_BOARD6, MF_GRAYED},
+    {"&Options", "&Wopple", IDM_BOARD0 + 1, MF_CHECKED},
+    {"&Options", "&Marble", IDM_BOARD0 + 2, MF_GRAYED},
+    {"&Options", "&Planes", IDM_BOARD0 + 3, MF_GRAYED},
+    {"&Options", "&Trains", IDM_BOARD0 + 4, MF_GRAYED},
+    {"&Options", "&Space", IDM_BOARD0 + 5, MF_GRAYED},
+    {"&Options", "&Arthur", IDM_BOARD0 + 6, MF_GRAYED},
     {"&Help", "&Credits", IDM_CREDITS, 0},
     {"&Help", "&About Wopple", IDM_ABOUT, 0},
     {"&Help", "&Rules", IDM_RULES, 0},
@@ -61,7 +66,27 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   EXPECT_EQ(GetMenuItemCount(options), 4);
   EXPECT_EQ(Str(options, 3, MF_BYPOSITION), "&Board Theme");
   EXPECT_EQ(GetMenuState(options, 3, MF_BYPOSITION) & MF_POPUP, MF_POPUP);
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(options, 3)), 6);
+  // The theme sub-menu: the theme items above in their order, then any later theme's, one
+  // for each theme that has a menu text, each with a letter of its own.
+  HMENU themes = GetSubMenu(options, 3);
+  std::vector<const Item*> classic;
+  for (const Item& it : kItems)
+    if (it.id > IDM_BOARD0 && it.id < IDM_RULES) classic.push_back(&it);
+  int offered = 0;
+  for (const BoardTheme& t : kBoardThemes) offered += t.menuText != nullptr;
+  ASSERT_EQ(GetMenuItemCount(themes), offered);
+  std::set<char> letters;
+  for (int pos = 0; pos < offered; ++pos) {
+    const std::string text = Str(themes, static_cast<UINT>(pos), MF_BYPOSITION);
+    if (static_cast<size_t>(pos) < classic.size()) {
+      EXPECT_EQ(text, classic[static_cast<size_t>(pos)]->text) << pos;
+      EXPECT_EQ(GetMenuItemID(themes, pos), classic[static_cast<size_t>(pos)]->id) << pos;
+    }
+    const size_t amp = text.find('&');
+    ASSERT_NE(amp, std::string::npos) << text;
+    EXPECT_TRUE(letters.insert(static_cast<char>(std::toupper(static_cast<unsigned char>(text[amp + 1])))).second)
+        << text << ": a letter of its own";
+  }
   EXPECT_EQ(GetMenuItemCount(help), 4);
   EXPECT_EQ(GetMenuState(menu, IDM_BOARD0, MF_BYCOMMAND), 0xFFFFFFFF) << "theme 0 has no item";
   EXPECT_EQ(LoadMenu(nullptr, "NoSuchMenu"), nullptr);
@@ -73,9 +98,9 @@ TEST_F(BoxTest, EnablingAndCheckingAnswerThePreviousState) {
   EXPECT_EQ(EnableMenuItem(menu, IDM_UNDO, MF_GRAYED), MF_ENABLED);
   EXPECT_EQ(EnableMenuItem(menu, IDM_UNDO, MF_ENABLED), MF_GRAYED);
   EXPECT_EQ(CheckMenuItem(menu, IDM_SOUNDFX, MF_UNCHECKED), MF_CHECKED);
-  EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD1, MF_UNCHECKED), MF_CHECKED) << "found in the sub-menu by command";
-  EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD2, MF_CHECKED), MF_UNCHECKED);
-  EXPECT_EQ(GetMenuState(menu, IDM_BOARD2, MF_BYCOMMAND), MF_CHECKED | MF_GRAYED);
+  EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD0 + 1, MF_UNCHECKED), MF_CHECKED) << "found in the sub-menu by command";
+  EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD0 + 2, MF_CHECKED), MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(menu, IDM_BOARD0 + 2, MF_BYCOMMAND), MF_CHECKED | MF_GRAYED);
   EXPECT_EQ(EnableMenuItem(menu, 999, MF_GRAYED), 0xFFFFFFFF);
   EXPECT_EQ(CheckMenuItem(menu, IDM_BOARD0, MF_CHECKED), 0xFFFFFFFF);
 }
@@ -136,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
         Choice{
             "GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
-        Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD1},
+        Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD0 + 1},
         Choice{"GrayedThemesCannotBeChosen", {'B', 'M', VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}, 'O', 0},
         Choice{"LeftLeavesTheSubMenu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 'O', IDM_MUSIC},
         Choice{"RightMovesAlongTheBar", {VK_RIGHT, 'R'}, 'O', IDM_RULES},
@@ -189,7 +214,7 @@ TEST_F(BoxTest, TheSubMenuOpensWhenThePointerRestsOnItsItem) {
   desk.moveTo(main, 220, theme);  // "&Wopple", first of the sub-menu, beside its parent line
   desk.click(main, 220, theme);
   ASSERT_EQ(mainCommands.size(), 1u);
-  EXPECT_EQ(mainCommands[0].first, IDM_BOARD1);
+  EXPECT_EQ(mainCommands[0].first, IDM_BOARD0 + 1u);
 }
 
 TEST_F(BoxTest, TheProgramKeepsDrawingUnderAnOpenMenu) {

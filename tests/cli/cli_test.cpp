@@ -38,7 +38,7 @@ class CliTest : public GameTest {
   }
   std::string Path(const char* name) const { return (dir / name).string(); }
   std::string SaveAs(const char* name) const {
-    EXPECT_EQ(WriteSaveGameFile(Path(name).c_str()), 1);
+    EXPECT_EQ(WriteSaveGameFile(game.save, Path(name).c_str()), 1);
     return Path(name);
   }
   Result Cli(const std::string& args) const {
@@ -79,11 +79,11 @@ TEST_F(CliTest, ApplyPlaysStepsAndWritesTheGame) {
   const Result run = Cli("apply " + in + " " + Path("out.sav") + " 2,0:1,3 1,3:1,7 undo 1,3:2,6");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "put 0\nput 1\nundo\nput 0\n");
-  ASSERT_EQ(ReadSaveGameFile(Path("out.sav").c_str()), 1);
-  EXPECT_EQ(StonesOnSquare(1, 3, 0), 0);
-  EXPECT_EQ(StonesOnSquare(2, 6, 0), 1);
-  EXPECT_EQ(StonesOnSquare(1, 7, 1), 1) << "the undone capture is back on its square";
-  EXPECT_EQ(StonesOnSquare(0, 14, 1), 11);
+  ASSERT_EQ(ReadSaveGameFile(game, Path("out.sav").c_str()), 1);
+  EXPECT_EQ(StonesOnSquare(game, 1, 3, 0), 0);
+  EXPECT_EQ(StonesOnSquare(game, 2, 6, 0), 1);
+  EXPECT_EQ(StonesOnSquare(game, 1, 7, 1), 1) << "the undone capture is back on its square";
+  EXPECT_EQ(StonesOnSquare(game, 0, 14, 1), 11);
   EXPECT_EQ(save.Dice[0], 0);
   EXPECT_EQ(save.Dice[1], 0);
   EXPECT_EQ(save.LastX, 2);
@@ -96,17 +96,17 @@ TEST_F(CliTest, NextPassesTheTurnAndUndoTakesItBack) {
   save.turn = 4;
   const Result run = Cli("apply " + SaveAs("in.sav") + " " + Path("out.sav") + " 0,0:1,3 next");
   EXPECT_EQ(run.out, "put 0\nnext\n");
-  ASSERT_EQ(ReadSaveGameFile(Path("out.sav").c_str()), 1);
+  ASSERT_EQ(ReadSaveGameFile(game, Path("out.sav").c_str()), 1);
   EXPECT_EQ(save.player, 1);
   EXPECT_EQ(save.turn, 5);
   EXPECT_EQ(save.Dice[1], 0);
   EXPECT_EQ(Cli("apply " + Path("in.sav") + " " + Path("back.sav") + " 0,0:1,3 next undo").out, "put 0\nnext\nundo\n");
-  ASSERT_EQ(ReadSaveGameFile(Path("back.sav").c_str()), 1);
+  ASSERT_EQ(ReadSaveGameFile(game, Path("back.sav").c_str()), 1);
   EXPECT_EQ(save.player, 0);
   EXPECT_EQ(save.turn, 4);
   EXPECT_EQ(save.Dice[0], 3) << "the pass left the 4 unused; undo gives both back";
   EXPECT_EQ(save.Dice[1], 4);
-  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(game, 0, 0, 0), 12);
 }
 
 TEST_F(CliTest, ApplyRefusesAnIllegalStepAndWritesNothing) {
@@ -229,8 +229,8 @@ TEST_F(CliTest, NextWithAStoneInHandPutsItBackFirst) {
   const Result run = Cli("apply " + in + " " + Path("out.sav") + " next");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Cli("show " + Path("out.sav")).status, 0);
-  ASSERT_EQ(ReadSaveGameFile(Path("out.sav").c_str()), 1);
-  EXPECT_EQ(StonesOnSquare(1, 5, 0), 1);
+  ASSERT_EQ(ReadSaveGameFile(game, Path("out.sav").c_str()), 1);
+  EXPECT_EQ(StonesOnSquare(game, 1, 5, 0), 1);
   EXPECT_EQ(save.HoldX, -1);
   EXPECT_EQ(save.player, 1);
 }

@@ -57,19 +57,16 @@ struct Writer {
 void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
 
 GAME_DATA Record() {
-  InitGame(nullptr, 1);
-  save.turn = 42;
-  return save;
+  MATCH m;
+  InitGame(m, 1);
+  m.save.turn = 42;
+  return m.save;
 }
 
 const Writer kWriters[] = {
     {"Routine", [](const char* p) { return ReplaceWholeFile(p, "new bytes\n", 10); },
      [](const std::string& s) { return s == "new bytes\n"; }},
-    {"SavedGame",
-     [](const char* p) {
-       save = Record();
-       return static_cast<int>(WriteSaveGameFile(p));
-     },
+    {"SavedGame", [](const char* p) { return static_cast<int>(WriteSaveGameFile(Record(), p)); },
      [](const std::string& s) {
        const GAME_DATA g = Record();
        return s.size() == sizeof g && std::memcmp(s.data(), &g, sizeof g) == 0;

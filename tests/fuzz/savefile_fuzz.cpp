@@ -1,5 +1,7 @@
 // Any bytes as a saved game: refused with the game untouched, or accepted as a playable one
-// that the engine then plays to its end, as `wopple-cli simulate` plays, without a hang.
+// that the engine then plays to its end, as `wopple-cli simulate` plays, without a hang;
+// every position on the way, as a file would keep it, loads again. A game saved finished
+// ends as it is.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,10 +14,12 @@
 #include "game/board.h"
 #include "game/moves.h"
 #include "game/savefile.h"
-#include "game/services.h"
 #include "game/turns.h"
 
 namespace {
+
+MATCH game;
+GAME_DATA& save = game.save;
 
 std::string TempPath() {
   static const std::string path = "/tmp/wopple-fuzz-save-" + std::to_string(::getpid()) + ".sav";
@@ -26,9 +30,9 @@ constexpr int kTurnLimit = 5000;
 
 bool StonesBalance() {
   for (int16_t p = 0; p < 2; ++p) {
-    int stones = save.score[p] + StonesOnSquare(0, HomeRow(p), p);
+    int stones = save.score[p] + StonesOnSquare(game, 0, HomeRow(p), p);
     for (int16_t c = 0; c < kLanes; ++c) {
-      for (int16_t r = 1; r <= 13; ++r) stones += StonesOnSquare(c, r, p);
+      for (int16_t r = 1; r <= 13; ++r) stones += StonesOnSquare(game, c, r, p);
     }
     if (save.HoldX != -1 && save.player == p) ++stones;
     if (stones != kStonesPerSide) return false;
@@ -36,28 +40,34 @@ bool StonesBalance() {
   return true;
 }
 
-bool NeverCancelled(HWND) { return false; }
+// What a command would write after this move must load again.
+void CheckWritable(const MATCH& m, void*) {
+  if (!RecordIsPlayable(m.save)) std::abort();
+}
 
 // Both sides to the computer, as the engine's own games are played; a stone in hand goes
 // back first, as the computer's turn does in the window.
 void PlayToTheEnd() {
-  if (save.score[save.player] > 11) return;  // saved when it was already over
-  SilentServices services;
-  SetServices(&services);
+  const int16_t winner = Winner(save);
+  if (winner >= 0) {
+    if (winner != save.player) std::abort();
+    EndGame(game, winner, nullptr);
+    return;
+  }
   SeedRandom(1);
   save.ptype[0] = save.ptype[1] = PTYPE_COMPUTER;
   if (save.HoldX != -1) {
-    PutStone(save.HoldX, save.HoldY, save.player, 0);
+    PutStone(game, save.HoldX, save.HoldY, save.player, 0);
     save.HoldX = save.HoldY = -1;
-    ResetMoveList();
+    ResetMoveList(game);
   }
   int ended = 0;
   for (int turns = 0; ended == 0; ++turns) {
     if (turns > kTurnLimit || !StonesBalance()) std::abort();
-    ended = save.Dice[0] == 0 && save.Dice[1] == 0 ? PlayComputerTurn(nullptr, NeverCancelled)
-                                                   : PlayComputerMoves(nullptr, NeverCancelled);
+    ended = save.Dice[0] == 0 && save.Dice[1] == 0 ? PlayComputerTurn(game, 1, CheckWritable)
+                                                   : PlayComputerMoves(game, 1, CheckWritable);
+    CheckWritable(game, nullptr);
   }
-  SetServices(nullptr);
 }
 
 }  // namespace
@@ -67,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   for (int i = *argc - 1; i > 0; --i) {
     const char* arg = (*argv)[i];
     if (arg[0] == '-') continue;
-    InitGame(nullptr, 1);
+    InitGame(game, 1);
     std::FILE* f = std::fopen((std::string(arg) + "/new-game.sav").c_str(), "wb");
     if (f != nullptr) {
       std::fwrite(&save, 1, sizeof save, f);
@@ -86,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::memset(&save, 0x5A, sizeof save);
   GAME_DATA before = save;
-  if (ReadSaveGameFile(TempPath().c_str()) == 1) {
+  if (ReadSaveGameFile(game, TempPath().c_str()) == 1) {
     if (!RecordIsPlayable(save) || size < sizeof save || std::memcmp(&save, data, sizeof save) != 0) std::abort();
     PlayToTheEnd();
   } else if (std::memcmp(&save, &before, sizeof save) != 0) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/themes.h"
 #include "ini/ini.h"
 #include "ini/profile.h"
 
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetSound();
   GetScores();
   GetMainWindow();
-  if (BoardID < 0 || BoardID > 6 || (MusicOn != 0 && MusicOn != 1) || (SoundOn != 0 && SoundOn != 1)) std::abort();
+  if (BoardID < 0 || BoardID >= kBoardCount || (MusicOn != 0 && MusicOn != 1) || (SoundOn != 0 && SoundOn != 1))
+    std::abort();
   for (const HIGH_SCORES& row : HighScores) {
     if (std::memchr(row.name, 0, sizeof row.name) == nullptr) std::abort();
   }

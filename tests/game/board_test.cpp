@@ -9,13 +9,13 @@ namespace {
 void Lift(int16_t col, int16_t row, int16_t player) {
   save.HoldX = row == HomeRow(player) ? 0 : col;
   save.HoldY = row;
-  TakeStone(col, row, player);
+  TakeStone(game, col, row, player);
 }
 
 TEST_F(GameTest, HomeAndGoalRowsAreOnePoolWhateverTheLane) {
   PlaceStones({});
-  EXPECT_EQ(StonesOnSquare(2, 0, 0), 12);
-  EXPECT_EQ(StonesOnSquare(1, 14, 1), 12);
+  EXPECT_EQ(StonesOnSquare(game, 2, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(game, 1, 14, 1), 12);
   Lift(2, 0, 0);
   EXPECT_EQ(save.squares[0][0].stones[0], 11);
   EXPECT_EQ(save.squares[2][0].stones[0], 0);
@@ -36,11 +36,11 @@ TEST_P(PutStoneTest, PlacesCapturesAndScores) {
   const PutCase& c = GetParam();
   PlaceStones(c.board, 3, 4);
   Lift(c.scol, c.srow, 0);
-  ASSERT_EQ(MoveValid(c.dcol, c.drow), CUR_MOVE);
-  EXPECT_EQ(PutStone(c.dcol, c.drow, 0, 1), c.expected);
-  EXPECT_EQ(StonesOnSquare(c.dcol, c.drow, 0), c.mine);
-  EXPECT_EQ(StonesOnSquare(c.dcol, c.drow, 1), c.theirs);
-  EXPECT_EQ(StonesOnSquare(0, 14, 1), c.theirHome);
+  ASSERT_EQ(MoveValid(game, c.dcol, c.drow), CUR_MOVE);
+  EXPECT_EQ(PutStone(game, c.dcol, c.drow, 0, 1), c.expected);
+  EXPECT_EQ(StonesOnSquare(game, c.dcol, c.drow, 0), c.mine);
+  EXPECT_EQ(StonesOnSquare(game, c.dcol, c.drow, 1), c.theirs);
+  EXPECT_EQ(StonesOnSquare(game, 0, 14, 1), c.theirHome);
   EXPECT_EQ(save.score[0], c.score);
 }
 
@@ -94,32 +94,32 @@ INSTANTIATE_TEST_SUITE_P(Rules, PutStoneTest,
 TEST_F(GameTest, PuttingBackSpendsNoDieAndRecordsNothing) {
   PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
-  EXPECT_EQ(PutStone(1, 5, 0, 0), PUT_PLACED);
+  EXPECT_EQ(PutStone(game, 1, 5, 0, 0), PUT_PLACED);
   EXPECT_EQ(save.Dice[0], 3);
   EXPECT_EQ(save.Dice[1], 4);
   EXPECT_EQ(stackCount, 0);
 
   Lift(2, 0, 0);  // any lane of the home row
-  EXPECT_EQ(PutStone(2, 0, 0, 0), PUT_STACKED) << "other stones are still at home";
+  EXPECT_EQ(PutStone(game, 2, 0, 0, 0), PUT_STACKED) << "other stones are still at home";
   EXPECT_EQ(save.squares[0][0].stones[0], 11);
   EXPECT_EQ(save.squares[2][0].stones[0], 0);
 
   PlaceStones({{1, 5, 0, 1}, {1, 6, 0, 11}}, 3, 4);
   Lift(1, 0, 0);
-  EXPECT_EQ(PutStone(1, 0, 0, 0), PUT_PLACED) << "the only stone at home";
+  EXPECT_EQ(PutStone(game, 1, 0, 0, 0), PUT_PLACED) << "the only stone at home";
 }
 
 TEST_F(GameTest, DiceSpentByTheDieCodeOfTheDestination) {
   PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
-  PutStone(1, 8, 0, 1);  // the 3
+  PutStone(game, 1, 8, 0, 1);  // the 3
   EXPECT_EQ(save.Dice[0], 0);
   EXPECT_EQ(save.Dice[1], 4);
   EXPECT_EQ(stackCount, 1);
 
   PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Lift(1, 5, 0);
-  PutStone(1, 12, 0, 1);  // both
+  PutStone(game, 1, 12, 0, 1);  // both
   EXPECT_EQ(save.Dice[0], 0);
   EXPECT_EQ(save.Dice[1], 0);
 }

@@ -5,6 +5,11 @@
 #include "game/savefile.h"
 #include "game/undo.h"
 
+MATCH game;
+GAME_DATA& save = game.save;
+int16_t (&doubles)[2] = game.doubles;
+int16_t& stackCount = game.stackCount;
+
 void PlaceStones(const std::vector<Stones>& stones, int16_t d0, int16_t d1, int16_t player) {
   std::memset(&save, 0, sizeof save);
   std::snprintf(save.header, sizeof save.header, "%s%c", kSaveHeader, 0x1A);
@@ -25,12 +30,6 @@ void PlaceStones(const std::vector<Stones>& stones, int16_t d0, int16_t d1, int1
   save.squares[0][14].stones[1] = static_cast<uint8_t>(kStonesPerSide - placed[1]);
 }
 
-void GameTest::SetUp() {
-  SetServices(&services);
-  ClearMoves();
-}
+void GameTest::SetUp() { ClearMoves(game); }
 
-void GameTest::TearDown() {
-  ClearMoves();
-  SetServices(nullptr);
-}
+void GameTest::TearDown() { ClearMoves(game); }

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "game/record.h"
-#include "game/services.h"
+#include "game/match.h"
+
+// The match the rules' tests play on, with its record and counters by their classic names.
+extern MATCH game;
+extern GAME_DATA& save;
+extern int16_t (&doubles)[2];
+extern int16_t& stackCount;
 
 struct Stones {
   int16_t col, row, player, count;
@@ -21,7 +26,6 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  SilentServices services;
 };
 
 // Names parameterised cases after their `name` field.

@@ -26,7 +26,7 @@ void HoldFrom(GAME_DATA& g, int16_t col, int16_t row) {
   --save.squares[row == 0 ? 0 : col][row].stones[0];
   save.HoldX = row == 0 ? 0 : col;
   save.HoldY = row;
-  MakeMoves(col, row, 0);
+  MakeMoves(game, col, row, 0);
   g = save;
   save = kept;
 }
@@ -49,7 +49,7 @@ GAME_DATA PlayableRecord() {
   save.games[1] = 2;
   save.HoldX = 1;
   save.HoldY = 5;
-  TakeStone(1, 5, 0);
+  TakeStone(game, 1, 5, 0);
   return save;
 }
 

@@ -42,7 +42,7 @@ class MoveListTest : public GameTest, public ::testing::WithParamInterface<MoveC
 TEST_P(MoveListTest, OffersExactlyTheseEntriesInOrder) {
   const MoveCase& c = GetParam();
   PlaceStones(c.board, c.d0, c.d1, c.player);
-  MakeMoves(c.col, c.row, c.player);
+  MakeMoves(game, c.col, c.row, c.player);
   EXPECT_EQ(Show(Offered()), Show(c.expected));
   for (int i = save.moveCount; i < kMaxMoves; ++i) {
     EXPECT_EQ(save.Moves[i].row, -1);
@@ -208,11 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameTest, MoveValidMatchesOnlyOfferedSquares) {
   PlaceStones({{1, 5, 0, 1}}, 3, 4);
-  MakeMoves(1, 5, 0);
-  EXPECT_EQ(MoveValid(1, 8), CUR_MOVE);
-  EXPECT_EQ(MoveValid(2, 11), CUR_MOVE);
-  EXPECT_EQ(MoveValid(1, 5), CUR_NO) << "the square the stone came from";
-  EXPECT_EQ(MoveValid(0, 8), CUR_NO);
+  MakeMoves(game, 1, 5, 0);
+  EXPECT_EQ(MoveValid(game, 1, 8), CUR_MOVE);
+  EXPECT_EQ(MoveValid(game, 2, 11), CUR_MOVE);
+  EXPECT_EQ(MoveValid(game, 1, 5), CUR_NO) << "the square the stone came from";
+  EXPECT_EQ(MoveValid(game, 0, 8), CUR_NO);
 }
 
 struct CanMoveCase {
@@ -241,7 +241,7 @@ TEST_P(CanMoveTest, Decides) {
   save.Moves[0] = MOVES{9, 2, 1};  // the list of a stone in hand
   save.moveCount = 1;
   const GAME_DATA before = save;
-  EXPECT_EQ(CanMove(0), c.expected);
+  EXPECT_EQ(CanMove(game, 0), c.expected);
   if (!c.emptyHome) {
     EXPECT_EQ(std::memcmp(save.Moves, before.Moves, sizeof save.Moves), 0);
     EXPECT_EQ(save.moveCount, 1);

@@ -54,16 +54,16 @@ void MidTurn() {
   save.games[1] = 2;
   save.HoldX = 1;
   save.HoldY = 5;
-  TakeStone(1, 5, 0);
+  TakeStone(game, 1, 5, 0);
 }
 
 TEST_F(SaveFileTest, RoundTripRestoresEveryByte) {
   MidTurn();
   const GAME_DATA written = save;
-  ASSERT_EQ(WriteSaveGameFile(Path("a.sav").c_str()), 1);
+  ASSERT_EQ(WriteSaveGameFile(game.save, Path("a.sav").c_str()), 1);
   EXPECT_EQ(Bytes(Path("a.sav")).size(), 324u);
   PlaceStones({});
-  ASSERT_EQ(ReadSaveGameFile(Path("a.sav").c_str()), 1);
+  ASSERT_EQ(ReadSaveGameFile(game, Path("a.sav").c_str()), 1);
   EXPECT_EQ(std::memcmp(&save, &written, sizeof save), 0);
   EXPECT_FALSE(fs::exists(Path("a.sav.tmp")));
 }
@@ -75,29 +75,29 @@ TEST_F(SaveFileTest, HeaderInAnyCaseWithItsOwnTailLoads) {
   const GAME_DATA written = save;
   WriteBytes(Path("b.sav"), &written, sizeof written);
   PlaceStones({});
-  ASSERT_EQ(ReadSaveGameFile(Path("b.sav").c_str()), 1);
+  ASSERT_EQ(ReadSaveGameFile(game, Path("b.sav").c_str()), 1);
   EXPECT_EQ(std::memcmp(save.header, written.header, sizeof save.header), 0);
 }
 
 TEST_F(SaveFileTest, SavingReplacesAnOldFile) {
   WriteBytes(Path("c.sav"), "old", 3);
   MidTurn();
-  ASSERT_EQ(WriteSaveGameFile(Path("c.sav").c_str()), 1);
+  ASSERT_EQ(WriteSaveGameFile(game.save, Path("c.sav").c_str()), 1);
   EXPECT_EQ(Bytes(Path("c.sav")).size(), 324u);
 }
 
 TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFile) {
   MidTurn();
-  ASSERT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 1);
+  ASSERT_EQ(WriteSaveGameFile(game.save, Path("d.sav").c_str()), 1);
   const std::vector<char> old = Bytes(Path("d.sav"));
   save.turn = 99;
   {
     const DiskLimit full(100);
-    EXPECT_EQ(WriteSaveGameFile(Path("d.sav").c_str()), 0);
+    EXPECT_EQ(WriteSaveGameFile(game.save, Path("d.sav").c_str()), 0);
   }
   EXPECT_EQ(Bytes(Path("d.sav")), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing left beside it";
-  EXPECT_EQ(WriteSaveGameFile((dir / "missing" / "e.sav").string().c_str()), 0);
+  EXPECT_EQ(WriteSaveGameFile(game.save, (dir / "missing" / "e.sav").string().c_str()), 0);
 }
 
 class RefusedFileTest : public SaveFileTest, public ::testing::WithParamInterface<RecordCase> {};
@@ -108,7 +108,7 @@ TEST_P(RefusedFileTest, LeavesTheGameUntouched) {
   WriteBytes(Path("bad.sav"), &file, sizeof file);
   PlaceStones({{0, 3, 0, 1}});
   const GAME_DATA before = save;
-  EXPECT_EQ(ReadSaveGameFile(Path("bad.sav").c_str()), 0);
+  EXPECT_EQ(ReadSaveGameFile(game, Path("bad.sav").c_str()), 0);
   EXPECT_EQ(std::memcmp(&save, &before, sizeof save), 0);
 }
 
@@ -121,7 +121,7 @@ TEST_P(AcceptedFileTest, LoadsByteForByte) {
   GetParam().apply(file);
   WriteBytes(Path("good.sav"), &file, sizeof file);
   PlaceStones({});
-  ASSERT_EQ(ReadSaveGameFile(Path("good.sav").c_str()), 1);
+  ASSERT_EQ(ReadSaveGameFile(game, Path("good.sav").c_str()), 1);
   EXPECT_EQ(std::memcmp(&save, &file, sizeof save), 0);
 }
 
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Playable, AcceptedFileTest, ::testing::ValuesIn(Accepte
 TEST_F(SaveFileTest, TheReplayOfTheProgramTestsLoads) {
   const std::vector<char> bytes = Bytes(WOPPLE_REPLAY);
   ASSERT_EQ(bytes.size(), sizeof(GAME_DATA));
-  ASSERT_EQ(ReadSaveGameFile(WOPPLE_REPLAY), 1);
+  ASSERT_EQ(ReadSaveGameFile(game, WOPPLE_REPLAY), 1);
   EXPECT_EQ(std::memcmp(&save, bytes.data(), sizeof save), 0);
 }
 
@@ -140,7 +140,7 @@ TEST_F(SaveFileTest, ANamedPipeIsRefusedAtOnce) {
   const std::string pipe = Path("pipe.sav");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const GAME_DATA before = save;
-  auto load = std::async(std::launch::async, [&] { return ReadSaveGameFile(pipe.c_str()); });
+  auto load = std::async(std::launch::async, [&] { return ReadSaveGameFile(game, pipe.c_str()); });
   const bool atOnce = load.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
   if (!atOnce) {
     const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
@@ -156,9 +156,9 @@ TEST_F(SaveFileTest, ShortOrMissingFilesAreRefused) {
   WriteBytes(Path("short.sav"), &save, 323);
   PlaceStones({});
   const GAME_DATA before = save;
-  EXPECT_EQ(ReadSaveGameFile(Path("short.sav").c_str()), 0);
-  EXPECT_EQ(ReadSaveGameFile(Path("none.sav").c_str()), 0);
-  EXPECT_EQ(ReadSaveGameFile(dir.string().c_str()), 0) << "a folder";
+  EXPECT_EQ(ReadSaveGameFile(game, Path("short.sav").c_str()), 0);
+  EXPECT_EQ(ReadSaveGameFile(game, Path("none.sav").c_str()), 0);
+  EXPECT_EQ(ReadSaveGameFile(game, dir.string().c_str()), 0) << "a folder";
   EXPECT_EQ(std::memcmp(&save, &before, sizeof save), 0);
 }
 

@@ -7,7 +7,6 @@
 #include "game/turns.h"
 #include "game/undo.h"
 #include "tests/game/fixture.h"
-#include "tests/game/recording_services.h"
 
 namespace {
 
@@ -19,15 +18,13 @@ uint32_t Scripted() { return scriptPos < script.size() ? script[scriptPos++] : 0
 class TurnTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetServices(&rec);
     SetRandomSource(nullptr);
     PlaceStones({});
     doubles[0] = doubles[1] = 0;
   }
   void TearDown() override {
-    ClearMoves();
+    ClearMoves(game);
     SetRandomSource(nullptr);
-    SetServices(nullptr);
   }
   static void Dice(std::initializer_list<int> faces) {
     script.clear();
@@ -35,8 +32,6 @@ class TurnTest : public ::testing::Test {
     scriptPos = 0;
     SetRandomSource(Scripted);
   }
-  RecordingServices rec;
-  HWND hwnd = nullptr;
 };
 
 struct LimiterCase {
@@ -58,12 +53,11 @@ TEST_P(LimiterTest, AcceptsOrRerollsDoubles) {
   for (int f : c.faces) script.push_back(static_cast<uint32_t>(f - 1));
   scriptPos = 0;
   SetRandomSource(Scripted);
-  EXPECT_EQ(RollDice(hwnd), c.result);
+  EXPECT_EQ(RollDice(game), c.result);
   EXPECT_EQ(save.Dice[0], c.d0);
   EXPECT_EQ(save.Dice[1], c.d1);
   EXPECT_EQ(doubles[0], c.counterAfter);
   EXPECT_EQ(scriptPos, c.faces.size()) << "every roll drawn";
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"sound 1", "dice 1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Doubles, LimiterTest,
@@ -149,11 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Doubles, LimiterTest,
                                                        .counterAfter = -4}),
                          CaseName());
 
-TEST_F(TurnTest, ADoubleLosesTheTurnWithTheMessage) {
+TEST_F(TurnTest, ADoubleLosesTheTurn) {
   Dice({2, 2});
-  EXPECT_EQ(RollAndCheck(hwnd), 0);
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"sound 1", "dice 1", "sound 2", "pausebox Ann is unable to move! 12",
-                                                 "post 1025 0 0"}));
+  EXPECT_EQ(RollAndCheck(game), 0);
   EXPECT_EQ(save.player, 1);
   EXPECT_EQ(save.turn, 1);
   EXPECT_EQ(save.Dice[0], 0);
@@ -165,28 +157,30 @@ TEST_F(TurnTest, AnUnusableRollLosesTheTurnAUsableOneDoesNot) {
   save.score[0] = 11;
   save.ptype[1] = PTYPE_HUMAN;
   Dice({5, 6});  // nothing from row 12 of lane 0
-  EXPECT_EQ(RollAndCheck(hwnd), 0);
+  EXPECT_EQ(RollAndCheck(game), 0);
   EXPECT_EQ(save.player, 1);
 
   save.player = 0;
   Dice({2, 5});
-  EXPECT_EQ(RollAndCheck(hwnd), 1) << "with 11 points one usable die is enough";
+  EXPECT_EQ(RollAndCheck(game), 1) << "with 11 points one usable die is enough";
   EXPECT_EQ(save.player, 0);
 }
 
-TEST_F(TurnTest, NextTurnPromptsPeopleNowAndThenAndPostsForTheOthers) {
+TEST_F(TurnTest, NextTurnHandsPeopleTheDiceNowAndThenAndNamesTheNextSide) {
   save.ptype[1] = PTYPE_HUMAN;
   Dice({95 + 1});  // Random(100) draws 95
-  NextTurn(hwnd);
-  EXPECT_EQ(rec.calls, std::vector<std::string>{"sound 0"});
-  rec.calls.clear();
+  TURN_PASS pass = NextTurn(game);
+  EXPECT_TRUE(pass.giveDice);
+  EXPECT_EQ(pass.next, PTYPE_HUMAN);
   Dice({94 + 1});
-  NextTurn(hwnd);
-  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_FALSE(NextTurn(game).giveDice);
   save.ptype[1] = PTYPE_CYBORG;
   save.player = 0;
-  NextTurn(hwnd);
-  EXPECT_EQ(rec.calls, std::vector<std::string>{"post 1026 0 0"});
+  scriptPos = 0;
+  pass = NextTurn(game);
+  EXPECT_EQ(pass.next, PTYPE_CYBORG);
+  EXPECT_FALSE(pass.giveDice);
+  EXPECT_EQ(scriptPos, 0u) << "only a person's turn draws for the handed dice";
   EXPECT_EQ(save.HoldX, -1);
   EXPECT_EQ(save.moveCount, 0);
 }
@@ -197,27 +191,27 @@ TEST_F(TurnTest, ALostRollPutsACarriedStoneBack) {
     PlaceStones(from.count > 0 ? std::vector<Stones>{from} : std::vector<Stones>{});
     save.HoldX = from.col;
     save.HoldY = from.row;
-    TakeStone(from.col, from.row, 0);
+    TakeStone(game, from.col, from.row, 0);
     Dice({5, 5});
-    EXPECT_EQ(RollAndCheck(hwnd), 0);
+    EXPECT_EQ(RollDice(game), 1);
+    EXPECT_TRUE(NextTurn(game).returned) << "the carried stone is to be drawn back on its square";
     EXPECT_EQ(save.player, 1);
     EXPECT_EQ(save.HoldX, -1);
-    EXPECT_EQ(StonesOnSquare(from.col, from.row, 0), from.row == 0 ? 12 : 1) << "row " << from.row;
-    EXPECT_TRUE(rec.Called("repaint")) << "the carried stone is drawn back on its square";
+    EXPECT_EQ(StonesOnSquare(game, from.col, from.row, 0), from.row == 0 ? 12 : 1) << "row " << from.row;
   }
 }
 
 // The counters stop short of wrapping: a negative one would make the game's own save unloadable.
 TEST_F(TurnTest, TurnAndStandingStopAtTheLargestCount) {
   save.turn = INT16_MAX;
-  NextTurn(hwnd);
+  NextTurn(game);
   EXPECT_EQ(save.turn, INT16_MAX);
   save.score[1] = 12;
-  EndGame(hwnd, 1);
+  EndGame(game, 1, nullptr);
   EXPECT_EQ(save.turn, INT16_MAX);
   save.tournament = 1;
   save.games[0] = save.games[1] = INT16_MAX;
-  EndGame(hwnd, 1);
+  EndGame(game, 1, nullptr);
   EXPECT_EQ(save.games[1], INT16_MAX);
 }
 
@@ -233,7 +227,7 @@ TEST_P(TourneyTest, EndsWhenTwoAheadAfterFour) {
   save.tournament = GetParam().tournament;
   save.games[0] = GetParam().games0;
   save.games[1] = GetParam().games1;
-  EXPECT_EQ(CheckTourney(), GetParam().winner);
+  EXPECT_EQ(CheckTourney(game), GetParam().winner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Standings, TourneyTest,
@@ -258,7 +252,7 @@ class ScoreTest : public TurnTest, public ::testing::WithParamInterface<ScoreCas
 // drops off.
 TEST_P(ScoreTest, EntersAtItsPlaceAndMovesTheRowsBelowDown) {
   const ScoreCase& c = GetParam();
-  HIGH_SCORES* table = rec.HighScores();
+  HIGH_SCORES table[3] = {};
   const char* owners[3] = {"Ada", "Bob", "Cy"};
   for (int i = 0; i < 3; ++i) {
     std::strcpy(table[i].name, owners[i]);
@@ -266,14 +260,15 @@ TEST_P(ScoreTest, EntersAtItsPlaceAndMovesTheRowsBelowDown) {
   }
   save.turn = c.turn;
   save.score[1] = c.loserScore;
-  EXPECT_EQ(CheckScore(0), c.value);
+  int16_t entered = -2;
+  EXPECT_EQ(CheckScore(game, 0, table, &entered), c.value);
+  EXPECT_EQ(entered, c.entered);
   for (int i = 0; i < 3; ++i) {
     const int from = c.entered < 0 || i < c.entered ? i : i - 1;  // the row that now stands here
     const bool isNew = i == c.entered;
     EXPECT_EQ(table[i].score, isNew ? c.value : c.rows[from]) << i;
     EXPECT_STREQ(table[i].name, isNew ? "Ann" : owners[from]) << i;
   }
-  EXPECT_EQ(rec.Called("save scores"), c.entered >= 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HighScores, ScoreTest,
@@ -318,7 +313,7 @@ TEST_F(TurnTest, NextGameOfATournamentKeepsTheMatch) {
   const GAME_DATA before = save;
   std::vector<PERSONALITIES> drawn;
   Dice({1, 3});  // Random(3) draws 0 then 2
-  InitGame(hwnd, 0);
+  InitGame(game, 0);
   EXPECT_EQ(save.tournament, 1);
   EXPECT_EQ(save.games[0], 2);
   EXPECT_EQ(save.ptype[0], PTYPE_COMPUTER);
@@ -326,114 +321,61 @@ TEST_F(TurnTest, NextGameOfATournamentKeepsTheMatch) {
   EXPECT_EQ(std::memcmp(save.header, before.header, sizeof save.header), 0);
   EXPECT_EQ(save.personality[0], AI_AGGRESSIVE);
   EXPECT_EQ(save.personality[1], AI_BALANCED);
-  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
-  EXPECT_EQ(StonesOnSquare(0, 14, 1), 12);
-  EXPECT_EQ(rec.calls.back(), "repaint");
-}
-
-TEST_F(TurnTest, ANewGameSetsUpAndStartsAComputerSideZero) {
-  std::memset(save.names, 0, sizeof save.names);
-  std::memcpy(save.header, "junk", 4);
-  save.tournament = 1;
-  save.games[1] = 3;
-  rec.music = true;
-  rec.board = 4;
-  rec.onNewGameBox = [] { save.ptype[0] = PTYPE_COMPUTER; };
-  NewGame(hwnd, nullptr, 0);
-  EXPECT_STREQ(save.names[0], "Player #1");
-  EXPECT_STREQ(save.names[1], "Player #2");
-  EXPECT_EQ(std::memcmp(save.header, "Wopple? Save Game File\x1A", 24), 0);
-  EXPECT_EQ(save.tournament, 0);
-  EXPECT_EQ(save.games[1], 0);
-  EXPECT_EQ(save.ptype[1], PTYPE_COMPUTER);
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"repaint", "newgame box", "music 4", "post 1025 0 0"}));
-}
-
-TEST_F(TurnTest, ANewGameAsksFirstWhenWarned) {
-  save.turn = 12;
-  rec.answer = 2;  // Cancel
-  NewGame(hwnd, nullptr, 1);
-  EXPECT_EQ(save.turn, 12);
-  EXPECT_EQ(rec.calls, std::vector<std::string>{"box Start New Game: Current game will be lost.  Proceed? 8225"});
+  EXPECT_EQ(StonesOnSquare(game, 0, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(game, 0, 14, 1), 12);
 }
 
 struct EndCase {
   const char* name;
-  PLAYER_TYPES winnerType;
-  int16_t board, tournament, games0;
-  std::vector<std::string> calls;
+  int16_t tournament, games0;
+  int16_t entered, tournamentWinner;
+  bool over;
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EndGameTest : public TurnTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(EndGameTest, ScoresCelebratesAndGoesOn) {
+TEST_P(EndGameTest, CountsScoresAndSaysWhatFollows) {
   const EndCase& c = GetParam();
-  save.ptype[0] = c.winnerType;
-  save.ptype[1] = PTYPE_COMPUTER;
-  rec.board = c.board;
   save.tournament = c.tournament;
   save.games[0] = c.games0;
   save.turn = 79;
   save.score[1] = 5;
-  for (HIGH_SCORES& row : rec.scores) row.score = 900000;
-  EndGame(hwnd, 0);
-  EXPECT_EQ(rec.calls, c.calls);
+  HIGH_SCORES table[3] = {{"A", 900000}, {"B", 300000}, {"C", 100}};
+  const GAME_END end = EndGame(game, 0, table);
+  EXPECT_EQ(end.value, 350000);
+  EXPECT_EQ(end.entered, c.entered);
+  EXPECT_EQ(end.tournamentWinner, c.tournamentWinner);
+  EXPECT_EQ(end.over, c.over);
+  EXPECT_EQ(save.turn, 80);
+  EXPECT_EQ(save.games[0], c.games0 + 1);
+  EXPECT_EQ(table[1].score, 350000);
 }
 
-const std::string kWon = "box Game Over: Ann wins the game!\nScore: 350000 8240";
-INSTANTIATE_TEST_SUITE_P(
-    Ends, EndGameTest,
-    ::testing::Values(
-        EndCase{"PersonWins", PTYPE_HUMAN, 1, 0, 0, {"music off", "sound 9", "gameover1 0", kWon, "post 273 100 1"}},
-        EndCase{"PersonWinsOnSpaceBoard",
-                PTYPE_HUMAN,
-                5,
-                0,
-                0,
-                {"music off", "sound 9", "gameover2 0", kWon, "post 273 100 1"}},
-        EndCase{"PersonWinsOnPlanesBoard",
-                PTYPE_HUMAN,
-                3,
-                0,
-                0,
-                {"music off", "sound 9", "gameover2 0", kWon, "post 273 100 1"}},
-        EndCase{"PersonWinsOnTrainsBoard",
-                PTYPE_HUMAN,
-                4,
-                0,
-                0,
-                {"music off", "sound 9", "gameover1 0", kWon, "post 273 100 1"}},
-        EndCase{"ComputerWins", PTYPE_COMPUTER, 3, 0, 0, {"music off", "sound 8", kWon, "post 273 100 1"}},
-        EndCase{
-            "TournamentGoesOn", PTYPE_COMPUTER, 1, 1, 1, {"music off", "sound 8", kWon, "repaint", "post 1025 0 0"}},
-        EndCase{"TournamentWon",
-                PTYPE_HUMAN,
-                1,
-                1,
-                3,
-                {"music off", "sound 9", "gameover1 0", kWon, "sound 9",
-                 "box End Tournament: Ann wins the tournament! 8240", "post 273 100 1"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Ends, EndGameTest,
+                         ::testing::Values(EndCase{"OneGame", 0, 0, 1, -1, true},
+                                           EndCase{"TournamentGoesOn", 1, 1, 1, -1, false},
+                                           EndCase{"TournamentWon", 1, 3, 1, 0, true}),
+                         CaseName());
 
-// Two sides that always play their first offered move, through the services alone.
+// Two sides that always play their first offered move, through the rules alone.
 class ScriptedMatch : public TurnTest {
  protected:
   void PlayFirstMove() {
     const int16_t p = save.player;
     for (int16_t col = 0; col < kLanes; ++col) {
       for (int16_t row = 0; row < kRows; ++row) {
-        if (row == GoalRow(p) || (row == HomeRow(p) && col > 0) || StonesOnSquare(col, row, p) == 0) continue;
+        if (row == GoalRow(p) || (row == HomeRow(p) && col > 0) || StonesOnSquare(game, col, row, p) == 0) continue;
         save.HoldX = row == HomeRow(p) ? 0 : col;
         save.HoldY = row;
-        TakeStone(col, row, p);
+        TakeStone(game, col, row, p);
         if (save.moveCount > 0) {
           const MOVES m = save.Moves[save.moveCount - 1];
-          PutStone(m.col, m.row, p, 1);
+          PutStone(game, m.col, m.row, p, 1);
           save.HoldX = save.HoldY = -1;
           return;
         }
-        PutStone(col, row, p, 0);
+        PutStone(game, col, row, p, 0);
         save.HoldX = save.HoldY = -1;
       }
     }
@@ -444,26 +386,28 @@ class ScriptedMatch : public TurnTest {
 TEST_F(ScriptedMatch, AWholeTournamentGameEndsAndTheNextBegins) {
   SeedRandom(20261222);
   save.ptype[0] = save.ptype[1] = PTYPE_HUMAN;
-  InitGame(hwnd, 0);
+  InitGame(game, 0);
   save.tournament = 1;
   int moves = 0;
   while (save.games[0] + save.games[1] == 0) {
     ASSERT_LT(++moves, 5000) << "the game does not end";
     if (save.Dice[0] == 0 && save.Dice[1] == 0) {
-      RollAndCheck(hwnd);
+      RollAndCheck(game);
       continue;
     }
     const int16_t p = save.player;
     PlayFirstMove();
     if (HasFatalFailure()) return;
-    if (save.score[p] > 11) EndGame(hwnd, p);
-    else if (CanMove(p) == 0) NextTurn(hwnd);
+    if (save.score[p] > 11) {
+      if (!EndGame(game, p, nullptr).over) InitGame(game, 0);
+    } else if (CanMove(game, p) == 0) {
+      NextTurn(game);
+    }
   }
   EXPECT_EQ(save.tournament, 1) << "the match goes on";
   EXPECT_EQ(save.turn, 0);
   EXPECT_EQ(save.score[0] + save.score[1], 0);
-  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
-  EXPECT_TRUE(rec.Called("music off"));
+  EXPECT_EQ(StonesOnSquare(game, 0, 0, 0), 12);
   EXPECT_EQ(stackCount, 0);
 }
 

@@ -14,9 +14,9 @@ class UndoTest : public GameTest {
     const int16_t p = save.player;
     save.HoldX = srow == HomeRow(p) ? 0 : scol;
     save.HoldY = srow;
-    TakeStone(scol, srow, p);
-    EXPECT_EQ(MoveValid(dcol, drow), CUR_MOVE) << dcol << "," << drow;
-    const int16_t r = PutStone(dcol, drow, p, 1);
+    TakeStone(game, scol, srow, p);
+    EXPECT_EQ(MoveValid(game, dcol, drow), CUR_MOVE) << dcol << "," << drow;
+    const int16_t r = PutStone(game, dcol, drow, p, 1);
     save.LastX = dcol;
     save.LastY = drow;
     save.HoldX = save.HoldY = -1;
@@ -25,7 +25,7 @@ class UndoTest : public GameTest {
   // What passing the turn does to the record.
   void PassTurn() {
     save.Dice[0] = save.Dice[1] = 0;
-    ResetMoveList();
+    ResetMoveList(game);
     ++save.turn;
     save.player = save.player == 0 ? 1 : 0;
   }
@@ -42,16 +42,16 @@ TEST_F(UndoTest, KeepsTheLastSixMoves) {
     before[i] = save;
     Roll(1, 2);
     Play(0, 0, i % 3, static_cast<int16_t>(1 + i / 3));
-    EXPECT_TRUE(services.undoAvailable);
+    EXPECT_GT(stackCount, 0);
   }
   EXPECT_EQ(stackCount, 6);
   for (int i = 6; i >= 1; --i) {
-    PopMove();
+    PopMove(game);
     EXPECT_EQ(std::memcmp(&save.squares, &before[i].squares, sizeof save.squares), 0) << i;
-    EXPECT_EQ(services.undoAvailable, i > 1) << "the sixth undo greys the item";
+    EXPECT_EQ(stackCount > 0, i > 1) << "the sixth undo empties the stack";
   }
   const GAME_DATA after = save;
-  PopMove();  // the first move can no longer be taken back
+  PopMove(game);  // the first move can no longer be taken back
   EXPECT_EQ(std::memcmp(&save, &after, sizeof save), 0);
 }
 
@@ -60,14 +60,14 @@ TEST_F(UndoTest, TakesBackACaptureAndAScore) {
   const GAME_DATA start = save;
   ASSERT_EQ(Play(1, 5, 1, 8), 1);
   ASSERT_EQ(Play(0, 11, 2, 14), 3);  // the 4's sidestep
-  PopMove();
+  PopMove(game);
   EXPECT_EQ(save.score[0], 0);
-  EXPECT_EQ(StonesOnSquare(0, 11, 0), 1);
+  EXPECT_EQ(StonesOnSquare(game, 0, 11, 0), 1);
   EXPECT_EQ(save.Dice[1], 4);
-  PopMove();
-  EXPECT_EQ(StonesOnSquare(1, 8, 1), 1);
-  EXPECT_EQ(StonesOnSquare(1, 8, 0), 0);
-  EXPECT_EQ(StonesOnSquare(0, 14, 1), 11);
+  PopMove(game);
+  EXPECT_EQ(StonesOnSquare(game, 1, 8, 1), 1);
+  EXPECT_EQ(StonesOnSquare(game, 1, 8, 0), 0);
+  EXPECT_EQ(StonesOnSquare(game, 0, 14, 1), 11);
   EXPECT_EQ(std::memcmp(&save.squares, &start.squares, sizeof save.squares), 0);
   EXPECT_EQ(save.Dice[0], 3);
 }
@@ -79,7 +79,7 @@ TEST_F(UndoTest, TakingBackATurnsLastMoveReturnsTheTurn) {
   EXPECT_EQ(save.Dice[0], 0);
   Play(1, 8, 1, 12);  // the 4, last die
   PassTurn();
-  PopMove();
+  PopMove(game);
   EXPECT_EQ(save.turn, 7);
   EXPECT_EQ(save.player, 0);
   EXPECT_EQ(save.Dice[0], 0) << "the die spent earlier stays spent";
@@ -91,7 +91,7 @@ TEST_F(UndoTest, TakingBackATurnsLastMoveReturnsTheTurn) {
 TEST_F(UndoTest, FirstMoveOfATurnGivesBackOnlyItsDie) {
   PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Play(1, 5, 1, 8);
-  PopMove();
+  PopMove(game);
   EXPECT_EQ(save.Dice[0], 3);
   EXPECT_EQ(save.Dice[1], 4);
   EXPECT_EQ(save.turn, 0);
@@ -110,23 +110,22 @@ TEST_F(UndoTest, PassesThatSpendNoDieAreTakenBackToo) {
   PassTurn();
   ASSERT_EQ(save.player, 0);
   ASSERT_EQ(save.turn, 32);
-  PopMove();
+  PopMove(game);
   EXPECT_EQ(save.turn, 30);
   EXPECT_EQ(save.player, 0);
   EXPECT_EQ(save.Dice[0], 2);
   EXPECT_EQ(save.Dice[1], 5);
   EXPECT_EQ(save.score[0], 11);
-  EXPECT_EQ(StonesOnSquare(0, 12, 0), 1);
+  EXPECT_EQ(StonesOnSquare(game, 0, 12, 0), 1);
 }
 
-TEST_F(UndoTest, ClearEmptiesAndGreys) {
+TEST_F(UndoTest, ClearEmpties) {
   PlaceStones({{1, 5, 0, 1}}, 3, 4);
   Play(1, 5, 1, 8);
-  ClearMoves();
+  ClearMoves(game);
   EXPECT_EQ(stackCount, 0);
-  EXPECT_FALSE(services.undoAvailable);
   const GAME_DATA before = save;
-  PopMove();
+  PopMove(game);
   EXPECT_EQ(std::memcmp(&before, &save, sizeof save), 0) << "undo on an empty stack does nothing";
 }
 

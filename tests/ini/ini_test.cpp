@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "base/themes.h"
 #include "ini/ini.h"
 #include "ini/profile.h"
 #include "tests/files/disk_limit.h"
@@ -103,26 +104,31 @@ TEST_F(SettingsTest, SwitchesAreOnOnlyForYesInAnyCase) {
 }
 
 struct BoardCase {
-  const char* text;
+  std::string text;
   bool lowRes;
   int16_t board;
 };
 
-TEST_F(SettingsTest, BoardsOutsideTheSevenThemesBecomeTheFirst) {
-  for (const BoardCase& c : {BoardCase{"7", false, 0},
+TEST_F(SettingsTest, BoardsOutsideTheThemesBecomeTheFirst) {
+  const std::string last = std::to_string(kBoardCount - 1), past = std::to_string(kBoardCount);
+  for (const BoardCase& c : {BoardCase{past, false, 0},
                              {"131", false, 0},
                              {"-1", false, 0},
                              {"abc", false, 0},
                              {"3", false, 3},
-                             {" 6", false, 6},
+                             {" " + last, false, kBoardCount - 1},
                              {"3", true, 0},
                              {"65539", false, 3}}) {
     host.lowRes = c.lowRes;
-    WriteIni(std::string("[game]\nboard=") + c.text + "\n");
+    WriteIni("[game]\nboard=" + c.text + "\n");
     GetBoard();
     EXPECT_EQ(BoardID, c.board) << c.text;
-    for (uint16_t id = IDM_BOARD1; id <= IDM_BOARD6; ++id)
-      EXPECT_EQ(host.marks.at(id), id == 130 + BoardID) << c.text << " " << id;
+    // Each theme's item is checked exactly when it is the board in use; the low-colour
+    // theme has none.
+    for (int n = 0; n < kBoardCount; ++n) {
+      if (n == kLowColourBoard) EXPECT_EQ(host.marks.count(ThemeCommand(n)), 0u) << c.text;
+      else EXPECT_EQ(host.marks.at(ThemeCommand(n)), n == BoardID) << c.text << " " << n;
+    }
   }
 }
 

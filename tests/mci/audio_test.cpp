@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/themes.h"
 #include "mci/mci.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(DiskAudio, EffectsAndSongsSoundAndCloseToSilence) {
 // Every later theme's five board effects and its song, played as the game plays them.
 TEST_F(DiskAudio, EachThemesEffectsAndSongAreHeard) {
   const HWND w = reinterpret_cast<HWND>(0x1);
-  for (int16_t theme = 2; theme <= 6; ++theme) {
+  for (int16_t theme = 2; theme < kBoardCount; ++theme) {
     BoardID = theme;
     for (int fx = 3; fx <= 7; ++fx) {
       PlaySound(w, fx);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 
+#include "base/themes.h"
 #include "fixture.h"
 #include "platform/media/hostpath.h"
 #include "platform/media/length.h"
@@ -248,13 +249,17 @@ std::vector<uint8_t> ReadBuilt(const std::string& name) {
 }
 
 TEST(MidiLength, TheThemeSongsLastAboutAMinute) {
-  // Bars and tempo of each theme's song: every one its own tempo, none shorter than 45 s.
+  // Bars and tempo of the songs of themes 0 to 6: every one its own tempo, none shorter
+  // than 45 s.
   const struct { int bars, bpm; } songs[] = {{32, 132}, {24, 96}, {24, 84}, {32, 140}, {32, 150}, {24, 110}, {24, 104}};
-  for (int i = 0; i < 7; ++i) {
+  for (size_t i = 0; i < std::size(songs); ++i) {
     const double want = songs[i].bars * 4 * 60.0 / songs[i].bpm;
     EXPECT_NEAR(MidiLengthSeconds(ReadBuilt("SONG" + std::to_string(i) + ".MID")), want, 1e-3) << "song " << i;
     EXPECT_GE(want, 45.0) << "song " << i;
   }
+  // Every theme has its song, a later theme's too.
+  for (int i = 0; i < kBoardCount; ++i)
+    EXPECT_GE(MidiLengthSeconds(ReadBuilt("SONG" + std::to_string(i) + ".MID")), 45.0) << "song " << i;
 }
 
 }  // namespace

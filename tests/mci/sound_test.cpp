@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
+#include "base/scratch.h"
 #include "fixture.h"
-#include "game/services.h"
-#include "game/turns.h"
 #include "mci/mci.h"
 
 namespace {

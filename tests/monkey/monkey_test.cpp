@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "appstate/globals.h"
+#include "base/themes.h"
 #include "game/board.h"
 #include "game/savefile.h"
 #include "game/turns.h"
@@ -28,6 +29,7 @@
 #include "platform/headless/desktop.h"
 #include "platform/media/recording.h"
 #include "platform/platform.h"
+#include "shell/game.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -46,9 +48,9 @@ uint64_t EnvNumber(const char* name, uint64_t def) {
 // What a side owns: home, track, the stone in hand (only the side to move holds
 // one), score.
 int StonesOf(int16_t p) {
-  int n = StonesOnSquare(0, HomeRow(p), p) + save.score[p];
+  int n = StonesOnSquare(windowMatch, 0, HomeRow(p), p) + save.score[p];
   for (int16_t row = 1; row < kRows - 1; ++row) {
-    for (int16_t col = 0; col < kLanes; ++col) n += StonesOnSquare(col, row, p);
+    for (int16_t col = 0; col < kLanes; ++col) n += StonesOnSquare(windowMatch, col, row, p);
   }
   if (save.HoldX != -1 && save.player == p) ++n;
   return n;
@@ -161,9 +163,9 @@ class Monkey {
     if (k < 80) {
       // The menu bar offers commands only while no box is up. Exit and the
       // themes without pictures would end the program.
-      static constexpr UINT kCommands[] = {IDM_NEWGAME,   IDM_LOADGAME,  IDM_SAVEGAME,  IDM_HIGHSCORES, IDM_SOUNDFX,
-                                           IDM_MUSIC,     IDM_UNDO,      IDM_MOVEFORME, IDM_MOVEFORME,  IDM_MOVEFORME,
-                                           IDM_MOVEFORME, IDM_MOVEFORME, IDM_BOARD0,    IDM_BOARD1,     IDM_RULES,
+      static constexpr UINT kCommands[] = {IDM_NEWGAME,   IDM_LOADGAME,  IDM_SAVEGAME,  IDM_HIGHSCORES,  IDM_SOUNDFX,
+                                           IDM_MUSIC,     IDM_UNDO,      IDM_MOVEFORME, IDM_MOVEFORME,   IDM_MOVEFORME,
+                                           IDM_MOVEFORME, IDM_MOVEFORME, IDM_BOARD0,    ThemeCommand(1), IDM_RULES,
                                            IDM_ABOUT,     IDM_CREDITS};
       if (boxUp) {
         desk_->press(Pick(2) == 0 ? VK_RETURN : VK_ESCAPE);
@@ -283,8 +285,8 @@ class Monkey {
     if (!desk_->idle() || desk_->active() != hwndMain) return {};
     const GAME_DATA before = save;
     const std::string file = (folder_ / "monkey-check.sav").string();
-    if (WriteSaveGameFile(file.c_str()) != 1) return "the game could not be saved";
-    if (ReadSaveGameFile(file.c_str()) != 1) {
+    if (WriteSaveGameFile(save, file.c_str()) != 1) return "the game could not be saved";
+    if (ReadSaveGameFile(windowMatch, file.c_str()) != 1) {
       return "the game's own save does not load (turn " + std::to_string(before.turn) + ", score " +
              std::to_string(before.score[0]) + ":" + std::to_string(before.score[1]) + ", held " +
              std::to_string(before.HoldX) + "," + std::to_string(before.HoldY) + ", dice " +
@@ -332,7 +334,7 @@ class Monkey {
     for (int tries = 0; tries < 20; ++tries) {
       const int16_t col = static_cast<int16_t>(Pick(kLanes));
       const int16_t row = static_cast<int16_t>(Pick(kRows));
-      if (StonesOnSquare(col, row, p) > 0) {
+      if (StonesOnSquare(windowMatch, col, row, p) > 0) {
         desk_->click(hwndMain, row * 32 + 16, 32 + col * 64 + 32);
         return "click a stone of the side to move";
       }

@@ -6,6 +6,8 @@
 
 namespace {
 
+GAME_DATA& save = PaintedRecord();
+
 // Every pixel of the window equals the composed picture's, away from the text panels.
 int DifferingOffPanels(HeadlessDesktop& desk, HWND hwnd) {
   return Differing(desk, hwnd, 0, 32, 479, 233) + Differing(desk, hwnd, 36, 234, 447, 255);

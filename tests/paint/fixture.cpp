@@ -39,6 +39,7 @@ HWND MakeMainWindow(HINSTANCE hinst) {
 }
 
 void FreshGame() {
+  GAME_DATA& save = PaintedRecord();
   std::memset(&save, 0, sizeof save);
   save.squares[0][0].stones[0] = 12;
   save.squares[0][14].stones[1] = 12;
@@ -87,11 +88,36 @@ std::vector<uint8_t> Bytes(const BITMAPINFOHEADER* pDib) {
   return {p, p + kDibPixelsOffset + pDib->biSizeImage};
 }
 
+GAME_DATA& PaintedRecord() {
+  static GAME_DATA record;
+  return record;
+}
+
+namespace {
+
+SoundLog* installed = nullptr;
+void Logged(HWND, int16_t fx) {
+  if (installed != nullptr) installed->sounds.push_back(fx);
+}
+
+}  // namespace
+
+void SoundLog::Install() {
+  installed = this;
+  SetShownGame(&PaintedRecord());
+  SetShowSound(Logged);
+}
+
+void SoundLog::Uninstall() {
+  installed = nullptr;
+  SetShowSound(nullptr);
+}
+
 void PaintTest::SetUp() {
   folder = std::filesystem::temp_directory_path() / ("paint-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   GetStartupPathFrom((folder + "/wopple").c_str());
-  SetServices(&log);
+  log.Install();
   handled.clear();
   FreshGame();
   BoardID = 1;
@@ -103,7 +129,7 @@ void PaintTest::SetUp() {
 
 void PaintTest::TearDown() {
   DeInitPaint();
-  SetServices(nullptr);
+  SoundLog::Uninstall();
   std::filesystem::remove_all(folder);
 }
 

@@ -10,15 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "game/services.h"
+#include "game/record.h"
 #include "paint/paint.h"
+#include "paint/shown.h"
 #include "platform/headless/desktop.h"
 #include "platform/platform.h"
 
-// Sounds asked for, in order.
-class SoundLog : public SilentServices {
+// The record the drawing shows in these tests (SoundLog::Install shows it).
+GAME_DATA& PaintedRecord();
+
+// Sounds the shows asked for, in order, while it is installed.
+class SoundLog {
  public:
-  void PlaySound(HWND, int16_t fx) override { sounds.push_back(fx); }
+  void Install();
+  static void Uninstall();
   std::vector<int16_t> sounds;
 };
 

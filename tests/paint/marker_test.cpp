@@ -6,6 +6,8 @@
 
 namespace {
 
+GAME_DATA& save = PaintedRecord();
+
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 class MarkerTest : public PaintTest {

@@ -8,6 +8,8 @@
 
 namespace {
 
+GAME_DATA& save = PaintedRecord();
+
 std::vector<COLORREF> Shown(HeadlessDesktop& desk, HWND w, const RECT& r) {
   std::vector<COLORREF> out;
   for (int y = r.top; y <= r.bottom; ++y)

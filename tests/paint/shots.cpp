@@ -15,14 +15,15 @@
 
 #include "appstate/globals.h"
 #include "appstate/mainwindow.h"
-#include "game/services.h"
-#include "game/turns.h"
+#include "base/random.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
+#include "paint/shown.h"
 #include "platform/platform.h"
 
 namespace {
 
+GAME_DATA save;
 std::string outDir;
 
 LRESULT MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   hwndMain = CreateMainWindow(hInstance);
   ShowWindow(hwndMain, SW_SHOWNORMAL);
   BoardID = 1;
+  SetShownGame(&save);
   if (InitPaint(hInstance, hwndMain) != 1) return 1;
   Position();
   Settle();

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "appstate/globals.h"
-#include "game/turns.h"
+#include "base/random.h"
 #include "ini/ini.h"
 #include "platform/media/mcistring.h"
 #include "tests/paint/fixture.h"
@@ -22,7 +22,7 @@ class ShowTest : public ::testing::Test {
     folder = std::filesystem::temp_directory_path() / ("shows-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     GetStartupPathFrom((folder + "/wopple").c_str());
-    SetServices(&log);
+    log.Install();
     SeedRandom(7);
     handled.clear();
     showsDone = 0;
@@ -35,7 +35,7 @@ class ShowTest : public ::testing::Test {
   void TearDown() override {
     if (!desk.finished()) PostMessage(hwnd, WM_CLOSE, 0, 0);
     desk.runUntilIdle();
-    SetServices(nullptr);
+    SoundLog::Uninstall();
     std::filesystem::remove_all(folder);
   }
   void Begin(Show show, int winner = 0) { PostMessage(hwnd, WM_RUNSHOW, show, winner); }

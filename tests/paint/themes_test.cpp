@@ -67,7 +67,7 @@ class Damaged {
 };
 
 TEST_F(PaintTest, AThemeWithoutPicturesFailsAndTheSettingsKeepTheOneThatLoads) {
-  for (int16_t id : {2, 3, 6}) {
+  for (int16_t id : {2, 3, kBoardCount - 1}) {
     SCOPED_TRACE(id);
     ASSERT_EQ(ChangeBoard(desk.instance(), hwnd, 1), 1);
     {

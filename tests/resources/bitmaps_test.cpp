@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/themes.h"
 #include "dib/dib.h"
 #include "dib/palette.h"
 #include "resources/resources.h"
@@ -47,7 +48,7 @@ std::set<int> IndicesUsed(const BITMAPINFOHEADER* p) {
 }
 
 struct BitmapCase {
-  const char* name;
+  std::string name;
   int w, h;
 };
 
@@ -55,7 +56,7 @@ class BitmapTest : public ::testing::TestWithParam<BitmapCase> {};
 
 TEST_P(BitmapTest, IsAnUncompressed8BitPictureWithAFullTable) {
   const BitmapCase& c = GetParam();
-  const ResourceEntry* e = FindResource("BITMAP", c.name);
+  const ResourceEntry* e = FindResource("BITMAP", c.name.c_str());
   ASSERT_NE(e, nullptr);
   const BITMAPINFOHEADER* p = Bitmap(c.name);
   ASSERT_EQ(static_cast<const void*>(p), e->data);
@@ -71,19 +72,22 @@ TEST_P(BitmapTest, IsAnUncompressed8BitPictureWithAFullTable) {
   EXPECT_EQ(p->biClrUsed, 0u) << "all 256 colours";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, BitmapTest,
-    ::testing::Values(BitmapCase{"ZEK", 480, 256}, BitmapCase{"WOPPLE", 480, 256}, BitmapCase{"MARBLE", 480, 256},
-                      BitmapCase{"PLANES", 480, 256}, BitmapCase{"TRAINS", 480, 256}, BitmapCase{"SPACE", 480, 256},
-                      BitmapCase{"FANTASY", 480, 256}, BitmapCase{"ZEK0", 32, 32}, BitmapCase{"ZEK1", 32, 32},
-                      BitmapCase{"WOPPLE0", 32, 32}, BitmapCase{"WOPPLE1", 32, 32}, BitmapCase{"MARBLE0", 32, 32},
-                      BitmapCase{"MARBLE1", 32, 32}, BitmapCase{"PLANES0", 32, 32}, BitmapCase{"PLANES1", 32, 32},
-                      BitmapCase{"TRAINS0", 32, 32}, BitmapCase{"TRAINS1", 32, 32}, BitmapCase{"SPACE0", 32, 32},
-                      BitmapCase{"SPACE1", 32, 32}, BitmapCase{"FANTASY0", 32, 32}, BitmapCase{"FANTASY1", 32, 32},
-                      BitmapCase{"DICE", 224, 32}, BitmapCase{"ZEKLOGO", 480, 256}),
-    [](const ::testing::TestParamInfo<BitmapCase>& i) { return std::string(i.param.name); });
+// Every theme's board and stones, the dice and the logo.
+std::vector<BitmapCase> AllBitmaps() {
+  std::vector<BitmapCase> all;
+  for (int board = 0; board < kBoardCount; ++board) {
+    all.push_back({ThemePictureName(board), 480, 256});
+    for (int side = 0; side < 2; ++side) all.push_back({ThemePictureName(board, side), 32, 32});
+  }
+  all.push_back({"DICE", 224, 32});
+  all.push_back({"ZEKLOGO", 480, 256});
+  return all;
+}
 
-class BoardTest : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(All, BitmapTest, ::testing::ValuesIn(AllBitmaps()),
+                         [](const ::testing::TestParamInfo<BitmapCase>& i) { return i.param.name; });
+
+class BoardTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BoardTest, UsesOnlyItsOwnEntriesAndShowsTheLayout) {
   const BITMAPINFOHEADER* b = Bitmap(GetParam());
@@ -109,7 +113,13 @@ TEST_P(BoardTest, UsesOnlyItsOwnEntriesAndShowsTheLayout) {
   for (const auto& r : panels) EXPECT_LT(MeanLuma(b, r[0] + 4, r[1] + 2, r[2] - 2, r[3]), 60) << r[0] << "," << r[1];
 }
 
-const char* const kThemes[] = {"ZEK", "WOPPLE", "MARBLE", "PLANES", "TRAINS", "SPACE", "FANTASY"};
+// The boards' names, one for each theme.
+std::vector<std::string> ThemeBoards() {
+  std::vector<std::string> names;
+  for (int board = 0; board < kBoardCount; ++board) names.push_back(ThemePictureName(board));
+  return names;
+}
+const std::vector<std::string> kThemes = ThemeBoards();
 
 INSTANTIATE_TEST_SUITE_P(Themes, BoardTest, ::testing::ValuesIn(kThemes));
 
@@ -120,7 +130,7 @@ TEST(ZekBoard, IsLowColour) {
   EXPECT_LE(*used.rbegin(), 163);
 }
 
-class StoneTest : public ::testing::TestWithParam<const char*> {};
+class StoneTest : public ::testing::TestWithParam<std::string> {};
 
 // Stones are drawn through their board's palette: every index they use must show there
 // the colour the stone was drawn with, and mean nothing on the board itself.
@@ -174,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, StoneTest, ::testing::ValuesIn(kThemes));
 
 TEST(Dice, LookTheSameOnEveryBoard) {
   const BITMAPINFOHEADER* dice = Bitmap("DICE");
-  for (const char* theme : kThemes) {
+  for (const std::string& theme : kThemes) {
     const BITMAPINFOHEADER* board = Bitmap(theme);
     ASSERT_NE(board, nullptr) << theme;
     for (int v : IndicesUsed(dice)) {

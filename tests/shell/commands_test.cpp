@@ -11,6 +11,7 @@
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "resources/resources.h"
+#include "shell/game.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -78,7 +79,7 @@ TEST_F(PlayerTest, AThemeWithoutPicturesClosesTheGameButKeepsALoadableSetting) {
   const std::vector<unsigned char> damaged(board->data, board->data + 1064 + 100);
   const ResourceEntry entry{"BITMAP", "planes", damaged.data(), damaged.size()};
   SetResourceOverlay(&entry, 1);
-  Command(IDM_BOARD3);
+  Command(IDM_BOARD0 + 3);
   EXPECT_EQ(BoxCaption(), "Error");
   desk.press(VK_RETURN);
   desk.runUntilIdle();
@@ -125,28 +126,30 @@ TEST_P(ThemeMenuTest, OffersTheThemesWhosePicturesAreThere) {
   }
   Start();
   SetResourceOverlay(nullptr, 0);
-  for (UINT id = IDM_BOARD1; id <= IDM_BOARD6; ++id)
+  for (int n = 1; n < kBoardCount; ++n) {
+    const UINT id = ThemeCommand(n);
     EXPECT_EQ(GetMenuState(hMainMenu, id, MF_BYCOMMAND) & MF_GRAYED, id == c.grayed ? UINT(MF_GRAYED) : 0u) << id;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ThemeMenuTest,
                          ::testing::Values(MenuCase{"AllThere", nullptr, 0},
-                                           MenuCase{"SpaceStoneDamaged", "space0", IDM_BOARD5},
-                                           MenuCase{"ArthurBoardDamaged", "fantasy", IDM_BOARD6}),
+                                           MenuCase{"SpaceStoneDamaged", "space0", IDM_BOARD0 + 5},
+                                           MenuCase{"ArthurBoardDamaged", "fantasy", IDM_BOARD0 + 6}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerTest, AChosenThemeIsShownWithItsSongAndCheckMark) {
   StartGame();
   ASSERT_EQ(MusicOn, 1) << "a first start plays its song";
-  for (UINT id : {IDM_BOARD2, IDM_BOARD3, IDM_BOARD4, IDM_BOARD5, IDM_BOARD6}) {
+  for (int16_t theme = 2; theme < kBoardCount; ++theme) {
+    const UINT id = ThemeCommand(theme);
     SCOPED_TRACE(id);
-    const int16_t theme = static_cast<int16_t>(id - IDM_BOARD0);
     Command(id);
     ASSERT_EQ(BoardID, theme);
     EXPECT_TRUE(Played("SONG" + std::to_string(theme) + ".MID"));
-    for (UINT other = IDM_BOARD1; other <= IDM_BOARD6; ++other)
-      EXPECT_EQ(GetMenuState(hMainMenu, other, MF_BYCOMMAND) & MF_CHECKED, other == id ? UINT(MF_CHECKED) : 0u)
-          << other;
+    for (int n = 1; n < kBoardCount; ++n)
+      EXPECT_EQ(GetMenuState(hMainMenu, ThemeCommand(n), MF_BYCOMMAND) & MF_CHECKED, n == theme ? UINT(MF_CHECKED) : 0u)
+          << n;
     const std::string stone = std::string(BoardNames[theme]) + "1";
     const BITMAPINFOHEADER* picture = LOCKDIBRESOURCE(LOADDIBRESOURCE(hInstance, stone.c_str()));
     ASSERT_NE(picture, nullptr);
@@ -159,7 +162,7 @@ TEST_F(PlayerTest, AThemeNamedInTheSettingsStartsWithItsSong) {
   StartGame();
   EXPECT_EQ(BoardID, 4);
   EXPECT_TRUE(Played("SONG4.MID"));
-  EXPECT_EQ(GetMenuState(hMainMenu, IDM_BOARD4, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
+  EXPECT_EQ(GetMenuState(hMainMenu, IDM_BOARD0 + 4, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
   const BITMAPINFOHEADER* board = LOCKDIBRESOURCE(LOADDIBRESOURCE(hInstance, "trains"));
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(std::memcmp(GETDIBPIXELADDRESS(boardDib, 0, 255), GETDIBPIXELADDRESS(board, 0, 255), 480 * 256), 0);

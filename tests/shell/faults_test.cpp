@@ -13,6 +13,7 @@
 #include "ini/ini.h"
 #include "platform/media/mcistring.h"
 #include "resources/resources.h"
+#include "shell/game.h"
 #include "tests/files/disk_limit.h"
 #include "tests/shell/fixture.h"
 
@@ -37,7 +38,7 @@ void PlayATurn(HeadlessDesktop& desk) {
   desk.advance(3000);
   for (int row = 0; row < kRows && save.turn == turn; ++row) {
     for (int col = 0; col < kLanes && save.HoldX == -1; ++col) {
-      if (StonesOnSquare(static_cast<int16_t>(col), static_cast<int16_t>(row), save.player) > 0) {
+      if (StonesOnSquare(windowMatch, static_cast<int16_t>(col), static_cast<int16_t>(row), save.player) > 0) {
         desk.click(hwndMain, row * 32 + 16, 32 + col * 64 + 32);
       }
     }

@@ -9,6 +9,7 @@
 #include "game/moves.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
+#include "shell/game.h"
 #include "shell/keys.h"
 #include "tests/shell/fixture.h"
 
@@ -73,7 +74,7 @@ TEST_F(KeysTest, AWholeGameIsPlayedWithTheKeysAlone) {
         continue;
       }
       desk.press(VK_TAB);  // its first destination
-      ASSERT_EQ(MoveValid(static_cast<int16_t>(MarkerCol()), static_cast<int16_t>(MarkerRow())), CUR_MOVE);
+      ASSERT_EQ(MoveValid(windowMatch, static_cast<int16_t>(MarkerCol()), static_cast<int16_t>(MarkerRow())), CUR_MOVE);
       const int scored = save.score[0];
       desk.press(VK_RETURN);  // put down
       EXPECT_EQ(save.HoldY, -1);
@@ -131,7 +132,7 @@ TEST_F(KeysTest, ArrowsMoveTheMarkerAndTheCarriedStoneFollows) {
   EXPECT_EQ(MousePosX, X(5)) << "and the stone follows the mouse";
   desk.press(VK_ESCAPE);
   EXPECT_EQ(save.HoldY, -1);
-  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(windowMatch, 0, 0, 0), 12);
 }
 
 // After the keys, a click with the mouse resting where it was acts on the pointer's square.

@@ -17,6 +17,7 @@
 #include "game/turns.h"
 #include "game/undo.h"
 #include "ini/ini.h"
+#include "shell/game.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -70,7 +71,7 @@ TEST_F(PlayTest, EscapeAndTheRightButtonPutACarriedStoneBack) {
     if (rightButton) desk.click(Main(), X(3), Y(1), 2);
     else desk.press(VK_ESCAPE);
     EXPECT_EQ(save.HoldX, -1);
-    EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
+    EXPECT_EQ(StonesOnSquare(windowMatch, 0, 0, 0), 12);
     EXPECT_EQ(save.moveCount, 0);
   }
   EXPECT_TRUE(Played("CANCEL1.WAV"));
@@ -100,10 +101,10 @@ TEST_F(PlayTest, UndoTakesBackTheComputersMovesWithThePersonsLast) {
   MoveFromHome();
   if (HasFatalFailure()) return;
   // Play on until it is the person's turn again after the computer has moved.
-  while (save.player == 0 && save.Dice[0] + save.Dice[1] > 0 && CanMove(0)) MoveFromHome();
+  while (save.player == 0 && save.Dice[0] + save.Dice[1] > 0 && CanMove(windowMatch, 0)) MoveFromHome();
   while (save.player != 0 || Box() != Main()) desk.advance(1000);
-  ASSERT_GT(stackCount, 1);
-  for (int undos = 0; undos < 6 && save.ptype[save.player] == PTYPE_HUMAN && stackCount > 0; ++undos) {
+  ASSERT_GT(windowMatch.stackCount, 1);
+  for (int undos = 0; undos < 6 && save.ptype[save.player] == PTYPE_HUMAN && windowMatch.stackCount > 0; ++undos) {
     Command(IDM_UNDO);
     if (std::memcmp(save.squares, before.squares, sizeof save.squares) == 0) break;
   }
@@ -118,12 +119,12 @@ TEST_F(PlayTest, MoveForMePlaysOneMoveForThePerson) {
   StartGame();
   RollUntilMoving();
   if (HasFatalFailure()) return;
-  const int16_t recorded = stackCount;
-  const int atHome = StonesOnSquare(0, 0, 0);
+  const int16_t recorded = windowMatch.stackCount;
+  const int atHome = StonesOnSquare(windowMatch, 0, 0, 0);
   Command(IDM_MOVEFORME);
   desk.advance(1500);
-  EXPECT_EQ(stackCount, std::min(recorded + 1, 6));
-  EXPECT_LT(StonesOnSquare(0, 0, 0), atHome + 1);
+  EXPECT_EQ(windowMatch.stackCount, std::min(recorded + 1, 6));
+  EXPECT_LT(StonesOnSquare(windowMatch, 0, 0, 0), atHome + 1);
 }
 
 TEST_F(PlayTest, SaveNewGameLoadRestoresEveryField) {
@@ -145,7 +146,7 @@ TEST_F(PlayTest, SaveNewGameLoadRestoresEveryField) {
   PostMessage(Main(), WM_COMMAND, IDM_NEWGAME, 1);  // a new game without the question
   desk.runUntilIdle();
   desk.press(VK_RETURN);
-  ASSERT_EQ(StonesOnSquare(0, 0, 0), 12);
+  ASSERT_EQ(StonesOnSquare(windowMatch, 0, 0, 0), 12);
 
   Command(IDM_LOADGAME);
   EXPECT_EQ(BoxCaption(), "Load Game");
@@ -154,7 +155,7 @@ TEST_F(PlayTest, SaveNewGameLoadRestoresEveryField) {
   ChooseFile("afternoon");
   EXPECT_EQ(Box(), Main());
   EXPECT_EQ(std::memcmp(&save, &kept, sizeof save), 0);
-  EXPECT_EQ(stackCount, 0);
+  EXPECT_EQ(windowMatch.stackCount, 0);
 }
 
 TEST_F(PlayTest, ADamagedFileIsRefusedAndTheGameStays) {
@@ -212,7 +213,7 @@ TEST_F(PlayTest, ALowColourDisplayKeepsToTheFirstBoard) {
   EXPECT_EQ(BoardID, 0);
   desk.press(VK_RETURN);  // About
   desk.press(VK_RETURN);  // New Game
-  Command(IDM_BOARD1);
+  Command(IDM_BOARD0 + 1);
   EXPECT_EQ(BoxCaption(), "Error") << "every theme command is refused";
   desk.press(VK_RETURN);
   EXPECT_EQ(BoardID, 0);
@@ -320,9 +321,10 @@ TEST_F(PlayTest, MoveForMeBeforeTheRollIsGrayedAndOnlyBeeps) {
   EXPECT_EQ(std::memcmp(save.squares, before.squares, sizeof save.squares), 0);
 }
 
-// A lift grays "Move for me" for the rest of the turn; an Undo or a Load that gives the
-// person dice to play offers it again.
-TEST_F(PlayTest, MoveForMeIsOfferedAgainAfterUndoAndLoad) {
+// "Move for me" is offered whenever the person to move has a die left and carries no
+// stone: after the roll, after a stone put back or moved by hand with a die left, after an
+// Undo or a Load that gives the person dice to play.
+TEST_F(PlayTest, MoveForMeIsOfferedWheneverADieIsLeftAndNoStoneCarried) {
   StartGame();
   RollUntilMoving();
   if (HasFatalFailure()) return;
@@ -332,36 +334,37 @@ TEST_F(PlayTest, MoveForMeIsOfferedAgainAfterUndoAndLoad) {
   if (Box() != Main()) desk.press(VK_RETURN);  // create it
   ASSERT_TRUE(std::filesystem::exists(folder / "rolled.sav"));
 
+  desk.moveTo(Main(), X(0), Y(0));
+  desk.click(Main(), X(0), Y(0));
+  EXPECT_FALSE(Offered(IDM_MOVEFORME)) << "while a stone is carried";
+  desk.press(VK_ESCAPE);  // put back
+  EXPECT_TRUE(Offered(IDM_MOVEFORME)) << "after the stone went back";
+
   MoveFromHome();
   if (HasFatalFailure()) return;
+  if (save.player == 0 && save.Dice[0] + save.Dice[1] > 0) {
+    EXPECT_TRUE(Offered(IDM_MOVEFORME)) << "a stone moved by hand with a die left";
+  }
   while (save.player != 0 || Box() != Main()) desk.advance(1000);
   if (save.Dice[0] + save.Dice[1] == 0) {  // the turn passed: roll again to be sure of a lift
     RollUntilMoving();
     if (HasFatalFailure()) return;
   }
-  desk.moveTo(Main(), X(0), Y(0));
-  desk.click(Main(), X(0), Y(0));
-  desk.press(VK_ESCAPE);  // lifted and put back
-  EXPECT_FALSE(Offered(IDM_MOVEFORME)) << "a lift grays it for the rest of the turn";
 
   Command(IDM_UNDO);
   ASSERT_EQ(save.player, 0);
   ASSERT_GT(save.Dice[0] + save.Dice[1], 0) << "the undone move's dice";
   EXPECT_TRUE(Offered(IDM_MOVEFORME)) << "after Undo";
 
-  desk.moveTo(Main(), X(0), Y(0));
-  desk.click(Main(), X(0), Y(0));
-  desk.press(VK_ESCAPE);
-  ASSERT_FALSE(Offered(IDM_MOVEFORME));
   Command(IDM_LOADGAME);
   desk.press(VK_RETURN);  // the current game may be lost
   ChooseFile("rolled");
   ASSERT_EQ(Box(), Main());
   EXPECT_TRUE(Offered(IDM_MOVEFORME)) << "after Load";
-  const int16_t recorded = stackCount;
+  const int16_t recorded = windowMatch.stackCount;
   Command(IDM_MOVEFORME);
   desk.advance(1500);
-  EXPECT_EQ(stackCount, recorded + 1) << "and it plays";
+  EXPECT_EQ(windowMatch.stackCount, recorded + 1) << "and it plays";
 }
 
 }  // namespace

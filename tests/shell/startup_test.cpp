@@ -7,6 +7,7 @@
 #include "game/undo.h"
 #include "ini/ini.h"
 #include "paint/paint.h"
+#include "shell/game.h"
 #include "tests/paint/fixture.h"
 #include "tests/shell/fixture.h"
 
@@ -20,8 +21,8 @@ TEST_F(PlayerTest, FirstGameBeginsAfterTheTwoBoxes) {
   EXPECT_EQ(BoxCaption(), "New Game");
   desk.press(VK_RETURN);
   EXPECT_EQ(Box(), Main());
-  EXPECT_EQ(StonesOnSquare(0, 0, 0), 12);
-  EXPECT_EQ(StonesOnSquare(0, 14, 1), 12);
+  EXPECT_EQ(StonesOnSquare(windowMatch, 0, 0, 0), 12);
+  EXPECT_EQ(StonesOnSquare(windowMatch, 0, 14, 1), 12);
   EXPECT_STREQ(save.names[0], "Player #1");
   EXPECT_EQ(save.ptype[1], PTYPE_COMPUTER);
   EXPECT_EQ(desk.caption(Main()), "Wopple?");
@@ -54,20 +55,20 @@ TEST_F(PlayerTest, APersonRollsMovesAndTheComputerAnswers) {
   ASSERT_GT(save.Dice[0] + save.Dice[1], 0);
   EXPECT_TRUE(Played("DICEROLL.WAV"));
 
-  const int16_t recorded = stackCount;
+  const int16_t recorded = windowMatch.stackCount;
   desk.moveTo(Main(), X(0), Y(1));
   EXPECT_EQ(CurCursor, CUR_POINT);
   desk.click(Main(), X(0), Y(1));
   EXPECT_EQ(save.HoldY, 0);
-  EXPECT_EQ(StonesOnSquare(0, 0, 0), 11);
+  EXPECT_EQ(StonesOnSquare(windowMatch, 0, 0, 0), 11);
   ASSERT_GT(save.moveCount, 0);
   const MOVES to = save.Moves[0];
   desk.moveTo(Main(), X(to.row), Y(to.col));
   EXPECT_EQ(CurCursor, CUR_MOVE);
   desk.click(Main(), X(to.row), Y(to.col));
   EXPECT_EQ(save.HoldX, -1);
-  EXPECT_EQ(StonesOnSquare(to.col, to.row, 0), 1);
-  EXPECT_EQ(stackCount, std::min(recorded + 1, 6));
+  EXPECT_EQ(StonesOnSquare(windowMatch, to.col, to.row, 0), 1);
+  EXPECT_EQ(windowMatch.stackCount, std::min(recorded + 1, 6));
   desk.advance(1000);  // the pause after the put-down
   EXPECT_TRUE(Played("PICKUP1.WAV"));
   EXPECT_TRUE(Played("PUTDOWN1.WAV"));

@@ -10,6 +10,7 @@
 #include "game/turns.h"
 #include "game/undo.h"
 #include "ini/ini.h"
+#include "shell/game.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -44,7 +45,7 @@ TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
     // Lift the first stone that can go somewhere and drop it on its first destination.
     for (int16_t row = 0; row < 14 && save.player == 0 && save.Dice[0] + save.Dice[1] > 0; ++row) {
       for (int16_t col = 0; col < 3 && save.player == 0 && save.Dice[0] + save.Dice[1] > 0; ++col) {
-        if (StonesOnSquare(col, row, 0) == 0 || (row == 0 && col > 0)) continue;
+        if (StonesOnSquare(windowMatch, col, row, 0) == 0 || (row == 0 && col > 0)) continue;
         desk.moveTo(Main(), X(row), Y(col));
         desk.click(Main(), X(row), Y(col));
         if (save.moveCount == 0) {
@@ -122,7 +123,7 @@ TEST_F(PlayerTest, ANewGameChosenDuringAComputerTurnStopsItFromPassing) {
   for (int i = 0; i < 20 && BoxCaption() != "Start New Game"; ++i) desk.advance(500);
   EXPECT_EQ(BoxCaption(), "Start New Game");
   EXPECT_EQ(save.ptype[0], PTYPE_COMPUTER);
-  EXPECT_GT(stackCount, 0) << "the computer played its turn first";
+  EXPECT_GT(windowMatch.stackCount, 0) << "the computer played its turn first";
   EXPECT_EQ(save.player, 0) << "the turn has not passed";
   EXPECT_EQ(save.turn, 0);
   desk.press(VK_RETURN);  // OK: the game may be lost
@@ -178,7 +179,7 @@ TEST_P(NewGameCancelled, DuringAComputerTurnLetsTheTurnPass) {
     desk.press(VK_TAB);  // from OK to Cancel
     desk.press(VK_RETURN);
   }
-  EXPECT_GT(stackCount, 0) << "the game is the same";
+  EXPECT_GT(windowMatch.stackCount, 0) << "the game is the same";
   for (int i = 0; i < 20 && save.turn < (c.personSecond ? 1 : 2); ++i) desk.advance(500);
   if (c.personSecond) {
     EXPECT_EQ(Box(), Main());
@@ -256,14 +257,14 @@ TEST_F(ComputerFirstTest, UndoReachesBackOnlyToAPersonsMove) {
   desk.press(VK_RETURN);  // New Game: OK; the computer's turn runs now
   for (int i = 0; i < 20 && save.player != 1; ++i) desk.advance(500);
   ASSERT_EQ(save.player, 1);
-  ASSERT_GT(stackCount, 0);
+  ASSERT_GT(windowMatch.stackCount, 0);
   auto offered = [] { return (GetMenuState(hMainMenu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) == 0; };
   EXPECT_FALSE(offered());
   const GAME_DATA before = save;
-  const int16_t recorded = stackCount;
+  const int16_t recorded = windowMatch.stackCount;
   Command(IDM_UNDO);
   desk.advance(5000);
-  EXPECT_EQ(stackCount, recorded);
+  EXPECT_EQ(windowMatch.stackCount, recorded);
   EXPECT_EQ(save.player, 1);
   EXPECT_EQ(save.turn, before.turn);
   EXPECT_EQ(std::memcmp(save.squares, before.squares, sizeof save.squares), 0) << "nothing was played again";

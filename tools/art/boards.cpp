@@ -1,12 +1,18 @@
-// The seven board themes, their stones and the shared dice.
+// The art of the board themes (base/themes.h): their boards and stones, and the shared dice.
 //
 // Palette plan (every board): the dice own entries 200-223, identical in every palette,
-// so the one dice picture looks the same on any board. Wopple and the five later themes:
-// board 10-137, stones 138-168 and 169-199. Zek, the low-colour theme: board 43-80
-// (38 colours), stones 164-179 and 180-195.
+// so the one dice picture looks the same on any board. The full-colour themes: board
+// 10-137, stones 138-168 and 169-199. Zek, the low-colour theme: board 43-80 (38 colours),
+// stones 164-179 and 180-195.
 //
 // The two sides' stones differ in brightness as well as in hue (one light, one dark, each
 // apart from both lane tones), so they stay apart in grey and for red-green blindness.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "base/themes.h"
 #include "tools/art/art.h"
 #include "tools/art/indexed.h"
 #include "tools/art/shading.h"
@@ -522,11 +528,59 @@ Canvas DiceStrip() {
   return c;
 }
 
-struct FullTheme {
+// Each theme's art, found by the theme's key (base/themes.h): the look of its board, its
+// two stones and the seed of their grain (stone 0's; stone 1's is two above it).
+struct ThemeArt {
   const char* key;
   const Theme& board;
   StoneLook stones[2];
+  int seed;
 };
+
+const ThemeArt kArt[] = {
+    {"zek", kZek, {{Hex(0xFFC040), Hex(0x4A2200), 0.8f, 0.0f}, {Hex(0x1E8A50), Hex(0x05301A), 0.8f, 0.0f}}, 7},
+    {"wopple", kWopple, {{Hex(0x9A1028), Hex(0x30040A), 0.9f, 0.25f}, {Hex(0x5A9AFF), Hex(0x07143C), 0.9f, 0.25f}}, 3},
+    {"marble", kMarble, {{Hex(0x2C2A32), Hex(0x060608), 1.0f, 0.7f}, {Hex(0xFAF4E8), Hex(0x4A4036), 0.8f, 0.3f}}, 7},
+    {"planes",
+     kPlanes,
+     {{Hex(0xFFD84A), Hex(0x3A2A06), 0.7f, 0.0f, Emblem::kPlaneRight, Hex(0x1A2450)},
+      {Hex(0x1C2A66), Hex(0x04081C), 0.7f, 0.0f, Emblem::kPlaneLeft, Hex(0xF4F4F0)}},
+     11},
+    {"trains",
+     kTrains,
+     {{Hex(0x5E0C18), Hex(0x1C0206), 0.8f, 0.0f, Emblem::kWheel, Hex(0xB08838)},
+      {Hex(0xFFE48A), Hex(0x3A2A08), 0.8f, 0.0f, Emblem::kWheel, Hex(0x8A6420)}},
+     15},
+    {"space",
+     kSpace,
+     {{Hex(0xFFF0B8), Hex(0xB07020), 0.5f, 0.0f, Emblem::kNone, {}, 0.22f},
+      {Hex(0x1A3C86), Hex(0x4AA8D0), 0.6f, 0.0f, Emblem::kRing, Hex(0x9ADCF4)}},
+     19},
+    {"fantasy",
+     kArthur,
+     {{Hex(0xE4E8EE), Hex(0x30343C), 1.0f, 0.0f, Emblem::kCross, Hex(0xC01828)},
+      {Hex(0x2A2478), Hex(0x0A0824), 0.8f, 0.0f, Emblem::kCrown, Hex(0xF0C840)}},
+     23},
+};
+
+// Where a theme's colours go in its palette, and how much each picture is dithered.
+struct Plan {
+  int boardFirst, boardCount;
+  float boardDither;
+  int stoneFirst[2], stoneCount;
+  float stoneDither;
+};
+// The low-colour theme: board 43-80 (38 colours), stones 164-179 and 180-195.
+constexpr Plan kLowColourPlan = {43, 38, 0.85f, {164, 180}, 16, 0.6f};
+// The full-colour themes: board 10-137, stones 138-168 and 169-199.
+constexpr Plan kFullColourPlan = {10, 128, 0.0f, {138, 169}, 31, 0.35f};
+
+const ThemeArt& ArtOf(int board) {
+  for (const ThemeArt& a : kArt)
+    if (std::strcmp(a.key, kBoardThemes[board].key) == 0) return a;
+  std::fprintf(stderr, "wopple-artgen: theme \"%s\" has no art in tools/art/boards.cpp\n", kBoardThemes[board].key);
+  std::exit(1);
+}
 
 }  // namespace
 
@@ -544,48 +598,28 @@ std::vector<Resource> MakeBoardsStonesDice() {
     out.push_back({"BITMAP", name, PackedDib(img, pal)});
   };
 
-  Palette zek = fresh();
-  Indexed zekBoard = Reduce(Board(kZek), zek, 43, 38, 0.85f);
-  Indexed zek0 = Reduce(Stone({Hex(0xFFC040), Hex(0x4A2200), 0.8f, 0.0f}, 7), zek, 164, 16, 0.6f);
-  Indexed zek1 = Reduce(Stone({Hex(0x1E8A50), Hex(0x05301A), 0.8f, 0.0f}, 9), zek, 180, 16, 0.6f);
-  add("ZEK", zekBoard, zek);
-  add("ZEK0", zek0, zek);
-  add("ZEK1", zek1, zek);
-
-  // The full-colour themes share one plan: board 10-137, stones 138-168 and 169-199.
-  const FullTheme themes[] = {
-      {"WOPPLE", kWopple, {{Hex(0x9A1028), Hex(0x30040A), 0.9f, 0.25f}, {Hex(0x5A9AFF), Hex(0x07143C), 0.9f, 0.25f}}},
-      {"MARBLE", kMarble, {{Hex(0x2C2A32), Hex(0x060608), 1.0f, 0.7f}, {Hex(0xFAF4E8), Hex(0x4A4036), 0.8f, 0.3f}}},
-      {"PLANES",
-       kPlanes,
-       {{Hex(0xFFD84A), Hex(0x3A2A06), 0.7f, 0.0f, Emblem::kPlaneRight, Hex(0x1A2450)},
-        {Hex(0x1C2A66), Hex(0x04081C), 0.7f, 0.0f, Emblem::kPlaneLeft, Hex(0xF4F4F0)}}},
-      {"TRAINS",
-       kTrains,
-       {{Hex(0x5E0C18), Hex(0x1C0206), 0.8f, 0.0f, Emblem::kWheel, Hex(0xB08838)},
-        {Hex(0xFFE48A), Hex(0x3A2A08), 0.8f, 0.0f, Emblem::kWheel, Hex(0x8A6420)}}},
-      {"SPACE",
-       kSpace,
-       {{Hex(0xFFF0B8), Hex(0xB07020), 0.5f, 0.0f, Emblem::kNone, {}, 0.22f},
-        {Hex(0x1A3C86), Hex(0x4AA8D0), 0.6f, 0.0f, Emblem::kRing, Hex(0x9ADCF4)}}},
-      {"FANTASY",
-       kArthur,
-       {{Hex(0xE4E8EE), Hex(0x30343C), 1.0f, 0.0f, Emblem::kCross, Hex(0xC01828)},
-        {Hex(0x2A2478), Hex(0x0A0824), 0.8f, 0.0f, Emblem::kCrown, Hex(0xF0C840)}}},
-  };
-  int seed = 3;
-  for (const FullTheme& t : themes) {
+  if (std::size(kArt) != size_t(kBoardCount)) {
+    std::fprintf(stderr, "wopple-artgen: %zu themes have art, base/themes.h has %d\n", std::size(kArt), kBoardCount);
+    std::exit(1);
+  }
+  bool diceDone = false;
+  for (int board = 0; board < kBoardCount; ++board) {
+    const ThemeArt& art = ArtOf(board);
+    const bool lowColour = board == kLowColourBoard;
+    const Plan& plan = lowColour ? kLowColourPlan : kFullColourPlan;
     Palette pal = fresh();
-    Indexed board = Reduce(Board(t.board), pal, 10, 128, 0.0f);
-    Indexed s0 = Reduce(Stone(t.stones[0], seed), pal, 138, 31, 0.35f);
-    Indexed s1 = Reduce(Stone(t.stones[1], seed + 2), pal, 169, 31, 0.35f);
-    seed += 4;
-    add(t.key, board, pal);
-    add(std::string(t.key) + "0", s0, pal);
-    add(std::string(t.key) + "1", s1, pal);
+    Indexed picture = Reduce(Board(art.board), pal, plan.boardFirst, plan.boardCount, plan.boardDither);
+    Indexed s0 = Reduce(Stone(art.stones[0], art.seed), pal, plan.stoneFirst[0], plan.stoneCount, plan.stoneDither);
+    Indexed s1 = Reduce(Stone(art.stones[1], art.seed + 2), pal, plan.stoneFirst[1], plan.stoneCount, plan.stoneDither);
+    add(ThemePictureName(board), picture, pal);
+    add(ThemePictureName(board, 0), s0, pal);
+    add(ThemePictureName(board, 1), s1, pal);
     // The dice picture carries the first full-colour theme's table; its own entries are
     // the same in every one.
-    if (out.size() == 6) add("DICE", dice, pal);
+    if (!lowColour && !diceDone) {
+      add("DICE", dice, pal);
+      diceDone = true;
+    }
   }
   return out;
 }

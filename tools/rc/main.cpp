@@ -5,6 +5,9 @@
 //
 // A block starts with "MENU name" or "DIALOG name" at the start of a line and ends with
 // the "END" that closes it; "POPUP" opens a nested block. "#" starts a comment line.
+// "THEMEITEMS" inside a menu stands for the Board Theme items, one for each theme of
+// base/themes.h that has a menu text, in the table's order: the first-run theme checked,
+// the others grayed until the program finds their pictures.
 // Ids may be written by name: every `NAME = number` of the given headers is known, and a
 // name is replaced by its number, so the layer reads numbers only.
 #include <cctype>
@@ -15,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "base/themes.h"
 
 namespace {
 
@@ -32,6 +37,19 @@ std::string FirstWord(const std::string& line, size_t* end) {
   if (e == std::string::npos) e = line.size();
   *end = e;
   return line.substr(b, e - b);
+}
+
+// The theme items, each line starting with `indent`; a quote in a text is doubled.
+std::string ThemeItems(const std::string& indent) {
+  std::string out;
+  for (int n = 0; n < kBoardCount; ++n) {
+    const char* text = kBoardThemes[n].menuText;
+    if (text == nullptr) continue;
+    out += indent + "MENUITEM \"";
+    for (const char* c = text; *c != '\0'; ++c) out += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+    out += "\" " + std::to_string(ThemeCommand(n)) + (n == kFirstRunBoard ? " CHECKED" : " GRAYED") + "\n";
+  }
+  return out;
 }
 
 bool Split(std::istream& in, std::vector<Block>* out, std::string* error) {
@@ -56,6 +74,14 @@ bool Split(std::istream& in, std::vector<Block>* out, std::string* error) {
         return false;
       }
       current = Block{word, name, {}};
+    }
+    if (word == "THEMEITEMS") {
+      if (current.type != "MENU") {
+        *error = "line " + std::to_string(number) + ": THEMEITEMS outside a menu";
+        return false;
+      }
+      current.text += ThemeItems(line.substr(0, line.find(word)));
+      continue;
     }
     if (word == "MENU" || word == "DIALOG" || word == "POPUP") ++depth;
     current.text += line + "\n";

@@ -1,13 +1,14 @@
 // Draws the contact sheet of the game's art: every picture through its own palette (the
 // stones and dice through their board's), cursors and icons, and every board laid out
 // as in play, all enlarged twice and labelled. Usage: wopple-sheet OUTPUT.png
-// With --boards, the seven boards in play side by side at their own size instead.
+// With --boards, every board in play side by side at its own size instead.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/themes.h"
 #include "dib/dib.h"
 #include "dib/fast32.h"
 #include "dib/palette.h"
@@ -19,9 +20,6 @@ namespace {
 
 // Pixels of the sheet per pixel of a picture: 2, or 1 for the boards side by side.
 int zoom = 2;
-
-// The themes' keys, in menu order.
-const char* const kThemes[] = {"ZEK", "WOPPLE", "MARBLE", "PLANES", "TRAINS", "SPACE", "FANTASY"};
 
 struct Sheet {
   int w, h;
@@ -145,27 +143,32 @@ void Composed(Sheet& s, const char* key, int x0, int y0) {
   s.Text(x0 + 452 * zoom, y0 + 238 * zoom, "10", zoom * 2 - 1, 0xFFFFFF);
 }
 
-// The seven boards in play, four and three to a row, at their own size; the last place
-// shows every theme's two stones.
+// Every board in play, four to a row, at its own size; the place after the last board
+// shows every theme's two stones, three themes to a row.
 int Boards(const char* file) {
   zoom = 1;
   const int m = 12, label = 18;
-  Sheet s(m * 5 + 480 * 4, m * 3 + (label + 256) * 2);
+  const int rows = (kBoardCount + 1 + 3) / 4;
+  const int stoneRows = (kBoardCount + 2) / 3;
+  // The stones' place is as high as a board's, or higher when there are many themes.
+  const int last = std::max(label + 256, label + stoneRows * 80);
+  Sheet s(m * 5 + 480 * 4, m * (rows + 1) + (label + 256) * (rows - 1) + last);
   s.Fill(0, 0, s.w, s.h, 0x2B2D33);
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < kBoardCount; ++i) {
     const int x = m + (i % 4) * (480 + m), y = m + (i / 4) * (label + 256 + m);
-    s.Text(x, y, kThemes[i], 2, 0xE8E8E8);
-    Composed(s, kThemes[i], x, y + label);
+    const std::string key = ThemePictureName(i);
+    s.Text(x, y, key, 2, 0xE8E8E8);
+    Composed(s, key.c_str(), x, y + label);
   }
-  const int x0 = m + 3 * (480 + m), y0 = m + label + 256 + m;
+  const int x0 = m + (kBoardCount % 4) * (480 + m), y0 = m + (kBoardCount / 4) * (label + 256 + m);
   s.Text(x0, y0, "STONES", 2, 0xE8E8E8);
   zoom = 2;
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < kBoardCount; ++i)
     for (int side = 0; side < 2; ++side) {
-      const std::string name = std::string(kThemes[i]) + char('0' + side);
+      const std::string name = ThemePictureName(i, side);
       const int x = x0 + (i % 3) * 160 + side * 70, y = y0 + label + (i / 3) * 80;
       s.Checker(x, y, x + 64, y + 64);
-      Blit(s, Bitmap(name.c_str()), PaletteOf(Bitmap(kThemes[i])), x, y, true);
+      Blit(s, Bitmap(name.c_str()), PaletteOf(Bitmap(ThemePictureName(i).c_str())), x, y, true);
     }
   if (!WritePng(file, s.w, s.h, s.rgb)) {
     std::fprintf(stderr, "wopple-sheet: cannot write %s\n", file);
@@ -183,17 +186,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int m = 24, label = 22, big = 480 * zoom, bigH = 256 * zoom;
-  const int themes = int(std::size(kThemes));
+  const int themes = kBoardCount;
   Sheet s(m * 3 + big * 2, m * (themes + 2) + (label + bigH) * (themes + 1) + 8);
   s.Fill(0, 0, s.w, s.h, 0x2B2D33);
   auto labelled = [&](int x, int y, const std::string& name) { s.Text(x, y, name, 2, 0xE8E8E8); };
 
   int x1 = m, x2 = m * 2 + big, y = m;
-  for (const char* key : kThemes) {
+  for (int board = 0; board < kBoardCount; ++board) {
+    const std::string key = ThemePictureName(board);
     labelled(x1, y, key);
-    labelled(x2, y, std::string(key) + " in play");
-    Blit(s, Bitmap(key), PaletteOf(Bitmap(key)), x1, y + label, false);
-    Composed(s, key, x2, y + label);
+    labelled(x2, y, key + " in play");
+    Blit(s, Bitmap(key.c_str()), PaletteOf(Bitmap(key.c_str())), x1, y + label, false);
+    Composed(s, key.c_str(), x2, y + label);
     y += label + bigH + m;
   }
   labelled(x1, y, "ZEKLOGO");
@@ -208,10 +212,11 @@ int main(int argc, char** argv) {
     draw(sx, sy + label);
     sx += std::max(w * zoom, int(name.size()) * 12) + 20;
   };
-  for (const char* key : kThemes)
+  for (int board = 0; board < kBoardCount; ++board)
     for (int side = 0; side < 2; ++side) {
-      std::string name = std::string(key) + char('0' + side);
-      small(name, 32, 32, [&](int px, int py) { Blit(s, Bitmap(name.c_str()), PaletteOf(Bitmap(key)), px, py, true); });
+      const std::string key = ThemePictureName(board), name = ThemePictureName(board, side);
+      small(name, 32, 32,
+            [&](int px, int py) { Blit(s, Bitmap(name.c_str()), PaletteOf(Bitmap(key.c_str())), px, py, true); });
     }
   small("DICE on ZEK", 224, 32,
         [&](int px, int py) { Blit(s, Bitmap("DICE"), PaletteOf(Bitmap("ZEK")), px, py, true); });

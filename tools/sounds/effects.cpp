@@ -107,10 +107,10 @@ Sound Win(int which) {
   return s;
 }
 
-Sound PickUp(int theme) {
+Sound PickUp(bool wood) {
   Sound s(0.1);
-  Rng rng(0x91C0 + theme);
-  if (theme == 0) {
+  Rng rng(0x91C0 + (wood ? 0 : 1));
+  if (wood) {
     NoiseBurst(s, rng, 0.002, 0.01, 0.4, 0.002, 4000, 1.0);
     Mode(s, 0.002, 2400, 0.5, 0.006);
     Mode(s, 0.002, 1200, 0.35, 0.01);
@@ -122,19 +122,19 @@ Sound PickUp(int theme) {
   return s;
 }
 
-Sound PutDown(int theme) {
+Sound PutDown(bool wood) {
   Sound s(0.25);
-  Rng rng(0x9D00 + theme);
-  if (theme == 0) WoodKnock(s, rng, 0.002, 1.0, 1.0);
+  Rng rng(0x9D00 + (wood ? 0 : 1));
+  if (wood) WoodKnock(s, rng, 0.002, 1.0, 1.0);
   else StoneClack(s, rng, 0.002, 1.0, 1.0);
   return s;
 }
 
-Sound Capture(int theme) {
+Sound Capture(bool wood) {
   Sound s(0.4);
-  Rng rng(0xCA70 + theme);
+  Rng rng(0xCA70 + (wood ? 0 : 1));
   // A hard strike, then the captured piece knocked away and a low thump.
-  if (theme == 0) {
+  if (wood) {
     WoodKnock(s, rng, 0.002, 1.0, 1.6);
     NoiseBurst(s, rng, 0.002, 0.006, 0.8, 0.0015, 5000, 1.0);
     WoodKnock(s, rng, 0.07, 0.6, 1.15);
@@ -148,11 +148,11 @@ Sound Capture(int theme) {
   return s;
 }
 
-Sound Cancel(int theme) {
+Sound Cancel(bool wood) {
   Sound s(0.22);
-  Rng rng(0xCA0C + theme);
+  Rng rng(0xCA0C + (wood ? 0 : 1));
   // The piece goes back where it was: two light taps, falling.
-  if (theme == 0) {
+  if (wood) {
     WoodKnock(s, rng, 0.002, 0.7, 1.3);
     WoodKnock(s, rng, 0.07, 0.45, 1.0);
   } else {
@@ -162,9 +162,9 @@ Sound Cancel(int theme) {
   return s;
 }
 
-Sound Score(int theme) {
+Sound Score(bool wood) {
   Sound s(0.95);
-  if (theme == 0) {
+  if (wood) {
     Bell(s, 0.002, Note(88), 0.5, 0.3, 3.5, 1.5);
     Bell(s, 0.09, Note(95), 0.5, 0.35, 3.5, 1.5);
   } else {

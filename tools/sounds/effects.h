@@ -1,4 +1,5 @@
-// The game's sound effects, one function each; a theme number chooses the material.
+// The game's sound effects, one function each. The five board effects here are those of
+// the wooden pieces (wood) and of the polished stone ones (not wood).
 #pragma once
 
 #include "synth.h"
@@ -8,8 +9,8 @@ Sound GiveDice();
 Sound DiceClay();
 Sound Boo();
 Sound Win(int which);
-Sound PickUp(int theme);
-Sound PutDown(int theme);
-Sound Capture(int theme);
-Sound Cancel(int theme);
-Sound Score(int theme);
+Sound PickUp(bool wood);
+Sound PutDown(bool wood);
+Sound Capture(bool wood);
+Sound Cancel(bool wood);
+Sound Score(bool wood);

@@ -1,15 +1,19 @@
 // Makes the game's sound effects and songs into the folder given as the argument.
 // Always the same bytes, so the build is reproducible.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "base/themes.h"
 #include "effects.h"
 #include "songs.h"
 #include "themed.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  // The build names the files it expects from its own count of the themes: a count that
+  // differs from the table's would leave files out of the build's list.
+  if (argc != 3 || std::atoi(argv[2]) != kBoardCount) {
+    std::fprintf(stderr, "usage: %s FOLDER THEMES (THEMES = the %d rows of base/themes.h)\n", argv[0], kBoardCount);
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "/";
@@ -22,26 +26,20 @@ int main(int argc, char** argv) {
   wav("BOO.WAV", Boo(), 0.7);
   wav("WIN0.WAV", Win(0), 0.75);
   wav("WIN1.WAV", Win(1), 0.75);
-  for (int theme = 0; theme <= 1; ++theme) {
-    const std::string n = std::to_string(theme) + ".WAV";
-    wav("PICKUP" + n, PickUp(theme), 0.4);
-    wav("PUTDOWN" + n, PutDown(theme), 0.8);
-    wav("CAPTURE" + n, Capture(theme), 0.9);
-    wav("CANCEL" + n, Cancel(theme), 0.5);
-    wav("SCORE" + n, Score(theme), 0.7);
+  const struct {
+    const char* name;
+    BoardFx fx;
+  } boardFx[] = {{"PICKUP", BoardFx::kPickUp},
+                 {"PUTDOWN", BoardFx::kPutDown},
+                 {"CAPTURE", BoardFx::kCapture},
+                 {"CANCEL", BoardFx::kCancel},
+                 {"SCORE", BoardFx::kScore}};
+  for (int theme = 0; theme < kBoardCount; ++theme) {
+    const ThemeEffects recipe = kBoardThemes[theme].effects;
+    for (const auto& e : boardFx)
+      wav(e.name + std::to_string(theme) + ".WAV", BoardEffect(recipe, e.fx), BoardEffectPeak(recipe, e.fx));
+    ok = WriteSong(kBoardThemes[theme].song, dir + "SONG" + std::to_string(theme) + ".MID") && ok;
   }
-  for (int theme = 2; theme <= 6; ++theme) {
-    const std::string n = std::to_string(theme) + ".WAV";
-    // Space's bleeps are square-ish tones, far denser than struck sounds: at the same peak
-    // they would be several times as loud.
-    const double k = theme == 5 ? 0.35 : 1.0;
-    wav("PICKUP" + n, ThemedEffect(theme, BoardFx::kPickUp), 0.4 * k);
-    wav("PUTDOWN" + n, ThemedEffect(theme, BoardFx::kPutDown), 0.8 * k);
-    wav("CAPTURE" + n, ThemedEffect(theme, BoardFx::kCapture), 0.9);
-    wav("CANCEL" + n, ThemedEffect(theme, BoardFx::kCancel), 0.5 * k);
-    wav("SCORE" + n, ThemedEffect(theme, BoardFx::kScore), 0.7 * k);
-  }
-  for (int song = 0; song <= 6; ++song) ok = WriteSong(song, dir + "SONG" + std::to_string(song) + ".MID") && ok;
   if (!ok) std::fprintf(stderr, "%s: could not write into %s\n", argv[0], argv[1]);
   return ok ? 0 : 1;
 }

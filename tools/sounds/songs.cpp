@@ -31,8 +31,8 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 // A melody bar that does not fill its bar exactly would drift against the chords.
-bool BadBar(int song, size_t bar) {
-  std::fprintf(stderr, "song %d: bar %zu is not eight eighths long\n", song, bar + 1);
+bool BadBar(const std::string& path, size_t bar) {
+  std::fprintf(stderr, "%s: bar %zu is not eight eighths long\n", path.c_str(), bar + 1);
   return false;
 }
 
@@ -127,11 +127,9 @@ const char* const kSong1Melody[] = {
     "a5:6 e5:1 c#5:1",
 };
 
-}  // namespace
-
-bool WriteSong0(const std::string& path) {
+bool WriteBouncy(const std::string& path) {
   const std::vector<std::string> bars = Words(kSong0Chords);
-  if (bars.size() != std::size(kSong0Melody)) return BadBar(0, bars.size());
+  if (bars.size() != std::size(kSong0Melody)) return BadBar(path, bars.size());
   Track lead, bass, keys, drums;
   Setup(lead, 0, 80, 92, 64, 30);   // square lead
   Setup(bass, 1, 38, 100, 64, 10);  // synth bass
@@ -140,7 +138,7 @@ bool WriteSong0(const std::string& path) {
 
   for (size_t b = 0; b < bars.size(); ++b) {
     const uint32_t at = static_cast<uint32_t>(b) * kBar;
-    if (Phrase(lead, 0, kSong0Melody[b], at, 88, 0.85) != at + kBar) return BadBar(0, b);
+    if (Phrase(lead, 0, kSong0Melody[b], at, 88, 0.85) != at + kBar) return BadBar(path, b);
     const std::vector<std::string> half = Halves(bars[b]);
     for (int e = 0; e < 8; ++e) {
       const Chord c = ChordOf(half[e / 4]);
@@ -171,9 +169,9 @@ bool WriteSong0(const std::string& path) {
   return WriteMidi(path, {lead, bass, keys, drums}, 132, static_cast<uint32_t>(bars.size()) * kBar);
 }
 
-bool WriteSong1(const std::string& path) {
+bool WriteCalm(const std::string& path) {
   const std::vector<std::string> bars = Words(kSong1Chords);
-  if (bars.size() != std::size(kSong1Melody)) return BadBar(1, bars.size());
+  if (bars.size() != std::size(kSong1Melody)) return BadBar(path, bars.size());
   Track flute, vibes, strings, bass, drums;
   Setup(flute, 0, 73, 110, 60, 50);
   Setup(vibes, 1, 11, 80, 84, 60);
@@ -183,7 +181,7 @@ bool WriteSong1(const std::string& path) {
 
   for (size_t b = 0; b < bars.size(); ++b) {
     const uint32_t at = static_cast<uint32_t>(b) * kBar;
-    if (Phrase(flute, 0, kSong1Melody[b], at, 84, 0.95) != at + kBar) return BadBar(1, b);
+    if (Phrase(flute, 0, kSong1Melody[b], at, 84, 0.95) != at + kBar) return BadBar(path, b);
     const Chord c = ChordOf(bars[b]);
     const int root3 = 48 + c.root;  // around the middle of the keyboard
     // Vibraphone: the chord broken in eighths, left to ring.
@@ -214,13 +212,10 @@ bool WriteSong1(const std::string& path) {
   return WriteMidi(path, {flute, vibes, strings, bass, drums}, 96, static_cast<uint32_t>(bars.size()) * kBar);
 }
 
-namespace {
-
 // How a song of the later themes is accompanied, one bar at a time.
 enum class Style { kBaroque, kSwing, kBoogie, kSynth, kMinstrel };
 
 struct SongPlan {
-  int number;
   int bpm;
   Style style;
   const char* chords;  // one per bar; "F|G" splits a bar
@@ -347,7 +342,7 @@ void Accompany(Style style, Band& b, size_t bar, const std::vector<std::string>&
 
 bool WritePlanned(const SongPlan& plan, const std::string& path) {
   const std::vector<std::string> bars = Words(plan.chords);
-  if (bars.size() != plan.melody.size()) return BadBar(plan.number, std::min(bars.size(), plan.melody.size()));
+  if (bars.size() != plan.melody.size()) return BadBar(path, std::min(bars.size(), plan.melody.size()));
   Track lead;
   Band band;
   // Instruments of each style: chords, second voice, bass (General MIDI programs).
@@ -363,7 +358,7 @@ bool WritePlanned(const SongPlan& plan, const std::string& path) {
   Setup(band.drums, kDrums, 0, 82, 64, 30);
   for (size_t b = 0; b < bars.size(); ++b) {
     const uint32_t at = static_cast<uint32_t>(b) * kBar;
-    if (Phrase(lead, 0, plan.melody[b], at, plan.leadVelocity, plan.legato) != at + kBar) return BadBar(plan.number, b);
+    if (Phrase(lead, 0, plan.melody[b], at, plan.leadVelocity, plan.legato) != at + kBar) return BadBar(path, b);
     Accompany(plan.style, band, b, Halves(bars[b]), at);
   }
   return WriteMidi(path, {lead, band.chords, band.voice, band.bass, band.drums}, plan.bpm,
@@ -371,7 +366,7 @@ bool WritePlanned(const SongPlan& plan, const std::string& path) {
 }
 
 // Marble: a stately dance in G major for harpsichord and strings, 84 beats a minute, 24 bars.
-SongPlan Song2() {
+SongPlan CourtDance() {
   const std::vector<std::string> a = {"g5:2 b5:1 a5:1 g5:2 d5:2",       "f#5:2 a5:1 g5:1 f#5:2 d5:2",
                                       "e5:1 f#5:1 g5:1 a5:1 b5:2 g5:2", "c6:3 b5:1 a5:2 g5:2",
                                       "b5:2 d6:1 c6:1 b5:2 g5:2",       "a5:1 b5:1 c6:1 a5:1 e5:2 a5:2"};
@@ -379,7 +374,6 @@ SongPlan Song2() {
       "e5:2 g5:1 c6:1 e6:2 c6:2",       "d6:2 b5:1 g5:1 d5:2 g5:2", "c6:2 a5:1 e5:1 a5:2 c6:2",  "b5:3 a5:1 g5:2 e5:2",
       "e5:1 f#5:1 g5:1 a5:1 g5:2 e5:2", "d5:2 g5:1 b5:1 d6:4",      "c6:2 b5:1 a5:1 f#5:2 a5:2", "a5:4 f#5:2 d5:2"};
   return {
-      2,
       84,
       Style::kBaroque,
       "G D Em C G Am D G "
@@ -393,15 +387,14 @@ SongPlan Song2() {
 }
 
 // Planes: a swing tune in B flat for trumpet and a brass section, 140 beats a minute, 32 bars.
-SongPlan Song3() {
+SongPlan Swing() {
   const std::vector<std::string> a = {"d5:1 f5:1 bb5:2 a5:1 f5:1 d5:2",  "g5:3 f5:1 d5:2 bb4:2",
                                       "c5:1 eb5:1 g5:2 f5:1 eb5:1 c5:2", "f5:2 a5:2 c6:2 a5:2",
                                       "bb5:2 a5:1 bb5:1 d6:2 bb5:2",     "g5:1 a5:1 bb5:1 g5:1 d5:4"};
   const std::vector<std::string> bridge = {
       "g5:2 bb5:1 g5:1 eb5:4", "f5:1 g5:1 bb5:2 c6:2 bb5:2", "f5:2 d5:1 f5:1 bb5:4", "a5:1 bb5:1 d6:2 c6:2 bb5:2",
       "e5:2 g5:1 e5:1 c5:4",   "g5:1 a5:1 c6:2 bb5:2 g5:2",  "a5:2 f5:1 a5:1 c6:4",  "c6:2 a5:2 eb5:2 c5:2"};
-  return {3,
-          140,
+  return {140,
           Style::kSwing,
           "Bb Gm Cm F Bb Gm Cm|F Bb "
           "Bb Gm Cm F Bb Gm Cm|F Bb "
@@ -422,7 +415,7 @@ SongPlan Song3() {
 
 // Trains: a boogie in A major for harmonica and steel guitar on the train beat, 150 beats
 // a minute, 32 bars.
-SongPlan Song4() {
+SongPlan Boogie() {
   const std::vector<std::string> tune = {"a5:1 c#6:1 e6:2 c#6:1 a5:1 e5:2", "a5:2 b5:1 c#6:1 b5:2 a5:2",
                                          "d6:1 c#6:1 a5:1 f#5:1 a5:2 d6:2", "c#6:3 b5:1 a5:4",
                                          "f#5:1 a5:1 d6:2 f#6:2 d6:2",      "e6:2 d6:1 b5:1 a5:2 f#5:2",
@@ -430,8 +423,7 @@ SongPlan Song4() {
                                          "b5:1 d6:1 e6:2 g#5:2 b5:2",       "a5:2 f#5:1 a5:1 d6:4",
                                          "c#6:2 a5:1 c#6:1 e6:2 a5:2",      "e6:1 d6:1 c#6:1 b5:1 a5:4",
                                          "f#5:2 a5:2 d6:2 f#5:2",           "g#5:2 b5:2 e6:2 d6:2"};
-  return {4,
-          150,
+  return {150,
           Style::kBoogie,
           "A A D A D D A A E D A A D E A E "
           "A A D A D D A A E D A A D E A E",
@@ -447,7 +439,7 @@ SongPlan Song4() {
 
 // Space: F sharp minor on a saw-tooth lead, a warm pad and a pulsing synth bass, 110 beats
 // a minute, 24 bars.
-SongPlan Song5() {
+SongPlan SynthTune() {
   const std::vector<std::string> a = {"f#5:3 a5:1 c#6:2 a5:2",
                                       "f#6:2 e6:1 d6:1 a5:4",
                                       "e5:1 a5:1 c#6:2 e6:2 c#6:2",
@@ -458,7 +450,6 @@ SongPlan Song5() {
       "d6:2 c#6:1 b5:1 f#5:4", "a5:2 d6:1 f#6:1 a6:4", "f#6:2 e6:1 c#6:1 a5:4",      "e5:2 a5:2 c#6:2 e6:2",
       "f#6:3 e6:1 d6:2 b5:2",  "a5:2 f#5:1 a5:1 d6:4", "b5:1 c#6:1 e6:2 g#6:2 e6:2", "e6:6 -:2"};
   return {
-      5,
       110,
       Style::kSynth,
       "F#m D A E F#m D E E "
@@ -473,15 +464,14 @@ SongPlan Song5() {
 
 // Arthur: a minstrel's air in E minor for recorder and a lute-like guitar, 104 beats a
 // minute, 24 bars.
-SongPlan Song6() {
+SongPlan MinstrelAir() {
   const std::vector<std::string> a = {
       "e5:2 g5:1 a5:1 b5:2 e5:2", "d5:1 e5:1 f#5:1 a5:1 d5:4", "e5:2 g5:2 c6:2 b5:1 a5:1", "b5:2 a5:1 g5:1 f#5:4",
       "g5:1 a5:1 b5:2 e6:2 b5:2", "a5:1 b5:1 a5:1 f#5:1 d5:4", "e5:2 g5:2 f#5:2 d5:2"};
   const std::vector<std::string> b = {
       "b5:2 d6:1 b5:1 g5:4", "a5:1 b5:1 a5:1 f#5:1 d5:4", "g5:2 b5:1 e6:1 e6:2 d6:2", "d6:2 b5:1 a5:1 f#5:4",
       "e6:2 d6:1 c6:1 g5:4", "b5:1 a5:1 g5:1 d5:1 g5:4",  "a5:2 c6:2 b5:2 d#6:2",     "e6:4 b5:2 g5:2"};
-  return {6,
-          104,
+  return {104,
           Style::kMinstrel,
           "Em D C D Em D C|D Em "
           "G D Em Bm C G Am|B Em "
@@ -495,15 +485,15 @@ SongPlan Song6() {
 
 }  // namespace
 
-bool WriteSong(int song, const std::string& path) {
+bool WriteSong(ThemeSong song, const std::string& path) {
   switch (song) {
-    case 0: return WriteSong0(path);
-    case 1: return WriteSong1(path);
-    case 2: return WritePlanned(Song2(), path);
-    case 3: return WritePlanned(Song3(), path);
-    case 4: return WritePlanned(Song4(), path);
-    case 5: return WritePlanned(Song5(), path);
-    case 6: return WritePlanned(Song6(), path);
-    default: return false;
+    case ThemeSong::kBouncy: return WriteBouncy(path);
+    case ThemeSong::kCalm: return WriteCalm(path);
+    case ThemeSong::kCourtDance: return WritePlanned(CourtDance(), path);
+    case ThemeSong::kSwing: return WritePlanned(Swing(), path);
+    case ThemeSong::kBoogie: return WritePlanned(Boogie(), path);
+    case ThemeSong::kSynth: return WritePlanned(SynthTune(), path);
+    case ThemeSong::kMinstrel: return WritePlanned(MinstrelAir(), path);
   }
+  return false;
 }

@@ -1,9 +1,9 @@
-// The themes' songs, written as notes: one for each board theme.
+// The themes' songs, written as notes: one recipe for each ThemeSong of base/themes.h.
 #pragma once
 
 #include <string>
 
-bool WriteSong0(const std::string& path);
-bool WriteSong1(const std::string& path);
-// Song 0 to 6, the board theme's number; false when it cannot be written.
-bool WriteSong(int song, const std::string& path);
+#include "base/themes.h"
+
+// Writes the song of a recipe as a MIDI file; false when it cannot be written.
+bool WriteSong(ThemeSong song, const std::string& path);

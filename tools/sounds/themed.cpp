@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "effects.h"
+
 namespace {
 
 double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -256,12 +258,33 @@ Sound Arthur(BoardFx fx) {
 
 }  // namespace
 
-Sound ThemedEffect(int theme, BoardFx fx) {
-  switch (theme) {
-    case 2: return Marble(fx);
-    case 3: return Planes(fx);
-    case 4: return Trains(fx);
-    case 5: return Space(fx);
-    default: return Arthur(fx);
+Sound BoardEffect(ThemeEffects recipe, BoardFx fx) {
+  const bool wood = recipe == ThemeEffects::kWood;
+  switch (recipe) {
+    case ThemeEffects::kWood:
+    case ThemeEffects::kStone:
+      switch (fx) {
+        case BoardFx::kPickUp: return PickUp(wood);
+        case BoardFx::kPutDown: return PutDown(wood);
+        case BoardFx::kCapture: return Capture(wood);
+        case BoardFx::kCancel: return Cancel(wood);
+        case BoardFx::kScore: return Score(wood);
+      }
+      break;
+    case ThemeEffects::kMarble: return Marble(fx);
+    case ThemeEffects::kAircraft: return Planes(fx);
+    case ThemeEffects::kRailway: return Trains(fx);
+    case ThemeEffects::kSpace: return Space(fx);
+    case ThemeEffects::kCourt: return Arthur(fx);
   }
+  return Sound(0.1);
+}
+
+double BoardEffectPeak(ThemeEffects recipe, BoardFx fx) {
+  const double peaks[] = {0.4, 0.8, 0.9, 0.5, 0.7};  // pick-up, put-down, capture, cancel, score
+  const double peak = peaks[static_cast<int>(fx)];
+  // Space's bleeps are square-ish tones, far denser than struck sounds: at the same peak
+  // they would be several times as loud. Its capture is a blast, as loud as any.
+  if (recipe == ThemeEffects::kSpace && fx != BoardFx::kCapture) return peak * 0.35;
+  return peak;
 }

@@ -1,9 +1,12 @@
-// The board effects of the five later themes, each in its theme's material.
+// The five board effects of every recipe of base/themes.h (ThemeEffects), each in its
+// theme's material.
 #pragma once
 
+#include "base/themes.h"
 #include "synth.h"
 
 enum class BoardFx { kPickUp, kPutDown, kCapture, kCancel, kScore };
 
-// theme 2 marble, 3 planes, 4 trains, 5 space, 6 the court of King Arthur.
-Sound ThemedEffect(int theme, BoardFx fx);
+Sound BoardEffect(ThemeEffects recipe, BoardFx fx);
+// The peak the effect is written at, which sets its loudness against the others.
+double BoardEffectPeak(ThemeEffects recipe, BoardFx fx);

@@ -1,0 +1,104 @@
+#include "shell/game.h"
+
+#include <cstdio>
+
+#include "appstate/globals.h"
+#include "base/scratch.h"
+#include "base/themes.h"
+#include "game/moves.h"
+#include "game/turns.h"
+#include "ini/ini.h"
+#include "mci/mci.h"
+#include "paint/paint.h"
+#include "platform/platform.h"
+#include "shell/commands.h"
+#include "shell/dialogs.h"
+#include "shell/turn.h"
+
+MATCH windowMatch;
+GAME_DATA& save = windowMatch.save;
+
+int16_t RollAndCheck(HWND hwnd) {
+  const int16_t isDouble = RollDice(windowMatch);
+  PlaySound(hwnd, FX_DICEROLL);
+  PaintDice(hwnd, 1);
+  if (isDouble == 1 || CanMove(windowMatch, save.player) == 0) {
+    LoseRoll(hwnd);
+    return 0;
+  }
+  return 1;
+}
+
+void LoseRoll(HWND hwnd) {
+  PlaySound(hwnd, FX_DICECLAY);
+  std::snprintf(tmpStr, sizeof tmpStr, "%s is unable to move!", save.names[save.player]);
+  PauseBox(hwnd, hInstance, tmpStr, 12);
+  PassTurn(hwnd);
+}
+
+void PassTurn(HWND hwnd) {
+  const TURN_PASS pass = NextTurn(windowMatch);
+  if (pass.returned) InvalidateRect(hwnd, nullptr, FALSE);
+  switch (pass.next) {
+    case PTYPE_HUMAN:
+      if (pass.giveDice) PlaySound(hwnd, FX_GIVEDICE);
+      break;
+    case PTYPE_COMPUTER: PostMessage(hwnd, WM_COMPUTERTURN, 0, 0); break;
+    case PTYPE_CYBORG: PostMessage(hwnd, WM_CYBORGTURN, 0, 0); break;
+    default: break;
+  }
+}
+
+void AfterMove(HWND hwnd) {
+  const int16_t p = save.player;
+  if (save.score[p] > 11) {
+    GameWon(hwnd, p);
+    return;
+  }
+  PaintDice(hwnd, 0);
+  if (CanMove(windowMatch, p) == 0) PassTurn(hwnd);
+}
+
+void GameWon(HWND hwnd, int16_t player, bool enterScore) {
+  const GAME_END end = EndGame(windowMatch, player, enterScore ? HighScores : nullptr);
+  if (end.entered >= 0) SaveScores();
+  Music.Close();
+  if (save.ptype[player] == PTYPE_HUMAN) {
+    PlaySound(hwnd, FX_WIN);
+    if (ThemeGetsSecondShow(BoardID)) PaintGameOver2(hwnd, player);
+    else PaintGameOver1(hwnd, player);
+  } else {
+    PlaySound(hwnd, FX_BOO);
+  }
+  std::snprintf(tmpStr, sizeof tmpStr, "%s wins the game!\nScore: %ld", save.names[player],
+                static_cast<long>(end.value));
+  MessageBox(hwnd, tmpStr, "Game Over", MB_ICONWARNING | MB_TASKMODAL);
+
+  if (end.tournamentWinner >= 0) {
+    PlaySound(hwnd, FX_WIN);
+    std::snprintf(tmpStr, sizeof tmpStr, "%s wins the tournament!", save.names[end.tournamentWinner]);
+    MessageBox(hwnd, tmpStr, "End Tournament", MB_ICONWARNING | MB_TASKMODAL);
+  }
+  if (end.over) {
+    PostMessage(hwnd, WM_COMMAND, IDM_NEWGAME, 1);
+  } else {
+    InitGame(windowMatch, 0);
+    UpdateUndoItem();
+    InvalidateRect(hwnd, nullptr, FALSE);
+    if (save.ptype[0] != PTYPE_HUMAN) PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
+  }
+}
+
+void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning) {
+  if (warning == 1 && MessageBox(hwnd, "Current game will be lost.  Proceed?", "Start New Game",
+                                 MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) {
+    return;
+  }
+  StopComputerTurn(hwnd);
+  InitGame(windowMatch, 1);
+  UpdateUndoItem();
+  InvalidateRect(hwnd, nullptr, FALSE);
+  DoNewGameDialog(hwnd, hinst);
+  if (MusicOn == 1) PlayMusic(hwnd, BoardID);
+  if (save.ptype[0] != PTYPE_HUMAN) PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
+}

@@ -1,0 +1,260 @@
+#include "shell/turn.h"
+
+#include <cstdlib>
+
+#include "ai/ai.h"
+#include "appstate/globals.h"
+#include "game/board.h"
+#include "game/moves.h"
+#include "game/turns.h"
+#include "mci/mci.h"
+#include "paint/geometry.h"
+#include "paint/paint.h"
+#include "platform/platform.h"
+#include "shell/commands.h"
+#include "shell/game.h"
+#include "shell/input.h"
+#include "shell/main.h"
+
+namespace {
+
+// The shaking dice: frames and their time; a stone slides 8 pixels a step, 8 ms apart;
+// after a put-down the game rests as long as the put-down's sound.
+constexpr int kShakeFrames = 10;
+constexpr UINT kShakeMs = 20;
+constexpr int kSlideStep = 8;
+constexpr UINT kSlideMs = 8;
+constexpr UINT kRestMs = 800;
+constexpr UINT kScoreRestMs = 1000;
+
+enum class Phase { kIdle, kShake, kChoose, kSlide, kRest };
+
+struct Steps {
+  Phase phase = Phase::kIdle;
+  bool wholeTurn = false;  // a computer side's turn; else one move for a person
+  bool held = false;       // a step came while a box was open
+  int frame = 0;
+  AI_MOVE move{};
+  int x = 0, y = 0, ax = 0, ay = 0, sx = 0, sy = 0;
+  bool shown = false;  // the sliding stone's picture is on the screen
+};
+
+Steps steps;
+// A computer turn that arrived while the window lacked the focus waits for it to return.
+bool turnWaiting = false;
+
+void Next(HWND hwnd, Phase phase, UINT ms) {
+  steps.phase = phase;
+  SetTimer(hwnd, kTurnTimer, ms, nullptr);
+}
+
+void Finish(HWND hwnd) {
+  KillTimer(hwnd, kTurnTimer);
+  steps = Steps{};
+  UpdateUndoItem();
+  PaintScore(hwnd, 1);
+  PaintNames(hwnd);
+  SyntheticMouseMove(hwnd);
+}
+
+void Choose(HWND hwnd);
+
+// The stone is down: what it did sounds, and the game rests.
+void Land(HWND hwnd) {
+  const AI_MOVE& move = steps.move;
+  const int16_t rc = DropStone(windowMatch, move.dcol, move.drow, 1);
+  PaintSquare(hwnd, move.dcol, move.drow);
+  PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
+  switch (rc) {
+    case PUT_CAPTURED: PlaySound(hwnd, FX_CAPTURE); break;
+    case PUT_SCORED: PlaySound(hwnd, FX_SCORE); break;
+    default: PlaySound(hwnd, FX_PUTDOWN); break;
+  }
+  Next(hwnd, Phase::kRest, rc == PUT_SCORED ? kScoreRestMs : kRestMs);
+}
+
+// The chosen stone is lifted and starts its slide from its square to its destination.
+void Lift(HWND hwnd) {
+  const AI_MOVE& move = steps.move;
+  const PIXEL from = SquareOrigin(SQUARE{move.scol, move.srow});
+  // A goal is one pool: the stone slides along its own lane into it.
+  const bool pool = move.drow == 0 || move.drow == 14;
+  const PIXEL to = SquareOrigin(SQUARE{pool ? move.scol : move.dcol, move.drow});
+  steps.x = from.x;
+  steps.y = from.y;
+  steps.ax = std::abs(to.x - from.x);
+  steps.ay = std::abs(to.y - from.y);
+  steps.sx = to.x >= from.x ? kSlideStep : -kSlideStep;
+  steps.sy = to.y >= from.y ? kSlideStep : -kSlideStep;
+
+  save.HoldX = move.scol;
+  save.HoldY = move.srow;
+  TakeStone(windowMatch, move.scol, move.srow, move.player);
+  PaintSquare(hwnd, move.scol, move.srow);
+  if (steps.ax <= 0 && steps.ay <= 0) {
+    Land(hwnd);
+    return;
+  }
+  PaintMove(hwnd, move.player, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
+  steps.shown = true;
+  Next(hwnd, Phase::kSlide, kSlideMs);
+}
+
+void Slide(HWND hwnd) {
+  if (steps.shown) UnPaintMove(hwnd, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
+  steps.shown = false;
+  if (steps.ax > 0) {
+    steps.ax -= kSlideStep;
+    steps.x += steps.sx;
+  }
+  if (steps.ay > 0) {
+    steps.ay -= kSlideStep;
+    steps.y += steps.sy;
+  }
+  if (steps.ax <= 0 && steps.ay <= 0) {
+    Land(hwnd);
+    return;
+  }
+  PaintMove(hwnd, steps.move.player, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
+  steps.shown = true;
+  Next(hwnd, Phase::kSlide, kSlideMs);
+}
+
+void Choose(HWND hwnd) {
+  if (!DoComputerMove(windowMatch, steps.move)) {
+    // With nothing worth playing the turn passes, so that no game waits for a move that
+    // never comes. A person's own move for them passes only when no die is left to use.
+    if (steps.wholeTurn) PassTurn(hwnd);
+    else AfterMove(hwnd);
+    Finish(hwnd);
+    return;
+  }
+  Lift(hwnd);
+}
+
+// The game has rested after a put-down.
+void Rested(HWND hwnd) {
+  const int16_t p = save.player;
+  if (save.score[p] > 11) {
+    KillTimer(hwnd, kTurnTimer);
+    steps.phase = Phase::kIdle;
+    GameWon(hwnd, p);
+    Finish(hwnd);
+    return;
+  }
+  PaintDice(hwnd, 0);
+  if (CanMove(windowMatch, p) == 0) {
+    PassTurn(hwnd);
+    Finish(hwnd);
+    return;
+  }
+  if (!steps.wholeTurn) {
+    Finish(hwnd);
+    return;
+  }
+  Choose(hwnd);
+}
+
+void Shake(HWND hwnd) {
+  if (steps.frame < kShakeFrames) {
+    ++steps.frame;
+    ShakeDiceFrame(hwnd);
+    Next(hwnd, Phase::kShake, kShakeMs);
+    return;
+  }
+  PaintDice(hwnd, 0);
+  if (save.Dice[0] == save.Dice[1] || CanMove(windowMatch, save.player) == 0) {
+    KillTimer(hwnd, kTurnTimer);
+    steps.phase = Phase::kIdle;
+    LoseRoll(hwnd);
+    Finish(hwnd);
+    return;
+  }
+  Choose(hwnd);
+}
+
+void Start(bool wholeTurn) {
+  steps = Steps{};
+  steps.wholeTurn = wholeTurn;
+  // Undo waits for the computer: it would take back what it is playing.
+  EnableMenuItem(hMainMenu, IDM_UNDO, MF_GRAYED);
+  EnableMenuItem(hMainMenu, IDM_MOVEFORME, MF_GRAYED);
+}
+
+}  // namespace
+
+void wmCOMPUTERTURN(HWND hwnd, WPARAM, LPARAM) {
+  if (!HaveFocus) {
+    turnWaiting = true;
+    return;
+  }
+  turnWaiting = false;
+  // Only a side the computer plays plays here, once; the message may be stale after a new
+  // game or a load.
+  if (save.ptype[save.player] == PTYPE_HUMAN || ComputerMoving()) return;
+  ReturnStone(windowMatch);
+  Start(true);
+  if (save.Dice[0] != 0 || save.Dice[1] != 0) {
+    Choose(hwnd);
+    return;
+  }
+  RollDice(windowMatch);
+  PlaySound(hwnd, FX_DICEROLL);
+  Shake(hwnd);
+}
+
+void StartMoveForMe(HWND hwnd) {
+  Start(false);
+  Choose(hwnd);
+}
+
+void wmTURNTIMER(HWND hwnd) {
+  if (steps.phase == Phase::kIdle) {
+    KillTimer(hwnd, kTurnTimer);
+    return;
+  }
+  // A box is open over the window: the step waits for it to close.
+  if (!IsWindowEnabled(hwnd)) {
+    KillTimer(hwnd, kTurnTimer);
+    steps.held = true;
+    return;
+  }
+  switch (steps.phase) {
+    case Phase::kShake: Shake(hwnd); break;
+    case Phase::kSlide: Slide(hwnd); break;
+    case Phase::kRest: Rested(hwnd); break;
+    case Phase::kChoose: Choose(hwnd); break;
+    case Phase::kIdle: break;
+  }
+}
+
+void ComputerTurnEnabled(HWND hwnd) {
+  if (!steps.held || steps.phase == Phase::kIdle) return;
+  steps.held = false;
+  SetTimer(hwnd, kTurnTimer, 1, nullptr);
+}
+
+void ComputerTurnRepainted() { steps.shown = false; }
+
+bool ComputerMoving() { return steps.phase != Phase::kIdle; }
+
+void ResetComputerTurn() {
+  steps = Steps{};
+  turnWaiting = false;
+}
+
+void StopComputerTurn(HWND hwnd) {
+  if (steps.phase == Phase::kIdle) return;
+  if (steps.shown) UnPaintMove(hwnd, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
+  KillTimer(hwnd, kTurnTimer);
+  steps = Steps{};
+}
+
+void ResumeComputerTurn(HWND hwnd) {
+  if (turnWaiting) PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
+  turnWaiting = false;
+}
+
+void StartComputerSideToMove(HWND hwnd) {
+  if (save.ptype[save.player] != PTYPE_HUMAN) PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
+}
