@@ -12,6 +12,7 @@
 #include "ini/ini.h"
 #include "shell/game.h"
 #include "shell/main.h"
+#include "shell/turn.h"
 #include "tests/shell/fixture.h"
 
 namespace {
@@ -107,10 +108,10 @@ TEST_F(PlayerTest, TheThemeSongLoopsOnlyAfterARunToItsEnd) {
 
 namespace {
 
-// Side 0 played by the computer: its turn starts as soon as the New Game box closes. Keys
-// pressed meanwhile wait for the end of the turn: the menu's New Game then runs (with its
-// question) and the finished turn does not pass.
-TEST_F(PlayerTest, ANewGameChosenDuringAComputerTurnStopsItFromPassing) {
+// Side 0 played by the computer: its turn starts as soon as the New Game box closes. The
+// menu works while the computer moves: New Game asks at once, the computer's steps wait
+// for the answer, and OK drops the rest of its turn.
+TEST_F(PlayerTest, ANewGameChosenDuringAComputerTurnStopsIt) {
   Start();
   desk.press(VK_RETURN);  // About
   desk.press(VK_TAB);     // to the first name
@@ -120,14 +121,18 @@ TEST_F(PlayerTest, ANewGameChosenDuringAComputerTurnStopsItFromPassing) {
   desk.pressAt(310, VK_DOWN);
   desk.pressAt(320, 'N');
   desk.press(VK_RETURN);  // New Game: OK; the computer's turn runs now
-  for (int i = 0; i < 20 && BoxCaption() != "Start New Game"; ++i) desk.advance(500);
+  for (int i = 0; i < 20 && BoxCaption() != "Start New Game"; ++i) desk.advance(100);
   EXPECT_EQ(BoxCaption(), "Start New Game");
   EXPECT_EQ(save.ptype[0], PTYPE_COMPUTER);
-  EXPECT_GT(windowMatch.stackCount, 0) << "the computer played its turn first";
-  EXPECT_EQ(save.player, 0) << "the turn has not passed";
-  EXPECT_EQ(save.turn, 0);
+  EXPECT_TRUE(ComputerMoving()) << "the question comes while the computer moves";
+  const GAME_DATA asked = save;
+  desk.advance(3000);
+  EXPECT_EQ(std::memcmp(&asked, &save, sizeof save), 0) << "the computer waits for the answer";
   desk.press(VK_RETURN);  // OK: the game may be lost
   EXPECT_EQ(BoxCaption(), "New Game");
+  EXPECT_FALSE(ComputerMoving()) << "the rest of the turn is dropped";
+  EXPECT_EQ(save.turn, 0);
+  EXPECT_EQ(StonesOnSquare(save, 0, 0, 0), 12);
 }
 
 }  // namespace
@@ -173,13 +178,14 @@ TEST_P(NewGameCancelled, DuringAComputerTurnLetsTheTurnPass) {
   for (int i = 0; i < 20 && BoxCaption() != "Start New Game"; ++i) desk.advance(500);
   ASSERT_EQ(BoxCaption(), "Start New Game");
   ASSERT_EQ(save.turn, 0);
+  EXPECT_TRUE(ComputerMoving()) << "asked while the computer moves";
   if (c.escape) {
     desk.press(VK_ESCAPE);
   } else {
     desk.press(VK_TAB);  // from OK to Cancel
     desk.press(VK_RETURN);
   }
-  EXPECT_GT(windowMatch.stackCount, 0) << "the game is the same";
+  EXPECT_EQ(BoxCaption(), "Wopple?") << "no New Game box: the game is the same";
   for (int i = 0; i < 20 && save.turn < (c.personSecond ? 1 : 2); ++i) desk.advance(500);
   if (c.personSecond) {
     EXPECT_EQ(Box(), Main());
@@ -200,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, NewGameCancelled,
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Sound FX, Music and the Rules change nothing in the game: chosen from the menu while the
-// computer moves, they are carried out at the end of its move, not dropped.
+// computer moves, they are carried out at once, and the computer plays on.
 struct HarmlessCase {
   const char* name;
   std::vector<UINT> keys;  // from F10 on
