@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@ namespace {
 constexpr int kNames = 4;
 // A later copy waits this long for the first copy's answer.
 constexpr int kAnswerTimeoutMs = 5000;
+// A name's holder must take a connection within this time. One that never does (a full
+// backlog nobody accepts from) is passed over like a stranger, so nobody can keep the
+// program from starting.
+constexpr int kConnectTimeoutMs = 250;
 // The whole request must arrive within this time of the connection being taken.
 constexpr int kRequestDeadlineMs = 500;
 constexpr size_t kMaxLine = 4096;
@@ -74,17 +79,25 @@ bool WriteAll(int fd, const std::string& s, int flags) {
   return true;
 }
 
-// A connection to the copy that holds name; -1 when nobody listens there.
+// A connection to the copy that holds name; -1 when nobody there takes it in time. A connect
+// to a listener whose backlog is full would otherwise wait for ever; with a send timeout the
+// kernel gives up at the deadline, and wakes us as soon as there is room before it.
 int Connect(const std::string& name) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   sockaddr_un addr;
   const socklen_t len = Address(name, &addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
-    close(fd);
-    return -1;
+  const int64_t deadline = NowMs() + kConnectTimeoutMs;
+  for (;;) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) break;
+    const timeval timeout{static_cast<time_t>(left / 1000), static_cast<suseconds_t>(left % 1000 * 1000)};
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) break;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) return fd;
+    if (errno != EINTR) break;
   }
-  return fd;
+  close(fd);
+  return -1;
 }
 
 }  // namespace
@@ -111,7 +124,8 @@ bool SingleCopy::Claim(const std::string& program) {
     const int error = errno;
     close(fd);
     if (error != EADDRINUSE) break;
-    // Taken: by a copy of ours, or by somebody else, who must not keep us from starting.
+    // Taken: by a copy of ours, or by somebody else, who must not keep us from starting,
+    // neither by answering nor by never taking the connection.
     const int peer = Connect(name);
     const bool ours = peer >= 0 && SameUser(peer);
     if (peer >= 0) close(peer);

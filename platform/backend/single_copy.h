@@ -3,8 +3,9 @@
 //
 // Abstract sockets have no permissions, so both sides check who is at the other end: the
 // first copy answers only its own user, and a later copy talks only to a first copy of its
-// own user. A name held by somebody else is passed over for the next of a few names; when
-// all are taken, this copy runs as a first copy that nobody can ask.
+// own user. A name held by somebody else, or by anyone who does not take the connection
+// within a short time, is passed over for the next of a few names; when all are taken, this
+// copy runs as a first copy that nobody can ask.
 //
 // Requests are read on a thread of the object's own, with one short deadline for the whole
 // request, so a peer that sends slowly or not at all never holds up the program's windows;
@@ -26,8 +27,8 @@ class SingleCopy {
   SingleCopy& operator=(const SingleCopy&) = delete;
   ~SingleCopy();
 
-  // True when this copy is the first: it got a name, every name is held by another user,
-  // or sockets fail (nobody else can be asked then).
+  // True when this copy is the first: it got a name, every name is held by another user or
+  // by a holder that takes no connection, or sockets fail (nobody else can be asked then).
   bool Claim(const std::string& program);
   bool First() const { return first_; }
   // The first copy starts watching its socket; ready is called, on the watching thread,

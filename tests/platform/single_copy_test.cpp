@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -22,9 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 std::string UniqueName(const char* what) { return std::string("wopple-test-") + what + "-" + std::to_string(getpid()); }
 
-// The abstract address a copy of program uses first.
-sockaddr_un AddressOf(const std::string& program, socklen_t* len) {
-  const std::string name = program + "-" + std::to_string(getuid());
+// The abstract address a copy of program tries index-th (0: the first).
+sockaddr_un AddressOf(const std::string& program, socklen_t* len, int index = 0) {
+  std::string name = program + "-" + std::to_string(getuid());
+  if (index > 0) name += "-" + std::to_string(index);
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   std::memcpy(a.sun_path + 1, name.data(), name.size());
@@ -78,15 +80,15 @@ bool Ask(SingleCopy& later, FirstCopyLoop& loop, const char* className, const ch
   return result;
 }
 
-// Runs body in a child process as another user (nobody); returns its pid. The child
-// writes one byte to the returned pipe end when it is ready.
-pid_t AsAnotherUser(const std::function<void()>& body, int* readyFd) {
+// Runs body in a child process, as another user (nobody) unless told otherwise; returns its
+// pid. The child writes to the returned pipe end (fd 100 in the child) when it is ready.
+pid_t InChild(const std::function<void()>& body, int* readyFd, bool asAnotherUser = true) {
   int p[2];
   if (pipe(p) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     close(p[0]);
-    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
+    if (asAnotherUser && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(3);
     dup2(p[1], 100);
     body();
     _exit(0);
@@ -182,7 +184,7 @@ TEST(SingleCopy, AnotherUserNeitherBlocksTheStartNorIsAnswered) {
   for (const bool listens : {true, false}) {
     SCOPED_TRACE(listens ? "listening" : "bound only");
     int ready;
-    const pid_t squatter = AsAnotherUser(
+    const pid_t squatter = InChild(
         [&] {
           const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
           if (bind(fd, reinterpret_cast<const sockaddr*>(&address), len) != 0) _exit(4);
@@ -214,7 +216,7 @@ TEST(SingleCopy, AnotherUserNeitherBlocksTheStartNorIsAnswered) {
   ASSERT_TRUE(first.Claim(name));
   FirstCopyLoop loop(first);
   int ready;
-  const pid_t asker = AsAnotherUser(
+  const pid_t asker = InChild(
       [&] {
         const int fd = ConnectTo(address, len);
         if (fd < 0) _exit(6);
@@ -232,5 +234,118 @@ TEST(SingleCopy, AnotherUserNeitherBlocksTheStartNorIsAnswered) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_EQ(loop.answered, 0);
 }
+
+// What a claim in a child process found, and how long it took.
+struct Claimed {
+  bool reported = false;  // false: no answer within ten seconds, the claim hung
+  bool first = false;
+  bool asked = false;  // a later copy: its first copy answered
+  long ms = 0;
+};
+
+// Claims name in a child and, as a first copy, answers requests until killed; as a later
+// copy, asks the first copy about its window. The parent waits for the child's report.
+Claimed ClaimInChild(const std::string& name, pid_t* child) {
+  int ready = -1;
+  *child = InChild(
+      [&] {
+        SingleCopy copy;
+        const auto t0 = Clock::now();
+        Claimed c;
+        c.first = copy.Claim(name);
+        c.ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+        if (!c.first) c.asked = copy.Ask("WoppleClass", "Wopple?", true);
+        c.reported = true;
+        (void)!write(100, &c, sizeof c);
+        if (!c.first) return;
+        FirstCopyLoop loop(copy);
+        loop.Run([] { return false; });
+      },
+      &ready, false);
+  Claimed c;
+  if (*child < 0) return c;
+  if (WaitReadable(ready, 10000) && read(ready, &c, sizeof c) != static_cast<ssize_t>(sizeof c)) c = Claimed{};
+  close(ready);
+  return c;
+}
+
+void EndChild(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// Somebody binds the program's names, listens with a backlog of 0 and fills it with a
+// connection of their own: a connect there would wait for ever. The game starts anyway,
+// taking the next free name, or as a first copy nobody can ask when every name is held.
+struct Squat {
+  const char* what;
+  int names;  // how many of the four names are held
+  bool anotherUser;
+};
+
+void PrintTo(const Squat& s, std::ostream* os) { *os << s.what; }
+
+class SingleCopySquat : public ::testing::TestWithParam<Squat> {};
+
+TEST_P(SingleCopySquat, NeitherHangTheStartNorHideTheFirstCopy) {
+  const Squat& squat = GetParam();
+  if (squat.anotherUser && geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string name = UniqueName("squat");
+  socklen_t lens[4];
+  sockaddr_un addresses[4];
+  for (int i = 0; i < squat.names; ++i) addresses[i] = AddressOf(name, &lens[i], i);
+
+  int ready = -1;
+  const pid_t squatter = InChild(
+      [&] {
+        for (int i = 0; i < squat.names; ++i) {
+          const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+          const auto* a = reinterpret_cast<const sockaddr*>(&addresses[i]);
+          if (bind(fd, a, lens[i]) != 0 || listen(fd, 0) != 0) _exit(4);
+          const int filler = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+          if (connect(filler, a, lens[i]) != 0) _exit(5);
+          // The backlog is full now: one more connect would have to wait.
+          const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+          if (connect(probe, a, lens[i]) == 0 || errno != EAGAIN) _exit(6);
+          close(probe);
+        }
+        (void)!write(100, "x", 1);
+        pause();
+      },
+      &ready, squat.anotherUser);
+  ASSERT_GT(squatter, 0);
+  char c;
+  ASSERT_TRUE(WaitReadable(ready, 10000) && read(ready, &c, 1) == 1) << "the squatter could not take the names";
+  close(ready);
+
+  pid_t first = -1;
+  const Claimed claimed = ClaimInChild(name, &first);
+  EXPECT_TRUE(claimed.reported) << "the start hangs on a squatted name";
+  EXPECT_TRUE(claimed.first) << "the game starts as a first copy";
+  if (claimed.reported) std::cout << "[ claim    ] " << squat.what << ": " << claimed.ms << " ms\n";
+
+  if (claimed.reported && squat.names < 4) {
+    // A later copy of ours passes the squatter over the same way and finds the first copy.
+    pid_t later = -1;
+    const Claimed second = ClaimInChild(name, &later);
+    EXPECT_TRUE(second.reported) << "a later copy hangs on the squatted name";
+    EXPECT_FALSE(second.first);
+    EXPECT_TRUE(second.asked) << "the later copy reaches the first";
+    if (second.reported) std::cout << "[ claim    ] later copy: " << second.ms << " ms\n";
+    EndChild(later);
+  }
+  EndChild(first);
+  EndChild(squatter);
+}
+
+const Squat kSquats[] = {
+    {"OneNameSameUser", 1, false},
+    {"AllNamesSameUser", 4, false},
+    {"OneNameAnotherUser", 1, true},
+    {"AllNamesAnotherUser", 4, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Squats, SingleCopySquat, ::testing::ValuesIn(kSquats),
+                         [](const ::testing::TestParamInfo<Squat>& p) { return std::string(p.param.what); });
 
 }  // namespace
