@@ -114,6 +114,12 @@ int CmdApply(const char* file, const char* out, const std::vector<std::string_vi
   if (!Load(file)) return 1;
   std::string printed;
   for (size_t i = 0; i < steps.size(); ++i) {
+    // A won game is over: only taking moves back goes on from it.
+    if (Winner(save) >= 0 && steps[i].kind != Step::kUndo) {
+      std::fputs(printed.c_str(), stdout);
+      std::fprintf(stderr, "illegal %.*s\n", static_cast<int>(texts[i].size()), texts[i].data());
+      return 2;
+    }
     if (steps[i].kind == Step::kUndo) {
       PopMove(game);
       printed += "undo\n";

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/moves.h"
 #include "game/savefile.h"
+#include "game/turns.h"
 #include "tests/game/fixture.h"
 #include "tests/game/hostile_records.h"
 
@@ -206,6 +208,41 @@ TEST_P(CliAcceptedTest, ShowsTheGame) {
   const Result run = Cli("show " + Path("good.sav"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("turn " + std::to_string(file.turn) + "\n"), std::string::npos) << run.out;
+
+  // Every step the tool takes from here writes a game it loads again; a won game takes none.
+  std::vector<std::string> steps = {"next"};
+  save = file;
+  const int16_t p = save.player;
+  for (int16_t col = 0; col < kLanes; ++col) {
+    for (int16_t row = 0; row < kRows; ++row) {
+      if (Carrying(save)
+              ? (save.HoldX != col || save.HoldY != row)
+              : (row == GoalRow(p) || (row == HomeRow(p) && col > 0) || StonesOnSquare(save, col, row, p) == 0)) {
+        continue;
+      }
+      MATCH probe;
+      probe.save = file;
+      if (!Carrying(probe.save)) TakeStone(probe, col, row, p);
+      for (int i = 0; i < probe.save.moveCount; ++i) {
+        const MOVES& m = probe.save.Moves[i];
+        steps.push_back(std::to_string(col) + "," + std::to_string(row) + ":" + std::to_string(m.col) + "," +
+                        std::to_string(m.row));
+      }
+    }
+  }
+  const bool won = Winner(file) >= 0;
+  for (const std::string& step : steps) {
+    std::filesystem::remove(Path("next.sav"));
+    const Result played = Cli("apply " + Path("good.sav") + " " + Path("next.sav") + " " + step);
+    if (won) {
+      EXPECT_EQ(played.status, 2) << step << ": a won game is over";
+      EXPECT_EQ(played.err, "illegal " + step + "\n");
+      EXPECT_FALSE(std::filesystem::exists(Path("next.sav")));
+      continue;
+    }
+    ASSERT_EQ(played.status, 0) << step << ": " << played.err;
+    EXPECT_EQ(Cli("show " + Path("next.sav")).status, 0) << step << " wrote a game that does not load";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Playable, CliAcceptedTest, ::testing::ValuesIn(AcceptedRecords()), CaseName());

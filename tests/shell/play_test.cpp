@@ -158,6 +158,54 @@ TEST_F(PlayTest, SaveNewGameLoadRestoresEveryField) {
   EXPECT_EQ(windowMatch.stackCount, 0);
 }
 
+// A record the command line writes after a winning put-down: the side to move has all
+// twelve stones in. Loaded, it ends as a won game does, and its score, which may have
+// been entered when it was won, is not entered again.
+TEST_F(PlayTest, AGameSavedWonEndsWhenLoaded) {
+  StartGame();
+  MATCH won;
+  InitGame(won, 1);
+  std::strcpy(won.save.names[0], "Ann");
+  won.save.squares[0][0].stones[0] = 0;
+  won.save.score[0] = 12;
+  won.save.squares[0][14].stones[1] = 7;
+  won.save.score[1] = 5;
+  won.save.turn = 79;
+  ASSERT_EQ(WriteSaveGameFile(won.save, (folder / "won.sav").c_str()), 1);
+  HIGH_SCORES table[3];
+  std::memcpy(table, HighScores, sizeof table);
+
+  Command(IDM_LOADGAME);
+  desk.press(VK_RETURN);  // the current game may be lost
+  ChooseFile("won");
+  for (int i = 0; i < 20 && BoxCaption() != "Game Over"; ++i) desk.press(VK_ESCAPE);  // the show
+  ASSERT_EQ(BoxCaption(), "Game Over");
+  char text[64] = "";
+  GetDlgItemText(Box(), 0xFFFF, text, sizeof text);
+  EXPECT_STREQ(text, "Ann wins the game!\nScore: 350000");
+  EXPECT_EQ(std::memcmp(table, HighScores, sizeof table), 0) << "the score is not entered again";
+  desk.press(VK_RETURN);
+  EXPECT_EQ(BoxCaption(), "New Game") << "the next game is set up";
+}
+
+// A side of the third type, which only a file can hold, is played by the computer with
+// its personality, rather than waiting for ever.
+TEST_F(PlayTest, ASideOfTheThirdTypeFromAFileIsPlayedByTheComputer) {
+  StartGame();
+  MATCH loaded;
+  InitGame(loaded, 1);
+  loaded.save.ptype[0] = PTYPE_CYBORG;
+  loaded.save.personality[0] = AI_DEFENSIVE;
+  ASSERT_EQ(WriteSaveGameFile(loaded.save, (folder / "third.sav").c_str()), 1);
+  Command(IDM_LOADGAME);
+  desk.press(VK_RETURN);
+  ChooseFile("third");
+  for (int i = 0; i < 20 && save.turn == 0; ++i) desk.advance(500);
+  EXPECT_GT(save.turn, 0) << "the side played its turn";
+  EXPECT_EQ(save.ptype[0], PTYPE_CYBORG) << "and keeps its type";
+  EXPECT_EQ(save.personality[0], AI_DEFENSIVE);
+}
+
 TEST_F(PlayTest, ADamagedFileIsRefusedAndTheGameStays) {
   StartGame();
   const std::string file = (folder / "damaged.sav").string();
