@@ -34,6 +34,13 @@ int Usage() {
   return kUsage;
 }
 
+// Names what is wrong before the usage: the argument, the value given and what it may be.
+int BadArgument(const char* what, std::string_view value, const char* expected) {
+  std::fprintf(stderr, "wopple-cli: bad %s \"%.*s\": %s\n", what, static_cast<int>(value.size()), value.data(),
+               expected);
+  return Usage();
+}
+
 bool ParseInt(std::string_view text, int lo, int hi, int16_t& out) {
   int v = 0;
   const char* end = text.data() + text.size();
@@ -91,7 +98,8 @@ bool PlayStep(const Step& s, int16_t& result) {
 
 int CmdMoves(const char* file, std::string_view colText, std::string_view rowText) {
   int16_t col, row;
-  if (!ParseInt(colText, 0, 2, col) || !ParseInt(rowText, 0, 14, row)) return Usage();
+  if (!ParseInt(colText, 0, 2, col)) return BadArgument("lane", colText, "a whole number from 0 to 2");
+  if (!ParseInt(rowText, 0, 14, row)) return BadArgument("row", rowText, "a whole number from 0 to 14");
   if (!Load(file)) return 1;
   MakeMoves(game, col, row, save.player);
   for (int i = 0; i < save.moveCount; ++i) {
@@ -109,7 +117,9 @@ int CmdCanMove(const char* file) {
 int CmdApply(const char* file, const char* out, const std::vector<std::string_view>& texts) {
   std::vector<Step> steps(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (!ParseStep(texts[i], steps[i])) return Usage();
+    if (!ParseStep(texts[i], steps[i])) {
+      return BadArgument("step", texts[i], "SCOL,SROW:DCOL,DROW with lanes 0 to 2 and rows 0 to 14, undo or next");
+    }
   }
   if (!Load(file)) return 1;
   std::string printed;
@@ -192,9 +202,10 @@ int CmdRate(const std::vector<std::string_view>& args) {
   int16_t half = 0;
   uint32_t seed = 0;
   if (args.size() != 2 && args.size() != 4) return Usage();
-  if (!ParseInt(args[1], 0, 14, half)) return Usage();
+  if (!ParseInt(args[1], 0, 14, half)) return BadArgument("half row", args[1], "a whole number from 0 to 14");
   if (args.size() == 4) {
-    if (args[2] != "--seed" || !ParseSeed(args[3], seed)) return Usage();
+    if (args[2] != "--seed") return BadArgument("option", args[2], "only --seed follows the half row");
+    if (!ParseSeed(args[3], seed)) return BadArgument("seed", args[3], "a whole number from 0 to 4294967295");
     SeedRandom(seed);
   }
   if (!Load(std::string(args[0]).c_str())) return 1;
@@ -216,26 +227,31 @@ int CmdSimulate(const std::vector<std::string_view>& args) {
   SimulateOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    int16_t v = 0;
     if (a == "--json") {
       o.json = true;
-    } else if (a == "--games" && hasValue && ParseInt(args[i + 1], 1, 32767, v)) {
+      continue;
+    }
+    const bool takesValue = a == "--games" || a == "--jobs" || a == "--seed" || a == "--personality";
+    if (!takesValue) return BadArgument("option", a, "--games, --seed, --jobs, --personality or --json");
+    if (i + 1 >= args.size()) return BadArgument("option", a, "it needs a value after it");
+    const std::string_view value = args[++i];
+    int16_t v = 0;
+    if (a == "--games") {
+      if (!ParseInt(value, 1, 32767, v)) return BadArgument("--games", value, "a whole number from 1 to 32767");
       o.games = v;
-      ++i;
-    } else if (a == "--jobs" && hasValue && ParseInt(args[i + 1], 1, 256, v)) {
+    } else if (a == "--jobs") {
+      if (!ParseInt(value, 1, 256, v)) return BadArgument("--jobs", value, "a whole number from 1 to 256");
       o.jobs = v;
-      ++i;
-    } else if (a == "--seed" && hasValue && ParseSeed(args[i + 1], o.seed)) {
-      ++i;
-    } else if (a == "--personality" && hasValue && args[i + 1].size() == 3 && args[i + 1][1] == ',' &&
-               ParseInt(args[i + 1].substr(0, 1), 0, 2, v)) {
-      o.personality[0] = v;
-      if (!ParseInt(args[i + 1].substr(2), 0, 2, v)) return Usage();
-      o.personality[1] = v;
-      ++i;
+    } else if (a == "--seed") {
+      if (!ParseSeed(value, o.seed)) return BadArgument("--seed", value, "a whole number from 0 to 4294967295");
     } else {
-      return Usage();
+      int16_t first = 0, second = 0;
+      if (value.size() != 3 || value[1] != ',' || !ParseInt(value.substr(0, 1), 0, 2, first) ||
+          !ParseInt(value.substr(2), 0, 2, second)) {
+        return BadArgument("--personality", value, "two personalities 0 to 2 with a comma between, as 0,2");
+      }
+      o.personality[0] = first;
+      o.personality[1] = second;
     }
   }
   return Simulate(o);
@@ -249,10 +265,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> rest(argv + 2, argv + argc);
   if (cmd == "simulate") return CmdSimulate(rest);
   if (cmd == "rate") return CmdRate(rest);
+  if (argc < 3 && cmd != "moves" && cmd != "canmove" && cmd != "show" && cmd != "apply") {
+    return BadArgument("command", cmd, "moves, canmove, apply, show, rate or simulate");
+  }
   if (argc < 3) return Usage();
   if (cmd == "moves" && argc == 5) return CmdMoves(argv[2], argv[3], argv[4]);
   if (cmd == "canmove" && argc == 3) return CmdCanMove(argv[2]);
   if (cmd == "show" && argc == 3) return CmdShow(argv[2]);
   if (cmd == "apply" && argc >= 4) return CmdApply(argv[2], argv[3], {argv + 4, argv + argc});
+  if (cmd != "moves" && cmd != "canmove" && cmd != "show" && cmd != "apply") {
+    return BadArgument("command", cmd, "moves, canmove, apply, show, rate or simulate");
+  }
   return Usage();
 }

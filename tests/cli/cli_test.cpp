@@ -174,14 +174,45 @@ TEST_F(CliTest, RefusedFilesAndBadArguments) {
   }
   PlaceStones({});
   const std::string file = SaveAs("a.sav");
-  for (const std::string& args :
-       std::vector<std::string>{"", "moves " + file + " 3 0", "moves " + file + " x 0", "fly " + file,
-                                "apply " + file + " out 1,2:3", "canmove", "rate " + file, "rate " + file + " 15",
-                                "simulate --games 0", "simulate --personality 3,0", "simulate -x"}) {
+  // Each with the part of the message that names what is wrong ("" for a missing argument).
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"moves " + file + " 3 0", "bad lane \"3\""},
+      {"moves " + file + " x 0", "bad lane \"x\""},
+      {"moves " + file + " 0 15", "bad row \"15\""},
+      {"fly " + file, "bad command \"fly\""},
+      {"apply " + file + " out 1,2:3", "bad step \"1,2:3\""},
+      {"canmove", ""},
+      {"rate " + file, ""},
+      {"rate " + file + " 15", "bad half row \"15\""},
+      {"rate " + file + " 7 --seed -1", "bad seed \"-1\""},
+      {"simulate --games 0", "bad --games \"0\""},
+      {"simulate --jobs 999", "bad --jobs \"999\""},
+      {"simulate --personality 3,0", "bad --personality \"3,0\""},
+      {"simulate -x", "bad option \"-x\""},
+      {"simulate --seed", "bad option \"--seed\": it needs a value"},
+  };
+  for (const auto& [args, named] : cases) {
     const Result run = Cli(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("usage"), std::string::npos) << args;
+    EXPECT_NE(run.err.find(named), std::string::npos) << args << " says: " << run.err;
   }
+}
+
+// Jobs the system will not start are named, not left to a silent failure.
+TEST_F(CliTest, SimulateSaysWhichJobCouldNotStart) {
+  // The limit binds only an ordinary user: run as nobody where the tests run as root.
+  const std::string as = ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  if (!as.empty() &&
+      std::system(("timeout 10 " + as + WOPPLE_CLI + " simulate --games 1 >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "nobody cannot run the tool from this folder";
+  const int status = std::system(("timeout 20 " + as + "prlimit --nproc=4 " + WOPPLE_CLI +
+                                  " simulate --jobs 100 --games 200 >" + Path("out") + " 2>" + Path("err"))
+                                     .c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(Read(Path("err")).find("could not start job"), std::string::npos) << Read(Path("err"));
+  EXPECT_EQ(Read(Path("out")), "") << "no tallies for games not played";
 }
 
 class CliRefusedTest : public CliTest, public ::testing::WithParamInterface<RecordCase> {};
