@@ -40,6 +40,8 @@ void KeysPoint(HWND hwnd) {
 }
 
 void MoveMarker(HWND hwnd, int dCol, int dRow) {
+  // The marker starts from the home of the side to move, wherever the pointer rests.
+  if (!keysUsed) MarkerToHome();
   markerCol = std::clamp(markerCol + dCol, 0, kLanes - 1);
   markerRow = static_cast<int16_t>(std::clamp(markerRow + dRow, 0, kRows - 1));
   KeysPoint(hwnd);

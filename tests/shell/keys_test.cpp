@@ -101,6 +101,7 @@ TEST_F(KeysTest, AWholeGameIsPlayedWithTheKeysAlone) {
 TEST_F(KeysTest, ArrowsMoveTheMarkerAndTheCarriedStoneFollows) {
   StartGame();
   EXPECT_FALSE(MarkerShown()) << "nothing new for a player of the mouse";
+  desk.moveTo(Main(), X(9), Y(2));  // the pointer rests on the board: the keys start at home all the same
   desk.press(VK_RIGHT);
   EXPECT_TRUE(MarkerShown());
   EXPECT_EQ(MarkerRow(), 1) << "from the home of the side";
