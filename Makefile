@@ -1,5 +1,9 @@
-# The commands of the README. Everything builds in build/.
+# The commands of the README. The everyday build is build/ (optimised, -O2, but not across
+# files, so that an edit relinks fast); what is shipped or measured is built in build-release/,
+# the same with link-time optimisation: `make deb`, `make install`, `make bench` and
+# scripts/measure-*.sh.
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 
 # Fuzz targets of the saved-game and settings readers, built with clang in build-fuzz/;
@@ -16,7 +20,7 @@ ASAN_BUILD ?= build-asan
 # its libraries are built once into ~/.cache/wopple-web/.
 WEB_BUILD ?= build-web
 
-.PHONY: all deps configure build run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean web web-test web-play
+.PHONY: all deps configure build release check run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean web web-test web-play
 
 all: build
 
@@ -29,6 +33,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+release: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DWOPPLE_LTO=ON >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+# The edit loop: the build, then the fast tier (the unit tests and the headless desktop tests
+# but the monkey); the other tiers are `ctest -L audio|e2e|package|web`, all of them `make test`.
+check: build
+	@cd $(BUILD) && ctest -j $(JOBS) -L '^(unit|desktop)$$' -LE '^monkey$$' --no-tests=error --output-on-failure
+
 # Starts the game from the build; its settings file is build/bin/WOPPLE.INI.
 run: build
 	@$(BUILD)/bin/wopple
@@ -39,14 +52,14 @@ lint: build
 # Installs into PREFIX (default /usr/local; PREFIX=~/.local for one user), through sudo
 # when the prefix is not writable.
 PREFIX ?= /usr/local
-install: build
+install: release
 	@if [ -w "$(PREFIX)" ] || { [ ! -e "$(PREFIX)" ] && mkdir -p "$(PREFIX)" 2>/dev/null; }; then \
-	  cmake --install $(BUILD) --prefix "$(PREFIX)"; \
-	else sudo cmake --install $(BUILD) --prefix "$(PREFIX)"; fi
+	  cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)"; \
+	else sudo cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)"; fi
 
-# The Debian package of the build: build/wopple_VERSION_ARCH.deb (CPack).
-deb: build
-	@cd $(BUILD) && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\./\1/p'
+# The Debian package: build-release/wopple_VERSION-REVISION_ARCH.deb (CPack).
+deb: release
+	@cd $(RELEASE_BUILD) && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\./\1/p'
 
 test: build fuzz sanitize web-test
 	@bash scripts/lint.sh $(BUILD)
@@ -68,11 +81,11 @@ sanitize: deps
 sanitize-run: sanitize
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey
 
-bench: build
-	@$(BUILD)/bin/wopple-bench
-	@$(BUILD)/bin/wopple-bench-dib
-	@$(BUILD)/bin/wopple-bench-boxes
-	@$(BUILD)/bin/wopple-bench-step
+bench: release
+	@$(RELEASE_BUILD)/bin/wopple-bench
+	@$(RELEASE_BUILD)/bin/wopple-bench-dib
+	@$(RELEASE_BUILD)/bin/wopple-bench-boxes
+	@$(RELEASE_BUILD)/bin/wopple-bench-step
 
 sheet: build
 	@$(BUILD)/bin/wopple-sheet $(BUILD)/sheet.png
@@ -103,4 +116,4 @@ web-play: web
 	else bash tests/web/run.sh $(WEB_BUILD)/site $(WEB_BUILD)/web-play whole_game.js; fi
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,20 @@ int16_t ReadSwitch(const char* key, uint16_t item) {
 void WriteSwitch(const char* key, uint16_t item, int state) {
   Write("Game", key, state == 1 ? "YES" : "NO");
   host->CheckMenuItem(item, state == 1);
+}
+
+// A score: blanks, a sign and digits up to the first other character (0 when there are none),
+// as a 32-bit number. A number beyond the 32-bit range (only a hand-edited file holds one) is
+// held at the range's end: a huge score stays the top score instead of reading as whatever
+// its low bits say.
+int32_t ReadScore(const char* s) {
+  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
+  bool negative = false;
+  if (*s == '-' || *s == '+') negative = *s++ == '-';
+  constexpr int64_t kBeyond = int64_t{INT32_MAX} + 1;
+  int64_t value = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*s)); ++s) value = std::min(value * 10 + (*s - '0'), kBeyond);
+  return static_cast<int32_t>(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -166,7 +182,7 @@ void GetScores() {
     char text[20];
     std::snprintf(key, sizeof key, "SCORE%d", i + 1);
     Read("Scores", key, "000100", text, sizeof text);
-    HighScores[i].score = static_cast<int32_t>(std::strtol(text, nullptr, 10));
+    HighScores[i].score = ReadScore(text);
   }
 }
 

@@ -1,10 +1,6 @@
 #include "platform/desktop.h"
 
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_backend.h"
-#else
-#include "platform/backend/sdl_backend.h"
-#endif
+#include "platform/backend/backend.h"
 #include "platform/internal.h"
 
 namespace {
@@ -16,11 +12,7 @@ InstanceHandle firstCopy{"first copy"};
 }  // namespace
 
 bool StartDesktop(const char* program, HINSTANCE* instance, HINSTANCE* prevInstance) {
-#ifdef __EMSCRIPTEN__
-  sdl = MakeWebBackend();  // the page: one canvas, no window system
-#else
-  sdl = MakeSdlBackend();
-#endif
+  sdl = MakeDesktopBackend();
   if (sdl == nullptr) return false;
   ResetPlatform();
   SetBackend(sdl.get());

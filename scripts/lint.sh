@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make lint: clang-tidy (checks in .clang-tidy) and cppcheck over the program's own code, the
-# format check (.clang-format) over every source file, and the table of layers (HACKING.md).
+# format check (.clang-format) over every source file, the table of layers (HACKING.md), and
+# one tier label on every test of the build.
 set -euo pipefail
 build=${1:-build}
 dirs='base|files|game|ai|ini|cli|dib|appstate|paint|mci|shell|platform|resources'
@@ -18,5 +19,6 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror 2>"$build/for
   status=1
 }
 python3 tests/layers/check.py . || status=1
+python3 scripts/test-tiers.py "$build" || status=1
 [ "$status" -eq 0 ] && echo "lint: clean"
 exit "$status"

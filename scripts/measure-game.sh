@@ -16,21 +16,29 @@
 #  - wopple-cli simulate on one core against wopple-lean (bench/lean.cpp), a lean engine that
 #    plays the very same games, and the instructions per game of both under callgrind.
 # Runs alternate game and floor; figures are medians of RUNS (at least 5).
-# Usage: scripts/measure-game.sh [BUILD_DIR] [RUNS] [SECONDS]
+# Usage: scripts/measure-game.sh [BUILD_DIR] [RUNS] [SECONDS]; BUILD_DIR is build-release
+# (`make release`, as packaged) unless given.
 set -euo pipefail
 if [ -z "${WOPPLE_MEASURE_NETNS:-}" ]; then
   export WOPPLE_MEASURE_NETNS=1
   exec unshare -n bash "$0" "$@"
 fi
-build=$(realpath "${1:-build}")
+build=$(realpath "${1:-build-release}")
 runs=${2:-5}
 span=${3:-10}
 [ "$runs" -ge 5 ] || { echo "at least 5 runs" >&2; exit 2; }
 bin=$build/bin
 for p in wopple wopple-cli wopple-floor wopple-present-probe.so e2e_first_frame_probe.so wopple-gameover-show \
   wopple-bench-newgame wopple-render-song wopple-lean; do
-  [ -e "$bin/$p" ] || { echo "build first: make build ($p missing)" >&2; exit 1; }
+  [ -e "$bin/$p" ] || { echo "build first: make release ($p missing)" >&2; exit 1; }
 done
+
+# The build measured, said with its figures: its type and whether it is optimised across
+# files (figures of the everyday build are not comparable with those of the release build).
+build_kind() {
+  awk -F= '/^CMAKE_BUILD_TYPE:/ {t = $2} /^WOPPLE_LTO:/ {l = $2}
+    END {printf "%s, link-time optimisation %s", t, (l == "ON" ? "on" : "off")}' "$1/CMakeCache.txt"
+}
 
 work=$(mktemp -d)
 source "$(dirname "$0")/xvfb.sh"
@@ -206,6 +214,7 @@ mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 row() {  # WHAT PROJECT FLOOR UNIT [DETAIL]
   printf '| %s | %s %s | %s %s | %s |%s\n' "$1" "$2" "$4" "$3" "$4" "$(ratio "$2" "$3")" "${5:+ $5}"
 }
+echo "build $build: $(build_kind "$build")"
 echo "main window ${main_w}x$main_h; $runs alternated runs, processor over ${span}s; medians"
 echo "load average $load_before at the start, $load_after at the end; $(nproc) cores"
 echo

@@ -5,18 +5,26 @@
 # alternate; reports medians of the time from launch to the first frame on the screen, the
 # processor used while idle, and the resident memory. Also the length of one animation step
 # of ours (a 32 x 32 transfer and PAUSE(8)).
-# Usage: scripts/measure-window.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]
+# Usage: scripts/measure-window.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]; BUILD_DIR is
+# build-release (`make release`, as packaged) unless given.
 set -euo pipefail
 if [ -z "${WOPPLE_MEASURE_NETNS:-}" ]; then
   export WOPPLE_MEASURE_NETNS=1
   exec unshare -n bash "$0" "$@"
 fi
-build=${1:-build}
+build=${1:-build-release}
 runs=${2:-5}
 idle=${3:-10}
 ours=$build/bin/e2e_window_demo
 bare=$build/bin/wopple-floor
-[ -x "$ours" ] && [ -x "$bare" ] || { echo "build first: make build" >&2; exit 1; }
+[ -x "$ours" ] && [ -x "$bare" ] || { echo "build first: make release" >&2; exit 1; }
+
+# The build measured, said with its figures: its type and whether it is optimised across
+# files (figures of the everyday build are not comparable with those of the release build).
+build_kind() {
+  awk -F= '/^CMAKE_BUILD_TYPE:/ {t = $2} /^WOPPLE_LTO:/ {l = $2}
+    END {printf "%s, link-time optimisation %s", t, (l == "ON" ? "on" : "off")}' "$1/CMakeCache.txt"
+}
 
 source "$(dirname "$0")/xvfb.sh"
 trap 'xvfb_stop; wait 2>/dev/null' EXIT
@@ -64,6 +72,7 @@ report() {  # NAME RUN...
   printf '%-22s %12s %14s %12s   (%s)\n' "$name" "$frame" "$cpu" "$mem" "$col"
 }
 
+echo "build $build: $(build_kind "$build")"
 printf '%-22s %12s %14s %12s   %s\n' "window" "first frame" "idle CPU %" "RSS KiB" "(each first-frame run, ms)"
 printf '%-22s %12s %14s %12s\n' "" "median ms" "over ${idle}s" "median"
 report "ours (layer over SDL)" "${ours_runs[@]}"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -104,5 +105,8 @@ class Backend {
 
 // The backend in use; set by StartDesktop or a test's desktop. The layer does not own it.
 Backend& CurrentBackend();
+// The backend StartDesktop starts: SDL's on a desktop, the page's canvas in the browser. Each
+// build links the one backend it has, which defines this; null when it cannot be started.
+std::unique_ptr<Backend> MakeDesktopBackend();
 void SetBackend(Backend* backend);
 bool HaveBackend();

@@ -590,3 +590,5 @@ std::unique_ptr<Backend> MakeSdlBackend() {
   if (!b->Init()) return nullptr;
   return b;
 }
+
+std::unique_ptr<Backend> MakeDesktopBackend() { return MakeSdlBackend(); }

@@ -673,3 +673,6 @@ std::unique_ptr<Backend> MakeWebBackend() {
   if (!b->Init()) return nullptr;
   return b;
 }
+
+// The page: one canvas, no window system.
+std::unique_ptr<Backend> MakeDesktopBackend() { return MakeWebBackend(); }

@@ -1,5 +1,8 @@
 // The five boxes of the game: where their templates place them and every control they
 // hold, in pixels of the template's font, with the captions and texts they start with.
+#include <cstdio>
+#include <cstring>
+
 #include "tests/boxes/fixture.h"
 
 namespace {
@@ -41,9 +44,9 @@ const TemplateCase kTemplates[] = {
      {{200, 8, 20, 44, 8, "123456789012"},
       {201, 8, 32, 44, 8, "123456789012"},
       {202, 8, 44, 44, 8, "123456789012"},
-      {210, 76, 20, 24, 8, "111222"},
-      {211, 76, 32, 24, 8, "111222"},
-      {212, 76, 44, 24, 8, "111222"},
+      {210, 76, 20, 32, 8, "111222"},
+      {211, 76, 32, 32, 8, "111222"},
+      {212, 76, 44, 32, 8, "111222"},
       {1, 68, 60, 32, 12, "OK"},
       {2, 8, 60, 32, 12, "Clear"}}},
 };
@@ -121,6 +124,57 @@ TEST_P(Templates, BoxAndControlsLieWhereTheTemplateSays) {
 
 INSTANTIATE_TEST_SUITE_P(Game, Templates, ::testing::ValuesIn(kTemplates),
                          [](const auto& p) { return std::string(p.param.name); });
+
+HFONT TemplateFont() {
+  return CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Arial");
+}
+
+TEST_F(BoxTest, TheAboutBoxNamesTheProjectsVersion) {
+  int result = 0;
+  Open("AboutBox", &result);
+  HWND box = Box();
+  char text[64];
+  GetDlgItemText(box, 65535, text, sizeof text);  // the first of its texts
+  EXPECT_STREQ(text, "Wopple? Version " WOPPLE_VERSION);
+  EndDialog(box, 1);
+  desk.runUntilIdle();
+}
+
+// The largest score the game gives: 2000 x ((2000 / turn) x the loser's stones not yet in),
+// with the turn counted up to 1 at the end (a saved game at turn 0, won with its first move)
+// and all twelve of the loser's stones out.
+constexpr long kLargestScore = 2000L * ((2000L / 1) * 12);
+
+TEST_F(BoxTest, TheHighScoresShowEveryScoreTheGameGivesWhole) {
+  int result = 0;
+  Open("HighScoreBox", &result);
+  HWND box = Box();
+  HDC dc = GetDC(box);
+  HFONT font = TemplateFont();
+  SelectObject(dc, font);
+  RECT client;
+  GetClientRect(box, &client);
+  // The default, a game won at turn 80 against five stones in, the quickest win of a game
+  // played from its start (sixteen turns of at most eleven pips bring twelve stones fourteen
+  // rows: the first side's sixteenth turn ends at 31) against none, and the largest.
+  for (const long score : {100L, 2000L * 175, 2000L * ((2000L / 31) * 12), kLargestScore}) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%06ld", score);  // as the box writes it
+    SCOPED_TRACE(text);
+    SIZE s{};
+    GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &s);
+    for (int id = 210; id <= 212; ++id) {
+      const RECT r = ControlRect(box, id);
+      EXPECT_LE(s.cx, r.right - r.left) << "score " << id - 210 << " is cut";
+      EXPECT_LE(r.right, client.right) << "within the box";
+      EXPECT_LE(ControlRect(box, id - 10).right, r.left) << "beside its name";
+    }
+  }
+  ReleaseDC(box, dc);
+  DeleteObject(font);
+  EndDialog(box, 1);
+  desk.runUntilIdle();
+}
 
 TEST_F(BoxTest, DropDownListsOpenAsTallAsTheirTemplate) {
   int bx, by;

@@ -2,6 +2,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,6 +144,42 @@ TEST_F(SettingsTest, ScoresKeepElevenCharactersAndSixDigits) {
   const std::string text = IniText();
   EXPECT_NE(text.find("SCORE1=000042"), std::string::npos) << text;
   EXPECT_NE(text.find("score2=123456789"), std::string::npos) << text;
+}
+
+struct ScoreCase {
+  const char* text;
+  int32_t score;
+};
+
+// Numbers beyond 32 bits are held at the range's end, and written back as read.
+TEST_F(SettingsTest, StrangeScoresReadAsThirtyTwoBitNumbers) {
+  for (const ScoreCase& c : {ScoreCase{"99999999999999999999", INT32_MAX},
+                             {"2147483647", INT32_MAX},
+                             {"2147483648", INT32_MAX},
+                             {"4294967297", INT32_MAX},
+                             {"-2147483648", INT32_MIN},
+                             {"-2147483649", INT32_MIN},
+                             {"-99999999999999999999", INT32_MIN},
+                             {"48000000", 48000000},
+                             {"000100", 100},
+                             {" +42", 42},
+                             {"-7", -7},
+                             {"12abc", 12},
+                             {"1e9", 1},
+                             {"0x7fffffff", 0},
+                             {"abc", 0},
+                             {"", 0},
+                             // a read holds 19 characters: the rest is cut before it is read
+                             {"00000000000000000042", 4}}) {
+    WriteIni(std::string("[Scores]\nSCORE1=") + c.text + "\n");
+    GetScores();
+    EXPECT_EQ(HighScores[0].score, c.score) << c.text;
+    SaveScores();
+    HighScores[0].score = 0;
+    ReloadProfile();
+    GetScores();
+    EXPECT_EQ(HighScores[0].score, c.score) << c.text << " written back as " << IniText();
+  }
 }
 
 TEST_F(SettingsTest, WhatTheProgramWritesReadsBackTheSame) {

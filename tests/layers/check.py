@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Checks every #include and every CMake link of the tree against the table of layers in
-HACKING.md: a folder may use itself and what its row names, nothing else.
+HACKING.md: a folder may use itself and what its row names, nothing else; and that no folders
+use each other in a ring (a uses b, which through others or at once uses a), neither as the
+table allows nor as the code does.
 
 usage: check.py ROOT [TABLE_FILE]
+       check.py --self-test [upward|rings]
 """
 import os
 import re
@@ -82,13 +85,70 @@ def allowed(table, folder, used):
     return used == folder or used in uses or "everything" in uses
 
 
+def rings(edges):
+    """One ring of folders per group that reach each other through edges ({a: {b, ...}}), as
+    a list that starts and ends with the group's first folder by name."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(v):  # Tarjan's strongly connected components
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = set()
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                group.add(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                groups.append(group)
+
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    found = []
+    for group in groups:
+        start = min(group)
+        paths = {start: [start]}
+        queue = [start]
+        ring = None
+        while queue and ring is None:  # the shortest way round, within the group
+            v = queue.pop(0)
+            for w in sorted(edges.get(v, ())):
+                if w == start:
+                    ring = paths[v] + [start]
+                    break
+                if w in group and w not in paths:
+                    paths[w] = paths[v] + [w]
+                    queue.append(w)
+        found.append(ring)
+    return sorted(found)
+
+
+def table_rings(table):
+    """Rings of what the table's rows allow. A row of `everything` (the tests, the benchmarks)
+    is left out: nothing may use those folders, so they close no ring."""
+    edges = {f: {u for u in uses if u in table and u != f} for f, uses in table.items() if "everything" not in uses}
+    return [f"the table lets {' -> '.join(v + '/' for v in ring)} use each other in a ring: "
+            "one of these uses must go" for ring in rings(edges)]
+
+
 def check(root, table):
-    problems = []
+    problems = table_rings(table)
     libraries = {}  # CMake target -> folder
     links = []      # (folder, CMakeLists path, target, linked item)
+    uses = {}       # (folder, folder used) -> where it is first used
     for dirpath, dirnames, filenames in os.walk(root):
-        dirnames[:] = [d for d in dirnames if not d.startswith(".") and not d.startswith("build")]
-        for name in filenames:
+        dirnames[:] = sorted(d for d in dirnames if not d.startswith(".") and not d.startswith("build"))
+        for name in sorted(filenames):
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, root)
             if SOURCE.search(name) or name == "CMakeLists.txt":
@@ -130,6 +190,8 @@ def check(root, table):
                         continue
                 if not allowed(table, folder, used):
                     problems.append(f"{rel}:{number}: {folder}/ may not include {header} ({used})")
+                if used in table and used != folder:
+                    uses.setdefault((folder, used), f"{rel}:{number} includes {header}")
     for folder, rel, target, item in links:
         used = libraries.get(item)
         if used is None:
@@ -141,47 +203,95 @@ def check(root, table):
             problems.append(f"{rel}: {target} links {item}, which is neither a target of the tree nor a known library")
         elif not allowed(table, folder, used):
             problems.append(f"{rel}: {target} ({folder}/) may not link {item} ({used})")
+        if used in table and used != folder:
+            uses.setdefault((folder, used), f"{rel}: {target} links {item}")
+    edges = {}
+    for a, b in uses:
+        edges.setdefault(a, set()).add(b)
+    for ring in rings(edges):
+        steps = [f"{a}/ -> {b}/ ({uses[(a, b)]})" for a, b in zip(ring, ring[1:])]
+        problems.append(f"{' -> '.join(v + '/' for v in ring)} use each other in a ring: " + "; ".join(steps))
     return problems
 
 
-def self_test():
-    """The check itself: a lower layer that includes or links a higher one is found."""
+# Small trees and what the check must find in each.
+SELF_TESTS = {
+    "upward": (
+        "a lower layer's include and link of a higher one are found",
+        {
+            "HACKING.md": "<!-- layers:begin -->\n| `low/` | — | |\n| `high/` | `low/` | |\n<!-- layers:end -->\n",
+            "low/a.cpp": '#include "low/a.h"\n#include "high/b.h"\n#include <SDL.h>\n',
+            "low/a.h": "",
+            "low/CMakeLists.txt": "add_library(low a.cpp)\ntarget_link_libraries(low PUBLIC high)\n",
+            "high/b.h": '#include "low/a.h"\n',
+            "high/CMakeLists.txt": "add_library(high b.cpp)\ntarget_link_libraries(high PRIVATE low)\n",
+        },
+        ["low/a.cpp:2: low/ may not include high/b.h (high)",
+         "low/a.cpp:3: low/ may not include SDL.h (SDL2)",
+         "low/CMakeLists.txt: low (low/) may not link high (high)",
+         "high/ -> low/ -> high/ use each other in a ring: high/ -> low/ (high/b.h:1 includes low/a.h); "
+         "low/ -> high/ (low/a.cpp:2 includes high/b.h)"],
+    ),
+    "rings": (
+        "folders that use each other in a ring, as the table allows or as the code does, are found",
+        {
+            # a -> b -> c -> a in the table and in the code; x and y may use each other but
+            # only x uses y; the tests use everything, and that closes no ring.
+            "HACKING.md": "<!-- layers:begin -->\n| `a/` | `b/` | |\n| `b/` | `c/`, SDL2 | |\n"
+                          "| `c/` | `a/` | |\n| `x/` | `y/` | |\n| `y/` | `x/` | |\n"
+                          "| `tests/` | everything | |\n<!-- layers:end -->\n",
+            "a/a.h": '#include "b/b.h"\n',
+            "b/b.h": '#include "c/c.h"\n#include <SDL.h>\n',
+            "c/c.cpp": "",
+            "c/CMakeLists.txt": "add_library(c c.cpp)\ntarget_link_libraries(c PRIVATE a)\n",
+            "a/CMakeLists.txt": "add_library(a a.cpp)\n",
+            "x/x.h": '#include "y/y.h"\n',
+            "y/y.h": "",
+            "tests/t.cpp": '#include "a/a.h"\n#include "x/x.h"\n',
+        },
+        ["the table lets a/ -> b/ -> c/ -> a/ use each other in a ring: one of these uses must go",
+         "the table lets x/ -> y/ -> x/ use each other in a ring: one of these uses must go",
+         "a/ -> b/ -> c/ -> a/ use each other in a ring: a/ -> b/ (a/a.h:1 includes b/b.h); "
+         "b/ -> c/ (b/b.h:1 includes c/c.h); c/ -> a/ (c/CMakeLists.txt: c links a)"],
+    ),
+}
+
+
+def self_test(names):
+    """The check itself, on the small trees of SELF_TESTS."""
     import tempfile
-    files = {
-        "HACKING.md": "<!-- layers:begin -->\n| `low/` | — | |\n| `high/` | `low/` | |\n<!-- layers:end -->\n",
-        "low/a.cpp": '#include "low/a.h"\n#include "high/b.h"\n#include <SDL.h>\n',
-        "low/a.h": "",
-        "low/CMakeLists.txt": "add_library(low a.cpp)\ntarget_link_libraries(low PUBLIC high)\n",
-        "high/b.h": '#include "low/a.h"\n',
-        "high/CMakeLists.txt": "add_library(high b.cpp)\ntarget_link_libraries(high PRIVATE low)\n",
-    }
-    with tempfile.TemporaryDirectory() as root:
-        for rel, text in files.items():
-            os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
-            open(os.path.join(root, rel), "w").write(text)
-        found = check(root, read_table(os.path.join(root, "HACKING.md")))
-    expected = ["low/a.cpp:2: low/ may not include high/b.h (high)",
-                "low/a.cpp:3: low/ may not include SDL.h (SDL2)",
-                "low/CMakeLists.txt: low (low/) may not link high (high)"]
-    if sorted(found) != sorted(expected):
-        print("the check of layers is broken; found:", *found, sep="\n  ")
-        return 1
-    print("layers self-test: a lower layer's include and link of a higher one are found")
-    return 0
+    status = 0
+    for name in names:
+        what, files, expected = SELF_TESTS[name]
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files.items():
+                os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
+                open(os.path.join(root, rel), "w").write(text)
+            found = check(root, read_table(os.path.join(root, "HACKING.md")))
+        if sorted(found) != sorted(expected):
+            print(f"the check of layers is broken ({name}); found:", *found, sep="\n  ")
+            print("expected:", *expected, sep="\n  ")
+            status = 1
+        else:
+            print(f"layers self-test: {what}")
+    return status
 
 
 def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return self_test()
+    if sys.argv[1:2] == ["--self-test"]:
+        names = sys.argv[2:] or list(SELF_TESTS)
+        if not set(names) <= set(SELF_TESTS):
+            sys.exit(f"--self-test: one of {', '.join(SELF_TESTS)}")
+        return self_test(names)
     root = os.path.abspath(sys.argv[1])
     table = read_table(sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "HACKING.md"))
     problems = check(root, table)
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} uses against the table of layers in HACKING.md")
+        print(f"{len(problems)} problems with the table of layers in HACKING.md")
         return 1
-    print(f"layers: {len(table)} folders, every include and link as the table allows")
+    print(f"layers: {len(table)} folders, every include and link as the table allows, no rings")
     return 0
 
 
