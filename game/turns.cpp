@@ -61,7 +61,7 @@ int16_t RollAndCheck(MATCH& m) {
   return 1;
 }
 
-TURN_PASS NextTurn(MATCH& m) {
+TURN_PASS NextTurn(MATCH& m, bool handDice) {
   GAME_DATA& save = m.save;
   TURN_PASS pass;
   // A stone still in hand (a roll lost while it was carried) goes back where it came from
@@ -76,7 +76,7 @@ TURN_PASS NextTurn(MATCH& m) {
   CountUp(save.turn);
   save.player = OtherSide(save.player);
   pass.next = save.ptype[save.player];
-  if (pass.next == PTYPE_HUMAN) pass.giveDice = Random(100) >= 95;
+  if (pass.next == PTYPE_HUMAN && handDice) pass.giveDice = Random(100) >= 95;
   return pass;
 }
 

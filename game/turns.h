@@ -17,7 +17,8 @@ struct TURN_PASS {
   bool giveDice = false;            // the person who takes the dice hears them handed over
   PLAYER_TYPES next = PTYPE_HUMAN;  // the type of the side to move now
 };
-TURN_PASS NextTurn(MATCH& m);
+// handDice = false: no draw for the handed dice (a replay passes turns with no sound).
+TURN_PASS NextTurn(MATCH& m, bool handDice = true);
 
 // A roll and its check at once, for players without a window: a double, or a roll the side
 // cannot use, passes the turn. 1 when the side may move.
