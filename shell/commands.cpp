@@ -66,7 +66,7 @@ void Undo(HWND hwnd) {
 void MoveForMe(HWND hwnd) {
   // Before the roll there is nothing to move: the turn must not pass unrolled.
   if ((save.HoldX >= 0 && save.HoldY >= 0) || (save.Dice[0] == 0 && save.Dice[1] == 0) || ComputerMoving() ||
-      save.ptype[save.player] != PTYPE_HUMAN) {
+      save.ptype[save.player] != PTYPE_HUMAN || SideDrivenFromOutside(save.player)) {
     MessageBeep(MB_ICONEXCLAMATION);
     return;
   }

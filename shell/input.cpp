@@ -48,7 +48,7 @@ void wmMOUSEMOVE(HWND hwnd, WPARAM, LPARAM lParam) {
   const int16_t p = save.player;
 
   const bool rolled = save.Dice[0] != 0 || save.Dice[1] != 0;
-  if (save.ptype[p] != PTYPE_HUMAN || ComputerMoving()) {
+  if (save.ptype[p] != PTYPE_HUMAN || ComputerMoving() || SideDrivenFromOutside(p)) {
     CurCursor = CUR_THINK;
   } else if (!OnBoard(MousePosX, MousePosY)) {
     CurCursor = CUR_NO;
@@ -144,6 +144,6 @@ void wmKEYDOWN(HWND hwnd, WPARAM key, LPARAM) {
 
 void OfferMoveForMe() {
   const bool offer = save.ptype[save.player] == PTYPE_HUMAN && !ComputerMoving() &&
-                     (save.Dice[0] != 0 || save.Dice[1] != 0) && !Carrying();
+                     !SideDrivenFromOutside(save.player) && (save.Dice[0] != 0 || save.Dice[1] != 0) && !Carrying();
   EnableMenuItem(hMainMenu, IDM_MOVEFORME, offer ? MF_ENABLED : MF_GRAYED);
 }

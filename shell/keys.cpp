@@ -22,7 +22,9 @@ bool keysLead = false;  // the marked square stands for the pointer
 
 bool Carrying() { return Carrying(save); }
 bool OnBoard(int x, int y) { return x >= 4 && x <= 476 && y >= 32 && y <= 223; }
-bool PersonToMove() { return save.ptype[save.player] == PTYPE_HUMAN && !ComputerMoving(); }
+bool PersonToMove() {
+  return save.ptype[save.player] == PTYPE_HUMAN && !ComputerMoving() && !SideDrivenFromOutside(save.player);
+}
 void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
 
 // The point that stands for the marked square: a carried stone's image lies there, inside

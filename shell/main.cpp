@@ -133,6 +133,8 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTurnTimer) wmTURNTIMER(hwnd);
       return 0;
+    case WM_SIDEROLL: return wmSIDEROLL(hwnd, wParam);
+    case WM_SIDEMOVE: return wmSIDEMOVE(hwnd, wParam);
     case WM_ENABLE:
       if (wParam != 0) ComputerTurnEnabled(hwnd);
       return 0;

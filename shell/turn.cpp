@@ -6,6 +6,7 @@
 #include "appstate/globals.h"
 #include "game/board.h"
 #include "game/moves.h"
+#include "game/replay.h"
 #include "game/turns.h"
 #include "mci/mci.h"
 #include "paint/geometry.h"
@@ -32,6 +33,7 @@ enum class Phase { kIdle, kShake, kChoose, kSlide, kRest };
 struct Steps {
   Phase phase = Phase::kIdle;
   bool wholeTurn = false;  // a computer side's turn; else one move for a person
+  bool outside = false;    // a roll or a move that came from outside the window
   bool held = false;       // a step came while a box was open
   int frame = 0;
   AI_MOVE move{};
@@ -42,6 +44,7 @@ struct Steps {
 Steps steps;
 // A computer turn that arrived while the window lacked the focus waits for it to return.
 bool turnWaiting = false;
+bool sideOutside[2] = {false, false};
 
 void Next(HWND hwnd, Phase phase, UINT ms) {
   steps.phase = phase;
@@ -170,6 +173,11 @@ void Shake(HWND hwnd) {
     Finish(hwnd);
     return;
   }
+  // A side played from outside sends its moves itself.
+  if (steps.outside) {
+    Finish(hwnd);
+    return;
+  }
   Choose(hwnd);
 }
 
@@ -191,7 +199,7 @@ void wmCOMPUTERTURN(HWND hwnd, WPARAM, LPARAM) {
   turnWaiting = false;
   // Only a side the computer plays plays here, once; the message may be stale after a new
   // game or a load.
-  if (save.ptype[save.player] == PTYPE_HUMAN || ComputerMoving()) return;
+  if (save.ptype[save.player] == PTYPE_HUMAN || ComputerMoving() || sideOutside[save.player]) return;
   ReturnStone(windowMatch);
   Start(true);
   if (save.Dice[0] != 0 || save.Dice[1] != 0) {
@@ -241,6 +249,50 @@ bool ComputerMoving() { return steps.phase != Phase::kIdle; }
 void ResetComputerTurn() {
   steps = Steps{};
   turnWaiting = false;
+  sideOutside[0] = sideOutside[1] = false;
+}
+
+void DriveSideFromOutside(int16_t side, bool outside) { sideOutside[side == 0 ? 0 : 1] = outside; }
+
+bool SideDrivenFromOutside(int16_t side) { return sideOutside[side == 0 ? 0 : 1]; }
+
+LRESULT wmSIDEROLL(HWND hwnd, WPARAM wParam) {
+  const int16_t p = save.player;
+  const auto d0 = static_cast<int16_t>(wParam & 0xFF);
+  const auto d1 = static_cast<int16_t>((wParam >> 8) & 0xFF);
+  const bool rolled = save.Dice[0] != 0 || save.Dice[1] != 0;
+  if (!sideOutside[p] || ComputerMoving() || rolled || Winner(save) >= 0 || d0 < 1 || d0 > 6 || d1 < 1 || d1 > 6) {
+    return 0;
+  }
+  ReturnStone(windowMatch);
+  Start(false);
+  steps.outside = true;
+  TakeRoll(windowMatch, d0, d1);
+  PlaySound(hwnd, FX_DICEROLL);
+  Shake(hwnd);
+  return 1;
+}
+
+LRESULT wmSIDEMOVE(HWND hwnd, WPARAM wParam) {
+  const int16_t p = save.player;
+  const auto scol = static_cast<int16_t>(wParam & 0xF);
+  const auto srow = static_cast<int16_t>((wParam >> 4) & 0xF);
+  const auto dcol = static_cast<int16_t>((wParam >> 8) & 0xF);
+  const auto drow = static_cast<int16_t>((wParam >> 12) & 0xF);
+  if (!sideOutside[p] || ComputerMoving() || Carrying(save) || Winner(save) >= 0) return 0;
+  // The move is tried on a copy first: only one the rules offer is played.
+  MATCH probe = windowMatch;
+  if (ReplayPlay(probe, PLAY{PLAY_MOVE, scol, srow, dcol, drow}) == false) return 0;
+  Start(false);
+  steps.outside = true;
+  steps.move = AI_MOVE{};
+  steps.move.player = p;
+  steps.move.scol = srow == HomeRow(p) ? 0 : scol;
+  steps.move.srow = srow;
+  steps.move.dcol = dcol;
+  steps.move.drow = drow;
+  Lift(hwnd);
+  return 1;
 }
 
 void StopComputerTurn(HWND hwnd) {

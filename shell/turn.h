@@ -4,6 +4,8 @@
 // Load and Exit stop the remaining steps.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 // WM_COMPUTERTURN and WM_CYBORGTURN: the side to move, when the computer plays it, plays
@@ -27,6 +29,23 @@ void StopComputerTurn(HWND hwnd);
 void ResumeComputerTurn(HWND hwnd);
 // After a load: a side the computer plays, to move, starts its turn.
 void StartComputerSideToMove(HWND hwnd);
+
+// A side played from outside the window (a remote player): its turns are not played
+// here; its rolls and moves arrive as messages to the main window, and its moves animate
+// as the computer's do.
+void DriveSideFromOutside(int16_t side, bool outside);
+bool SideDrivenFromOutside(int16_t side);
+// WM_SIDEROLL: wParam holds the dice, first | second << 8. WM_SIDEMOVE: wParam holds the
+// move, lane | row << 4 | lane << 8 | row << 12 (from, then to). Each is taken only for a
+// side driven from outside, when it is to move and may play it: 1 when taken, 0 refused.
+constexpr UINT WM_SIDEROLL = 0x0400 + 3;
+constexpr UINT WM_SIDEMOVE = 0x0400 + 4;
+constexpr WPARAM SideRoll(int d0, int d1) { return static_cast<WPARAM>(d0 | d1 << 8); }
+constexpr WPARAM SideMove(int scol, int srow, int dcol, int drow) {
+  return static_cast<WPARAM>(scol | srow << 4 | dcol << 8 | drow << 12);
+}
+LRESULT wmSIDEROLL(HWND hwnd, WPARAM wParam);
+LRESULT wmSIDEMOVE(HWND hwnd, WPARAM wParam);
 
 // The id of the steps' timer on the main window.
 constexpr UINT_PTR kTurnTimer = 0x5754;

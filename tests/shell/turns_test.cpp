@@ -301,3 +301,60 @@ TEST_F(ComputerFirstTest, UndoReachesBackOnlyToAPersonsMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side played from outside the window, as a remote player's is: its rolls and moves
+// come as messages, are checked against the rules and animate as the computer's do.
+TEST_F(PlayerTest, ASideDrivenByMessagesPlaysOnlyWhatTheRulesOffer) {
+  StartGame(false);  // two people
+  DriveSideFromOutside(1, true);
+  // Side 0's turn, played for it until the dice pass to side 1.
+  for (int i = 0; i < 40 && save.player == 0; ++i) {
+    if (save.Dice[0] + save.Dice[1] == 0) {
+      desk.moveTo(Main(), X(7), Y(1));
+      desk.click(Main(), X(7), Y(1));
+    } else {
+      Command(IDM_MOVEFORME);
+    }
+    desk.advance(2000);
+  }
+  ASSERT_EQ(save.player, 1);
+  ASSERT_EQ(save.Dice[0] + save.Dice[1], 0);
+  desk.moveTo(Main(), X(7), Y(1));
+  EXPECT_EQ(CurCursor, CUR_THINK) << "the person does not roll for the side";
+
+  EXPECT_EQ(SendMessage(Main(), WM_SIDEMOVE, SideMove(0, 14, 0, 11), 0), 0) << "no move before the roll";
+  EXPECT_EQ(SendMessage(Main(), WM_SIDEROLL, SideRoll(7, 1), 0), 0) << "no die of seven";
+  ASSERT_EQ(SendMessage(Main(), WM_SIDEROLL, SideRoll(3, 5), 0), 1);
+  EXPECT_EQ(SendMessage(Main(), WM_SIDEROLL, SideRoll(3, 5), 0), 0) << "one roll a turn";
+  while (ComputerMoving()) desk.advance(100);
+  ASSERT_EQ(save.Dice[0], 3);
+  ASSERT_EQ(save.Dice[1], 5);
+
+  const GAME_DATA before = save;
+  EXPECT_EQ(SendMessage(Main(), WM_SIDEMOVE, SideMove(0, 14, 0, 4), 0), 0) << "not offered";
+  EXPECT_EQ(SendMessage(Main(), WM_SIDEMOVE, SideMove(1, 9, 1, 6), 0), 0) << "no stone there";
+  EXPECT_EQ(std::memcmp(&before, &save, sizeof save), 0) << "a refused move changes nothing";
+
+  const int16_t recorded = windowMatch.stackCount;
+  const int presents = desk.presents(Main());
+  ASSERT_EQ(SendMessage(Main(), WM_SIDEMOVE, SideMove(0, 14, 0, 11), 0), 1);
+  EXPECT_TRUE(ComputerMoving()) << "the stone slides first";
+  EXPECT_EQ(SendMessage(Main(), WM_SIDEMOVE, SideMove(0, 14, 0, 9), 0), 0) << "not while the last one moves";
+  while (ComputerMoving()) desk.advance(100);
+  EXPECT_GT(desk.presents(Main()), presents + 2) << "it was shown sliding";
+  EXPECT_EQ(StonesOnSquare(save, 0, 11, 1), 1);
+  EXPECT_EQ(windowMatch.stackCount, recorded + 1);
+  EXPECT_EQ(save.Dice[0], 0) << "the three is spent";
+  EXPECT_EQ(save.player, 1) << "the five is left";
+
+  ASSERT_EQ(SendMessage(Main(), WM_SIDEMOVE, SideMove(0, 14, 0, 9), 0), 1);
+  while (ComputerMoving()) desk.advance(100);
+  EXPECT_EQ(StonesOnSquare(save, 0, 9, 1), 1);
+  EXPECT_EQ(save.player, 0) << "both dice spent: the person's turn";
+  desk.moveTo(Main(), X(7), Y(1));
+  EXPECT_EQ(CurCursor, CUR_DIE);
+}
+
+}  // namespace
