@@ -58,8 +58,15 @@ EM_JS(int, wopple_take_hidden, (), {
 // clang-format on
 
 // clang-format off
+// The first picture is up: the page hides its loading text and fetches what comes after it
+// (outside this call: nothing here may call back into the program).
 EM_JS(void, wopple_first_frame, (), {
-  if (!Module.woppleFirstFrame) Module.woppleFirstFrame = performance.now();
+  if (Module.woppleFirstFrame) return;
+  Module.woppleFirstFrame = performance.now();
+  setTimeout(function() {
+    (Module.woppleAfterFirstFrame || []).forEach(function(f) { f(); });
+    if (Module.woppleOnFirstFrame) Module.woppleOnFirstFrame();
+  }, 0);
 });
 // clang-format on
 // The page's size in CSS pixels, and how many of the screen's pixels make one of them.
@@ -572,7 +579,8 @@ class WebBackend final : public Backend {
 
   void DrawCaptionText(Caption& c, int scale) {
     if (c.title.empty()) return;
-    const int size = std::max(10 * scale, c.height * 11 / 20);
+    // Of the logical size, or as large as the page's own text where that is larger.
+    const int size = std::max(10 * scale, static_cast<int>(std::lround(12 * ratio_)));
     if (captionFont_ == nullptr || captionFontSize_ != size) {
       if (captionFont_ != nullptr) TTF_CloseFont(captionFont_);
       captionFont_ = (TTF_WasInit() != 0 || TTF_Init() == 0)
