@@ -42,6 +42,8 @@ std::string Latin1ToUtf8(const char* text, size_t count) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (c == 0x85) {
+      out += "\xE2\x80\xA6";  // the ANSI code page's ellipsis
     } else {
       out += static_cast<char>(0xC0 | c >> 6);
       out += static_cast<char>(0x80 | (c & 0x3F));
