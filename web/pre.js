@@ -265,6 +265,19 @@ Module.onRuntimeInitialized = function() {
   };
   Module.woppleAfterFirstFrame = Module.woppleAfterFirstFrame || [];
   Module.woppleAfterFirstFrame.push(function() {
+    // The bold font: only the rules' headings use it.
+    fetch('fonts/LiberationSans-Bold.ttf').then(function(r) {
+      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then(function(bytes) {
+      var was = FS.ignorePermissions;
+      FS.ignorePermissions = true;
+      try {
+        FS.writeFile('/wopple/fonts/LiberationSans-Bold.ttf', new Uint8Array(bytes));
+      } finally {
+        FS.ignorePermissions = was;
+      }
+    }).catch(function(e) { console.warn('Wopple?: the bold font did not load: ' + e.message); });
     list().then(function(names) {
       var effects = Object.keys(names).filter(function(n) { return !/^SONG/.test(n); });
       return Promise.all(effects.map(bring)).then(function() {

@@ -112,9 +112,12 @@ std::string KnownFontFile(const FontObject& f) {
 
 std::string FontFile(const FontObject& f, bool fontconfigOnly = false) {
 #ifdef __EMSCRIPTEN__
-  // The page brings its own faces beside the program.
+  // The page brings its own faces beside the program; the bold one comes after the first
+  // picture, and until then the regular one stands in.
   (void)fontconfigOnly;
-  return f.weight >= 600 ? "/wopple/fonts/LiberationSans-Bold.ttf" : "/wopple/fonts/LiberationSans-Regular.ttf";
+  if (f.weight >= 600 && ::access("/wopple/fonts/LiberationSans-Bold.ttf", R_OK) == 0)
+    return "/wopple/fonts/LiberationSans-Bold.ttf";
+  return "/wopple/fonts/LiberationSans-Regular.ttf";
 #else
   std::string known = fontconfigOnly ? std::string() : KnownFontFile(f);
   if (!known.empty()) return known;
