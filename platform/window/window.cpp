@@ -159,10 +159,13 @@ int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfa
   return std::max(1, std::min(byWidth, byHeight));
 }
 
-// The factor a window of width x height logical pixels is shown at: the display's, or the
-// largest at which it still fits the screen when that is smaller (a tall viewer on a short
-// screen).
-int FittedScale(int width, int height) { return std::min(Scale(), LargestDisplayScale(width, height)); }
+// The factor a window of width x height logical pixels is shown at: the display's, or, when
+// that was chosen from the screen, the largest at which the window still fits it if that is
+// smaller (a tall viewer on a short screen). A factor the program chose is every window's.
+int FittedScale(int width, int height) {
+  if (P().chosenScale > 0) return Scale();
+  return std::min(Scale(), LargestDisplayScale(width, height));
+}
 
 int LargestDisplayScale(int width, int height) {
   if (!HaveBackend() || width <= 0 || height <= 0) return 1;
