@@ -506,11 +506,8 @@ class WebBackend final : public Backend {
         const int sy = std::min(cursor0_.height - 1, static_cast<int>((y + 0.5) * ratio_));
         cursorScaled_[static_cast<size_t>(y) * w + x] = cursor0_.pixels[static_cast<size_t>(sy) * cursor0_.width + sx];
       }
-    CursorImage small{w,
-                      h,
-                      std::min(w - 1, static_cast<int>(cursor0_.hotX / ratio_)),
-                      std::min(h - 1, static_cast<int>(cursor0_.hotY / ratio_)),
-                      cursorScaled_.data()};
+    CursorImage small{w, h, std::min(w - 1, static_cast<int>(cursor0_.hotX / ratio_)),
+                      std::min(h - 1, static_cast<int>(cursor0_.hotY / ratio_)), cursorScaled_.data()};
     ShowSdlCursor(&small, cursor_);
   }
 
@@ -792,7 +789,7 @@ class WebBackend final : public Backend {
   std::deque<BackendEvent> extra_;
   HWND captured_ = nullptr;
   unsigned buttons_ = 0;
-  HWND main_ = nullptr;  // the first window shown: the page's centrepiece, with no caption bar
+  HWND main_ = nullptr;     // the first window shown: the page's centrepiece, with no caption bar
   HWND closing_ = nullptr;  // the window whose close button is held down
   std::map<HWND, Caption> captions_;
   TTF_Font* captionFont_ = nullptr;
