@@ -16,6 +16,7 @@
 #include "shell/dialogs.h"
 #include "shell/input.h"
 #include "shell/main.h"
+#include "shell/pagefiles.h"
 
 char gameFileName[kPathSize] = "*.sav";
 char gameFileTitle[256];
@@ -127,6 +128,7 @@ int16_t LoadGame(HWND hwnd) {
 void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (!HaveFocus) return;
   const WORD id = LOWORD(wParam);
+  if (PageFileCommand(hwnd, id)) return;
   switch (id) {
     case IDM_NEWGAME: NewGame(hwnd, hInstance, lParam == 0 ? 1 : 0); break;
     case IDM_LOADGAME:

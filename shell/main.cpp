@@ -19,6 +19,7 @@
 #include "shell/dialogs.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/pagefiles.h"
 
 HMENU hMainMenu = nullptr;
 int WindowWidth = 0;
@@ -175,12 +176,13 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  if (!PageResumeGame(hwndMain)) PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
+    PageKeepGame();
   }
   DeInitPaint();
   return static_cast<int>(msg.wParam);
