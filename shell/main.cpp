@@ -20,6 +20,7 @@
 #include "shell/game.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/pagefiles.h"
 #include "shell/turn.h"
 
 HMENU hMainMenu = nullptr;
@@ -189,12 +190,13 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  if (!PageResumeGame(hwndMain)) PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
+    PageKeepGame();
   }
   DeInitPaint();
   return static_cast<int>(msg.wParam);
