@@ -35,6 +35,7 @@ const Item kItems[] = {
     {"&Options", "&Trains", IDM_BOARD0 + 4, MF_GRAYED},
     {"&Options", "&Space", IDM_BOARD0 + 5, MF_GRAYED},
     {"&Options", "&Arthur", IDM_BOARD0 + 6, MF_GRAYED},
+    {"&Options", "&High Contrast", IDM_BOARD0 + 7, MF_GRAYED},
     {"&Help", "&Credits", IDM_CREDITS, 0},
     {"&Help", "&About Wopple", IDM_ABOUT, 0},
     {"&Help", "&Rules", IDM_RULES, 0},
