@@ -17,6 +17,8 @@
 char StartupPath[kPathSize];
 int16_t BoardID;
 int16_t MusicOn;
+int16_t FastGame;
+int16_t ShowMoves;
 int16_t SoundOn;
 HIGH_SCORES HighScores[3];
 POINT16 MainWindowPos;
@@ -70,10 +72,10 @@ void CheckBoardItems() {
     if (kBoardThemes[id].menuText != nullptr) host->CheckMenuItem(ThemeCommand(id), id == BoardID);
 }
 
-int16_t ReadSwitch(const char* key, uint16_t item) {
+// A first start plays with sound and music, unless told otherwise.
+int16_t ReadSwitch(const char* key, uint16_t item, const char* firstStart = "YES") {
   char text[10];
-  // A first start plays with sound and music.
-  Read("Game", key, "YES", text, sizeof text);
+  Read("Game", key, firstStart, text, sizeof text);
   const int16_t on = strcasecmp(text, "YES") == 0 ? 1 : 0;
   host->CheckMenuItem(item, on == 1);
   return on;
@@ -164,6 +166,19 @@ void SetBoard(int id) {
 void GetMusic() { MusicOn = ReadSwitch("Music", IDM_MUSIC); }
 void GetSound() { SoundOn = ReadSwitch("Sound", IDM_SOUNDFX); }
 
+void GetFastGame() { FastGame = ReadSwitch("Fast", IDM_FASTGAME, "NO"); }
+void GetShowMoves() { ShowMoves = ReadSwitch("ShowMoves", IDM_SHOWMOVES); }
+
+void SetFastGame(int state) {
+  FastGame = static_cast<int16_t>(state);
+  WriteSwitch("Fast", IDM_FASTGAME, state);
+}
+
+void SetShowMoves(int state) {
+  ShowMoves = static_cast<int16_t>(state);
+  WriteSwitch("ShowMoves", IDM_SHOWMOVES, state);
+}
+
 void SetMusic(int state) {
   MusicOn = static_cast<int16_t>(state);
   WriteSwitch("Music", IDM_MUSIC, state);
@@ -238,6 +253,8 @@ void InitINI() {
   GetBoard();
   GetMusic();
   GetSound();
+  GetFastGame();
+  GetShowMoves();
   GetScores();
   GetMainWindow();
 }
@@ -250,6 +267,8 @@ void SaveINI() {
   SaveScores();
   SetMusic(MusicOn);
   SetSound(SoundOn);
+  SetFastGame(FastGame);
+  SetShowMoves(ShowMoves);
   SetBoard(BoardID);
   WriteHeldProfile();
 }

@@ -11,6 +11,7 @@
 #include "shell/dialogs.h"
 #include "shell/game.h"
 #include "shell/main.h"
+#include "shell/marks.h"
 #include "shell/turn.h"
 
 namespace {
@@ -66,6 +67,7 @@ void wmMOUSEMOVE(HWND hwnd, WPARAM, LPARAM lParam) {
     PaintMove(hwnd, p, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
     outBounds = 0;
   }
+  UpdateMarks(hwnd);
   OfferMoveForMe();
   SetCursor(cursors[CurCursor]);
 }
@@ -80,6 +82,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
     case CUR_MOVE: {
       UnPaintMove(hwnd, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
       const int16_t r = DropStone(windowMatch, col, row, 1);
+      UpdateMarks(hwnd);
       UpdateUndoItem();
       PaintSquare(hwnd, col, row);
       PaintSquare(hwnd, 0, p == 0 ? 14 : 0);
@@ -101,6 +104,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
       PaintSquare(hwnd, save.HoldX, save.HoldY);
       outBounds = 0;
       PaintMove(hwnd, p, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
+      UpdateMarks(hwnd);
       PlaySound(hwnd, FX_PICKUP);
       break;
     default: MessageBeep(MB_ICONEXCLAMATION); break;
@@ -123,6 +127,7 @@ void CancelMove(HWND hwnd) {
   if (outBounds == 0) UnPaintMove(hwnd, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
   const SQUARE from{save.HoldX, save.HoldY};
   ReturnStone(windowMatch);
+  UpdateMarks(hwnd);
   PaintSquare(hwnd, from.col, from.row);
   PaintScore(hwnd, 1);
   PaintNames(hwnd);

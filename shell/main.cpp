@@ -20,6 +20,7 @@
 #include "shell/game.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/marks.h"
 #include "shell/turn.h"
 
 HMENU hMainMenu = nullptr;
@@ -145,6 +146,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   hInstance = hInst;
   ResetKeyboardPlay();
+  ResetMarks();
   ResetComputerTurn();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();

@@ -176,9 +176,12 @@ TEST_P(StoneTest, RoundOnATransparentGroundInTheBoardsColours) {
     float m[3][3];
   };
   const Vision kVisions[] = {
-      {"protanopia", {{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f}, {-0.003882f, -0.048116f, 1.051998f}}},
-      {"deuteranopia", {{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f}, {-0.011820f, 0.042940f, 0.968881f}}},
-      {"tritanopia", {{1.255528f, -0.076749f, -0.178779f}, {-0.078411f, 0.930809f, 0.147602f}, {0.004733f, 0.691367f, 0.303900f}}},
+      {"protanopia",
+       {{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f}, {-0.003882f, -0.048116f, 1.051998f}}},
+      {"deuteranopia",
+       {{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f}, {-0.011820f, 0.042940f, 0.968881f}}},
+      {"tritanopia",
+       {{1.255528f, -0.076749f, -0.178779f}, {-0.078411f, 0.930809f, 0.147602f}, {0.004733f, 0.691367f, 0.303900f}}},
   };
   const float diff[3] = {meanR[0] - meanR[1], meanG[0] - meanG[1], meanB[0] - meanB[1]};
   for (const Vision& v : kVisions) {
@@ -201,7 +204,8 @@ std::vector<bool> MarkShape(const BITMAPINFOHEADER* board, const BITMAPINFOHEADE
   std::vector<bool> shape(32 * 32, false);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
-      if (Pixel(stone, x, y) != 0) shape[size_t(y * 32 + x)] = Luma(TableEntry(board, Pixel(stone, x, y))) > sum / float(n);
+      if (Pixel(stone, x, y) != 0)
+        shape[size_t(y * 32 + x)] = Luma(TableEntry(board, Pixel(stone, x, y))) > sum / float(n);
   return shape;
 }
 

@@ -1,0 +1,187 @@
+// Help for a player learning the game or seeing it less well: the carried stone's
+// destinations marked, a fast game, boxes that close as every other box does.
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "appstate/globals.h"
+#include "game/board.h"
+#include "game/moves.h"
+#include "ini/ini.h"
+#include "paint/paint.h"
+#include "shell/game.h"
+#include "shell/main.h"
+#include "shell/turn.h"
+#include "tests/paint/fixture.h"
+#include "tests/shell/fixture.h"
+
+namespace {
+
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+struct CloseCase {
+  const char* name;
+  UINT id;
+  const char* caption;
+  bool closeButton;  // the title bar's close button, else Escape
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxCloseTest : public PlayerTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(BoxCloseTest, ClosesAsOKDoes) {
+  StartGame();
+  Command(GetParam().id);
+  ASSERT_EQ(BoxCaption(), GetParam().caption);
+  if (GetParam().closeButton) desk.closeBox(Box());
+  else desk.press(VK_ESCAPE);
+  desk.runUntilIdle();
+  EXPECT_EQ(Box(), Main()) << "the box closed";
+  EXPECT_TRUE(IsWindowEnabled(Main()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxCloseTest,
+                         ::testing::Values(CloseCase{"AboutByEscape", IDM_ABOUT, "Wopple?", false},
+                                           CloseCase{"AboutByCloseButton", IDM_ABOUT, "Wopple?", true},
+                                           CloseCase{"CreditsByEscape", IDM_CREDITS, "Important People", false},
+                                           CloseCase{"CreditsByCloseButton", IDM_CREDITS, "Important People", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The window's board area, as shown.
+std::vector<COLORREF> Board(HeadlessDesktop& desk, HWND w) {
+  std::vector<COLORREF> all;
+  for (int y = 32; y < 224; ++y)
+    for (int x = 0; x < 480; ++x) all.push_back(desk.pixel(w, x, y));
+  return all;
+}
+
+// The middle of a square's mark, and a pixel of its black edge.
+bool Marked(HeadlessDesktop& desk, HWND w, int col, int row) {
+  const int x = 32 * row + 16, y = 32 + 64 * col + 32;
+  return desk.pixel(w, x, y) == kYellow && desk.pixel(w, x - 5, y) == RGB(0, 0, 0);
+}
+
+class ShownMovesTest : public PlayerTest {
+ protected:
+  // Rolls until side 0 has a move, and lifts a stone of its home.
+  void LiftFromHome() {
+    StartGame(false);  // two persons: every turn is side 0's or side 1's by the mouse
+    for (int tries = 0; tries < 20; ++tries) {
+      while (desk.active() != Main()) desk.press(VK_RETURN);
+      desk.moveTo(Main(), X(7), Y(1));
+      desk.click(Main(), X(7), Y(1));
+      desk.advance(1000);
+      if (desk.active() == Main() && (save.Dice[0] != 0 || save.Dice[1] != 0)) break;
+    }
+    ASSERT_NE(save.Dice[0] + save.Dice[1], 0) << "a usable roll";
+    home = HomeRow(save.player);
+    desk.moveTo(Main(), X(home), Y(0));
+    before = Board(desk, Main());
+    desk.click(Main(), X(home), Y(0));
+    ASSERT_TRUE(Carrying(save));
+  }
+  // Everything in the board area but the carried stone's block and the home it left.
+  bool Outside(int x, int y) const {
+    const int mx = X(home), my = Y(0);
+    const bool stone = x >= mx && x < mx + 32 && y >= my && y < my + 32;
+    const bool from = x >= 32 * home && x < 32 * home + 32;
+    return !stone && !from;
+  }
+  int16_t home = 0;
+  std::vector<COLORREF> before;
+};
+
+TEST_F(ShownMovesTest, ACarriedStoneShowsExactlyTheSquaresItMayGoTo) {
+  LiftFromHome();
+  ASSERT_EQ(ShowMoves, 1) << "on at a first start";
+  // The squares the rules offer, found again by the move generator on a copy.
+  MATCH probe = windowMatch;
+  MakeMoves(probe, save.HoldX, save.HoldY, save.player);
+  std::set<std::pair<int, int>> offered;
+  for (int i = 0; i < probe.save.moveCount; ++i) offered.insert({probe.save.Moves[i].col, probe.save.Moves[i].row});
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(SquareMarkCount(), static_cast<int>(offered.size()));
+  for (int16_t col = 0; col < 3; ++col)
+    for (int16_t row = 1; row < 14; ++row)
+      EXPECT_EQ(Marked(desk, Main(), col, row), offered.count({col, row}) == 1) << "lane " << col << " row " << row;
+  // The marks are over the window only: the composed picture holds the board and stones.
+  int differ = 0;
+  for (int y = 32; y < 224; ++y)
+    for (int x = 0; x < 480; ++x)
+      if (Outside(x, y) && desk.pixel(Main(), x, y) != Composed(x, y)) ++differ;
+  EXPECT_EQ(differ, static_cast<int>(offered.size()) * 12 * 12) << "one 12 x 12 plate a square, nothing else";
+
+  // Put back: the board as it was, byte for byte.
+  desk.press(VK_ESCAPE);
+  EXPECT_EQ(SquareMarkCount(), 0);
+  EXPECT_EQ(Board(desk, Main()), before);
+}
+
+TEST_F(ShownMovesTest, PuttingTheStoneDownLeavesNoMarkBehind) {
+  LiftFromHome();
+  const MOVES to = save.Moves[0];
+  desk.moveTo(Main(), X(to.row), Y(to.col));
+  desk.click(Main(), X(to.row), Y(to.col));
+  desk.advance(1000);
+  EXPECT_FALSE(Carrying(save));
+  EXPECT_EQ(SquareMarkCount(), 0);
+  for (int y = 32; y < 224; ++y)
+    for (int x = 0; x < 480; ++x) ASSERT_EQ(desk.pixel(Main(), x, y), Composed(x, y)) << x << "," << y;
+}
+
+TEST_F(ShownMovesTest, SwitchedOffNothingIsMarkedAndTheSettingIsKept) {
+  StartGame(false);
+  Command(IDM_SHOWMOVES);
+  EXPECT_EQ(ShowMoves, 0);
+  EXPECT_EQ(GetMenuState(hMainMenu, IDM_SHOWMOVES, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  for (int tries = 0; tries < 20 && save.Dice[0] + save.Dice[1] == 0; ++tries) {
+    while (desk.active() != Main()) desk.press(VK_RETURN);
+    desk.moveTo(Main(), X(7), Y(1));
+    desk.click(Main(), X(7), Y(1));
+    desk.advance(1000);
+  }
+  const int16_t own = HomeRow(save.player);
+  desk.moveTo(Main(), X(own), Y(0));
+  desk.click(Main(), X(own), Y(0));
+  ASSERT_TRUE(Carrying(save));
+  EXPECT_EQ(SquareMarkCount(), 0);
+  // Switched on while carrying: the marks come at once.
+  Command(IDM_SHOWMOVES);
+  EXPECT_EQ(SquareMarkCount(), save.moveCount);
+  Command(IDM_SHOWMOVES);
+  std::ifstream in(folder / "WOPPLE.INI");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(text.find("ShowMoves=NO"), std::string::npos) << text;
+}
+
+// A fast game shortens the computer's turn (that it plays the same game is the recorded
+// game's test, at both speeds).
+class SpeedTest : public PlayerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SpeedTest, TheComputersTurnTakesItsTime) {
+  StartGame();
+  if (GetParam()) Command(IDM_FASTGAME);
+  ASSERT_EQ(FastGame, GetParam() ? 1 : 0);
+  // The person's turn handed over as if it had passed; the computer rolls from seed 7.
+  save.player = 1;
+  const GAME_DATA start = save;
+  PostMessage(Main(), WM_COMPUTERTURN, 0, 0);
+  uint32_t ms = 0;
+  while (save.player == 1 && ms < 20000) {
+    ASSERT_EQ(desk.active(), Main()) << "this roll can be played: no box";
+    desk.advance(10);
+    ms += 10;
+  }
+  ASSERT_EQ(save.player, 0);
+  EXPECT_NE(std::memcmp(save.squares, start.squares, sizeof save.squares), 0) << "the computer moved";
+  // A normal turn rests 800 ms after each put-down; a fast one a quarter of that.
+  if (GetParam()) EXPECT_LT(ms, 800u);
+  else EXPECT_GE(ms, 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speed, SpeedTest, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Fast" : "Normal"); });
+
+}  // namespace
