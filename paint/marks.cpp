@@ -2,11 +2,14 @@
 // Like the keyboard's marker they are drawn over what is shown, never into the composed
 // picture, so that showing a block again without them restores it exactly.
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "paint/paint.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/dibits.h"
+#include "platform/draw/text.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ constexpr uint8_t kInks[] = {kBlack, kYellow, kWhite, kRed};
 constexpr int kInkCount = static_cast<int>(sizeof kInks);
 
 std::vector<MARKED_SQUARE> marks;
+std::string line;
+// The line lies in the bottom band between the dice tray and the right-hand panel, where
+// the board has only ornament.
+constexpr RECT kLine{172, 232, 442, 252};
+constexpr int kLineFontHeight = 13;
 PDIB ink = nullptr;
 
 int InkColumn(uint8_t index) {
@@ -110,4 +118,36 @@ void UnPaintSquareMarks(HWND hwnd) { PaintSquareMarks(hwnd, nullptr, 0); }
 
 int SquareMarkCount() { return static_cast<int>(marks.size()); }
 
-void ForgetSquareMarks() { marks.clear(); }
+void ForgetSquareMarks() {
+  marks.clear();
+  line.clear();
+}
+
+void ShowStatusLine(HWND hwnd) {
+  HDC hdc = GetDC(hwnd);
+  if (hdc == nullptr) return;
+  ShowScratch(hdc, kLine.left, kLine.top, kLine.right - kLine.left, kLine.bottom - kLine.top);
+  if (!line.empty()) {
+    SETPALETTETOHDC(hdc, &MasterPalette);
+    HFONT font = CreateFont(kLineFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr);
+    HGDIOBJ old = font != nullptr ? SelectObject(hdc, font) : nullptr;
+    SetBkMode(hdc, OPAQUE);
+    SetBkColor(hdc, RGB(0, 0, 0));
+    SetTextColor(hdc, RGB(255, 255, 255));
+    ExtTextOut(hdc, kLine.left + 4, kLine.top + 3, ETO_CLIPPED | ETO_OPAQUE, &kLine, line.c_str(),
+               static_cast<UINT>(line.size()), nullptr);
+    if (old != nullptr) SelectObject(hdc, old);
+    if (font != nullptr) DeleteObject(font);
+  }
+  ReleaseDC(hwnd, hdc);
+}
+
+void PaintStatusLine(HWND hwnd, const char* text) {
+  const std::string next = text != nullptr ? text : "";
+  if (next == line) return;
+  line = next;
+  ShowStatusLine(hwnd);
+}
+
+const char* StatusLine() { return line.c_str(); }

@@ -104,5 +104,10 @@ void UnPaintSquareMarks(HWND hwnd);
 int SquareMarkCount();
 // A new window: no marks on it yet.
 void ForgetSquareMarks();
+// A short line in the bottom band saying what the other side just did; nullptr or "" takes
+// it away, showing the band as composed. ShowStatusLine draws it again (a repaint).
+void PaintStatusLine(HWND hwnd, const char* text);
+void ShowStatusLine(HWND hwnd);
+const char* StatusLine();
 // Draws the marks that fall in the block (x, y, w, h) of hdc; ShowScratch calls it.
 void ShowSquareMarks(HDC hdc, int x, int y, int w, int h);

@@ -77,6 +77,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
   const int16_t p = save.player;
   const auto col = static_cast<int16_t>(MouseGridX);
   const auto row = static_cast<int16_t>(MouseGridY);
+  if (CurCursor == CUR_DIE || CurCursor == CUR_POINT || CurCursor == CUR_MOVE) ClearLastTurn(hwnd);
   switch (CurCursor) {
     case CUR_DIE: RollAndCheck(hwnd); break;
     case CUR_MOVE: {

@@ -18,6 +18,7 @@
 #include "shell/game.h"
 #include "shell/input.h"
 #include "shell/main.h"
+#include "shell/marks.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ void Land(HWND hwnd) {
   const int16_t rc = DropStone(windowMatch, move.dcol, move.drow, 1);
   PaintSquare(hwnd, move.dcol, move.drow);
   PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
+  if (steps.wholeTurn || steps.outside)
+    OtherSideMoved(hwnd, move.player, move.scol, move.srow, move.dcol, move.drow, rc);
   switch (rc) {
     case PUT_CAPTURED: PlaySound(hwnd, FX_CAPTURE); break;
     case PUT_SCORED: PlaySound(hwnd, FX_SCORE); break;
@@ -150,6 +153,7 @@ void Rested(HWND hwnd) {
   if (save.score[p] > 11) {
     KillTimer(hwnd, kTurnTimer);
     steps.phase = Phase::kIdle;
+    ClearLastTurn(hwnd);
     GameWon(hwnd, p);
     Finish(hwnd);
     return;
@@ -178,6 +182,7 @@ void Shake(HWND hwnd) {
   if (save.Dice[0] == save.Dice[1] || CanMove(windowMatch, save.player) == 0) {
     KillTimer(hwnd, kTurnTimer);
     steps.phase = Phase::kIdle;
+    if (steps.wholeTurn || steps.outside) OtherSideCouldNotMove(hwnd, save.player);
     LoseRoll(hwnd);
     Finish(hwnd);
     return;
@@ -211,6 +216,7 @@ void wmCOMPUTERTURN(HWND hwnd, WPARAM, LPARAM) {
   if (save.ptype[save.player] == PTYPE_HUMAN || ComputerMoving() || sideOutside[save.player]) return;
   ReturnStone(windowMatch);
   Start(true);
+  OtherSideStarts(hwnd);
   if (save.Dice[0] != 0 || save.Dice[1] != 0) {
     Choose(hwnd);
     return;
@@ -276,6 +282,7 @@ LRESULT wmSIDEROLL(HWND hwnd, WPARAM wParam) {
   ReturnStone(windowMatch);
   Start(false);
   steps.outside = true;
+  OtherSideStarts(hwnd);
   TakeRoll(windowMatch, d0, d1);
   PlaySound(hwnd, FX_DICEROLL);
   Shake(hwnd);
@@ -305,6 +312,7 @@ LRESULT wmSIDEMOVE(HWND hwnd, WPARAM wParam) {
 }
 
 void StopComputerTurn(HWND hwnd) {
+  ClearLastTurn(hwnd);
   if (steps.phase == Phase::kIdle) return;
   if (steps.shown) UnPaintMove(hwnd, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
   KillTimer(hwnd, kTurnTimer);

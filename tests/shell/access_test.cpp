@@ -156,6 +156,98 @@ TEST_F(ShownMovesTest, SwitchedOffNothingIsMarkedAndTheSettingIsKept) {
   EXPECT_NE(text.find("ShowMoves=NO"), std::string::npos) << text;
 }
 
+// The board with side 0 to roll, a lone stone of it in lane 1 on row 8, and side 1 with
+// stones on row 10 of lane 1 and row 12 of lane 2, played from outside the window.
+class LastTurnTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    StartGame(false);
+    DriveSideFromOutside(1, true);
+    std::memset(save.squares, 0, sizeof save.squares);
+    save.squares[0][0].stones[0] = 11;
+    save.squares[1][8].stones[0] = 1;
+    save.squares[0][14].stones[1] = 10;
+    save.squares[1][10].stones[1] = 1;
+    save.squares[2][12].stones[1] = 1;
+    save.player = 1;
+    InvalidateRect(Main(), nullptr, FALSE);
+    desk.runUntilIdle();
+  }
+  // The plate in the middle of a square, by what fills it.
+  COLORREF Plate(int col, int row) { return desk.pixel(Main(), 32 * row + 16, 32 + 64 * col + 32); }
+  COLORREF PlateRing(int col, int row) { return desk.pixel(Main(), 32 * row + 13, 32 + 64 * col + 32); }
+  void Play(WPARAM move) {
+    ASSERT_EQ(SendMessage(Main(), WM_SIDEMOVE, move, 0), 1);
+    while (ComputerMoving()) desk.advance(100);
+  }
+  // The board area and the line's place show the composed picture: nothing marked or said.
+  void ExpectComposed() {
+    for (int y = 32; y < 252; ++y)
+      for (int x = 0; x < 480; ++x) {
+        if (y >= 224 && (x < 172 || x >= 442)) continue;
+        ASSERT_EQ(desk.pixel(Main(), x, y), Composed(x, y)) << x << "," << y;
+      }
+  }
+};
+
+TEST_F(LastTurnTest, TheOtherSidesMovesAndCaptureStayMarkedUntilThePersonActs) {
+  ASSERT_EQ(SendMessage(Main(), WM_SIDEROLL, SideRoll(2, 3), 0), 1);
+  while (ComputerMoving()) desk.advance(100);
+  Play(SideMove(1, 10, 1, 8));  // the two captures side 0's stone
+  EXPECT_EQ(std::string(StatusLine()), "Player #2 captured your stone on row 8");
+  Play(SideMove(2, 12, 2, 9));  // the three: a plain move, the capture stays the news
+  ASSERT_EQ(save.player, 0) << "both dice spent";
+  EXPECT_EQ(save.squares[0][0].stones[0], 12) << "the captured stone went home";
+
+  EXPECT_EQ(SquareMarkCount(), 5);
+  EXPECT_EQ(Plate(1, 10), RGB(0, 0, 0)) << "came from: a ring";
+  EXPECT_EQ(PlateRing(1, 10), RGB(255, 255, 255));
+  EXPECT_EQ(Plate(1, 8), RGB(255, 255, 255)) << "went to";
+  EXPECT_EQ(Plate(2, 12), RGB(0, 0, 0));
+  EXPECT_EQ(Plate(2, 9), RGB(255, 255, 255));
+  EXPECT_EQ(Plate(0, 0), RGB(255, 0, 0)) << "the captured stone's way home";
+  EXPECT_EQ(std::string(StatusLine()), "Player #2 captured your stone on row 8");
+  // The line is in the bottom band, drawn on the window only.
+  int lineDiffers = 0;
+  for (int y = 232; y < 252; ++y)
+    for (int x = 172; x < 442; ++x) lineDiffers += desk.pixel(Main(), x, y) != Composed(x, y);
+  EXPECT_GT(lineDiffers, 1000);
+  // A repaint keeps both.
+  InvalidateRect(Main(), nullptr, FALSE);
+  desk.runUntilIdle();
+  EXPECT_EQ(Plate(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(std::string(StatusLine()), "Player #2 captured your stone on row 8");
+
+  // Moving the mouse is not acting; the roll is, and the window is the board again, marks
+  // and line gone: everything but the dice and the stones' squares as before the turn.
+  desk.moveTo(Main(), X(5), Y(2));
+  EXPECT_EQ(SquareMarkCount(), 5);
+  desk.click(Main(), X(5), Y(2));
+  EXPECT_EQ(SquareMarkCount(), 0);
+  EXPECT_STREQ(StatusLine(), "");
+  ExpectComposed();
+}
+
+TEST_F(LastTurnTest, ALostRollIsSaidAndShowMovesOffShowsNothing) {
+  ASSERT_EQ(SendMessage(Main(), WM_SIDEROLL, SideRoll(4, 4), 0), 1);  // a double
+  // The timed box says it as it always did, and the turn passes when it closes.
+  for (int i = 0; i < 100 && save.player == 1; ++i) desk.advance(100);
+  EXPECT_EQ(save.player, 0);
+  EXPECT_EQ(std::string(StatusLine()), "Player #2 could not move");
+  Command(IDM_SHOWMOVES);
+  EXPECT_STREQ(StatusLine(), "") << "switched off, the line goes at once";
+
+  // Side 1 again, with Show Moves off: the classic screen, nothing marked or said.
+  save.player = 1;
+  save.Dice[0] = save.Dice[1] = 0;
+  ASSERT_EQ(SendMessage(Main(), WM_SIDEROLL, SideRoll(2, 3), 0), 1);
+  while (ComputerMoving()) desk.advance(100);
+  Play(SideMove(1, 10, 1, 8));
+  EXPECT_EQ(SquareMarkCount(), 0);
+  EXPECT_STREQ(StatusLine(), "");
+  ExpectComposed();
+}
+
 // A fast game shortens the computer's turn (that it plays the same game is the recorded
 // game's test, at both speeds).
 class SpeedTest : public PlayerTest, public ::testing::WithParamInterface<bool> {};
