@@ -19,6 +19,7 @@ int16_t BoardID;
 int16_t MusicOn;
 int16_t FastGame;
 int16_t ShowMoves;
+int16_t SpeechOn;
 int16_t SoundOn;
 HIGH_SCORES HighScores[3];
 POINT16 MainWindowPos;
@@ -168,6 +169,12 @@ void GetSound() { SoundOn = ReadSwitch("Sound", IDM_SOUNDFX); }
 
 void GetFastGame() { FastGame = ReadSwitch("Fast", IDM_FASTGAME, "NO"); }
 void GetShowMoves() { ShowMoves = ReadSwitch("ShowMoves", IDM_SHOWMOVES); }
+void GetSpeech() { SpeechOn = ReadSwitch("Speech", IDM_SPEECH, "NO"); }
+
+void SetSpeech(int state) {
+  SpeechOn = static_cast<int16_t>(state);
+  WriteSwitch("Speech", IDM_SPEECH, state);
+}
 
 void SetFastGame(int state) {
   FastGame = static_cast<int16_t>(state);
@@ -255,6 +262,7 @@ void InitINI() {
   GetSound();
   GetFastGame();
   GetShowMoves();
+  GetSpeech();
   GetScores();
   GetMainWindow();
 }
@@ -269,6 +277,7 @@ void SaveINI() {
   SetSound(SoundOn);
   SetFastGame(FastGame);
   SetShowMoves(ShowMoves);
+  SetSpeech(SpeechOn);
   SetBoard(BoardID);
   WriteHeldProfile();
 }

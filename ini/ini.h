@@ -35,6 +35,8 @@ extern int16_t SoundOn;
 // carried stone's destinations are marked on the board ("ShowMoves", YES at a first start).
 extern int16_t FastGame;
 extern int16_t ShowMoves;
+// What happens is spoken ("Speech", NO at a first start).
+extern int16_t SpeechOn;
 extern HIGH_SCORES HighScores[3];
 extern POINT16 MainWindowPos;
 // The window's factor ("Scale") the player chose during this run: -1 none (the file keeps
@@ -61,6 +63,8 @@ void GetFastGame();
 void SetFastGame(int state);
 void GetShowMoves();
 void SetShowMoves(int state);
+void GetSpeech();
+void SetSpeech(int state);
 void GetScores();
 void SaveScores();
 void GetMainWindow();

@@ -12,6 +12,7 @@
 #include "shell/game.h"
 #include "shell/main.h"
 #include "shell/marks.h"
+#include "shell/speech.h"
 #include "shell/turn.h"
 
 namespace {
@@ -82,7 +83,9 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
     case CUR_DIE: RollAndCheck(hwnd); break;
     case CUR_MOVE: {
       UnPaintMove(hwnd, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
+      const SQUARE from{save.HoldX, save.HoldY};
       const int16_t r = DropStone(windowMatch, col, row, 1);
+      SpeakMove(p, from.col, from.row, col, row, r);
       UpdateMarks(hwnd);
       UpdateUndoItem();
       PaintSquare(hwnd, col, row);
@@ -144,6 +147,8 @@ void wmKEYDOWN(HWND hwnd, WPARAM key, LPARAM) {
     case VK_F6: SetPersonality(hwnd, AI_AGGRESSIVE, "Computer Now Aggressive"); break;
     case VK_F7: SetPersonality(hwnd, AI_DEFENSIVE, "Computer Now Defensive"); break;
     case VK_F8: SetPersonality(hwnd, AI_BALANCED, "Computer Now Balanced"); break;
+    // Ours: the whole position, spoken.
+    case 'P': SpeakPosition(); break;
     default: break;
   }
 }

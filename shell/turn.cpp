@@ -19,6 +19,7 @@
 #include "shell/input.h"
 #include "shell/main.h"
 #include "shell/marks.h"
+#include "shell/speech.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void Land(HWND hwnd) {
   const int16_t rc = DropStone(windowMatch, move.dcol, move.drow, 1);
   PaintSquare(hwnd, move.dcol, move.drow);
   PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
+  SpeakMove(move.player, move.scol, move.srow, move.dcol, move.drow, rc);
   if (steps.wholeTurn || steps.outside)
     OtherSideMoved(hwnd, move.player, move.scol, move.srow, move.dcol, move.drow, rc);
   switch (rc) {
@@ -179,6 +181,7 @@ void Shake(HWND hwnd) {
     return;
   }
   PaintDice(hwnd, 0);
+  SpeakRoll(save.player);
   if (save.Dice[0] == save.Dice[1] || CanMove(windowMatch, save.player) == 0) {
     KillTimer(hwnd, kTurnTimer);
     steps.phase = Phase::kIdle;

@@ -12,7 +12,9 @@
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "shell/game.h"
+#include "shell/keys.h"
 #include "shell/main.h"
+#include "shell/speech.h"
 #include "shell/turn.h"
 #include "tests/paint/fixture.h"
 #include "tests/shell/fixture.h"
@@ -275,5 +277,96 @@ TEST_P(SpeedTest, TheComputersTurnTakesItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Speed, SpeedTest, ::testing::Values(false, true),
                          [](const auto& p) { return std::string(p.param ? "Fast" : "Normal"); });
+
+}  // namespace
+
+namespace {
+
+class RecordingSpeech final : public SpeechBackend {
+ public:
+  void Say(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+class SpeechTest : public PlayerTest {
+ protected:
+  void SetUp() override { UseSpeechBackend(&speech); }
+  void TearDown() override { UseSpeechBackend(nullptr); }
+  RecordingSpeech speech;
+};
+
+std::string Rolled(const char* name) {
+  return std::string(name) + " rolled " + std::to_string(save.Dice[0]) + " and " + std::to_string(save.Dice[1]);
+}
+
+// A game played by keys alone, heard: the person's roll and moves, then the computer's
+// turn, each line saying what the board then shows.
+TEST_F(SpeechTest, AKeyboardGameIsSpokenLineByLine) {
+  StartGame();
+  EXPECT_EQ(SpeechOn, 0) << "off at a first start";
+  desk.press('P');
+  EXPECT_TRUE(speech.lines.empty()) << "nothing is said with speech off";
+  Command(IDM_SPEECH);
+  ASSERT_EQ(SpeechOn, 1);
+  ASSERT_EQ(speech.lines, std::vector<std::string>{"Speech on"});
+  speech.lines.clear();
+
+  int turns = 0;
+  for (; turns < 3; ++turns) {
+    while (save.player != 0) desk.advance(100);
+    const size_t heard = speech.lines.size();
+    if (save.Dice[0] + save.Dice[1] == 0) {
+      desk.press(VK_RIGHT);  // the marker shows
+      desk.press(VK_SPACE);  // roll
+      desk.advance(1000);
+    }
+    ASSERT_GT(speech.lines.size(), heard);
+    // The roll is said with the dice it shows (a lost roll is said on the next line).
+    EXPECT_EQ(speech.lines[heard].rfind("Player #1 rolled ", 0), 0u) << speech.lines[heard];
+    if (save.player == 0) {
+      EXPECT_EQ(speech.lines[heard], Rolled("Player #1"));
+    }
+    while (save.player == 0 && save.Dice[0] + save.Dice[1] > 0 && desk.active() == Main()) {
+      MarkerToHome();
+      desk.press(VK_SPACE);  // lift from home
+      if (!Carrying(save)) break;
+      desk.press(VK_TAB);  // its first destination
+      const int16_t col = static_cast<int16_t>(MarkerCol()), row = static_cast<int16_t>(MarkerRow());
+      desk.press(VK_SPACE);  // put down
+      desk.advance(1000);
+      ASSERT_FALSE(Carrying(save));
+      const std::string where = row == 0 || row == 14
+                                    ? "row " + std::to_string(row)
+                                    : "row " + std::to_string(row) + " lane " + std::to_string(col + 1);
+      bool said = false;
+      for (const std::string& l : speech.lines) said |= l.rfind("Player #1 moved from row 0 to " + where, 0) == 0;
+      EXPECT_TRUE(said) << where;
+    }
+    // The computer's turn: its roll and each of its moves.
+    while (save.player == 1 || desk.active() != Main()) {
+      if (desk.active() != Main()) desk.press(VK_RETURN);
+      desk.advance(500);
+    }
+  }
+  int computerRolls = 0, computerMoves = 0;
+  for (const std::string& l : speech.lines) {
+    computerRolls += l.rfind("Player #2 rolled ", 0) == 0;
+    computerMoves += l.rfind("Player #2 moved from ", 0) == 0;
+  }
+  EXPECT_EQ(computerRolls, turns);
+  EXPECT_GT(computerMoves, 0);
+
+  // P says the whole position.
+  speech.lines.clear();
+  desk.press('P');
+  ASSERT_EQ(speech.lines.size(), 1u);
+  const std::string& position = speech.lines[0];
+  EXPECT_EQ(position.rfind("Player #1 to move", 0), 0u) << position;
+  EXPECT_NE(position.find("Player #1: " + std::to_string(save.squares[0][0].stones[0]) + " at home"), std::string::npos)
+      << position;
+  EXPECT_NE(position.find("Player #2: " + std::to_string(save.squares[0][14].stones[1]) + " at home"),
+            std::string::npos)
+      << position;
+}
 
 }  // namespace
