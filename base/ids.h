@@ -19,6 +19,10 @@ constexpr uint16_t IDM_SOUNDFX = 120;
 constexpr uint16_t IDM_MUSIC = 121;
 constexpr uint16_t IDM_UNDO = 122;
 constexpr uint16_t IDM_MOVEFORME = 123;
+// Our Options items: the computer's speed, the carried stone's destinations shown.
+constexpr uint16_t IDM_FASTGAME = 124;
+constexpr uint16_t IDM_SHOWMOVES = 125;
+constexpr uint16_t IDM_SPEECH = 126;
 // Board theme n is IDM_BOARD0 + n (base/themes.h: ThemeCommand); theme 0 has no item.
 constexpr uint16_t IDM_BOARD0 = 130;
 constexpr uint16_t IDM_RULES = 190;

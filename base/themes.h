@@ -62,6 +62,7 @@ inline constexpr BoardTheme kBoardThemes[] = {
     {"trains",  "&Trains",  ThemeEffects::kRailway,  ThemeSong::kBoogie,     false},
     {"space",   "&Space",   ThemeEffects::kSpace,    ThemeSong::kSynth,      true},
     {"fantasy", "&Arthur",  ThemeEffects::kCourt,    ThemeSong::kMinstrel,   false},
+    {"contrast", "&High Contrast", ThemeEffects::kStone, ThemeSong::kCalm,     false},
 };
 // themes:end
 // clang-format on

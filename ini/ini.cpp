@@ -17,6 +17,9 @@
 char StartupPath[kPathSize];
 int16_t BoardID;
 int16_t MusicOn;
+int16_t FastGame;
+int16_t ShowMoves;
+int16_t SpeechOn;
 int16_t SoundOn;
 HIGH_SCORES HighScores[3];
 POINT16 MainWindowPos;
@@ -70,10 +73,10 @@ void CheckBoardItems() {
     if (kBoardThemes[id].menuText != nullptr) host->CheckMenuItem(ThemeCommand(id), id == BoardID);
 }
 
-int16_t ReadSwitch(const char* key, uint16_t item) {
+// A first start plays with sound and music, unless told otherwise.
+int16_t ReadSwitch(const char* key, uint16_t item, const char* firstStart = "YES") {
   char text[10];
-  // A first start plays with sound and music.
-  Read("Game", key, "YES", text, sizeof text);
+  Read("Game", key, firstStart, text, sizeof text);
   const int16_t on = strcasecmp(text, "YES") == 0 ? 1 : 0;
   host->CheckMenuItem(item, on == 1);
   return on;
@@ -164,6 +167,25 @@ void SetBoard(int id) {
 void GetMusic() { MusicOn = ReadSwitch("Music", IDM_MUSIC); }
 void GetSound() { SoundOn = ReadSwitch("Sound", IDM_SOUNDFX); }
 
+void GetFastGame() { FastGame = ReadSwitch("Fast", IDM_FASTGAME, "NO"); }
+void GetShowMoves() { ShowMoves = ReadSwitch("ShowMoves", IDM_SHOWMOVES); }
+void GetSpeech() { SpeechOn = ReadSwitch("Speech", IDM_SPEECH, "NO"); }
+
+void SetSpeech(int state) {
+  SpeechOn = static_cast<int16_t>(state);
+  WriteSwitch("Speech", IDM_SPEECH, state);
+}
+
+void SetFastGame(int state) {
+  FastGame = static_cast<int16_t>(state);
+  WriteSwitch("Fast", IDM_FASTGAME, state);
+}
+
+void SetShowMoves(int state) {
+  ShowMoves = static_cast<int16_t>(state);
+  WriteSwitch("ShowMoves", IDM_SHOWMOVES, state);
+}
+
 void SetMusic(int state) {
   MusicOn = static_cast<int16_t>(state);
   WriteSwitch("Music", IDM_MUSIC, state);
@@ -238,6 +260,9 @@ void InitINI() {
   GetBoard();
   GetMusic();
   GetSound();
+  GetFastGame();
+  GetShowMoves();
+  GetSpeech();
   GetScores();
   GetMainWindow();
 }
@@ -250,6 +275,9 @@ void SaveINI() {
   SaveScores();
   SetMusic(MusicOn);
   SetSound(SoundOn);
+  SetFastGame(FastGame);
+  SetShowMoves(ShowMoves);
+  SetSpeech(SpeechOn);
   SetBoard(BoardID);
   WriteHeldProfile();
 }

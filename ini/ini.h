@@ -31,6 +31,12 @@ extern char StartupPath[kPathSize];  // the program's folder, ending in a separa
 extern int16_t BoardID;
 extern int16_t MusicOn;
 extern int16_t SoundOn;
+// Our additions under [Game]: the computer plays fast ("Fast", NO at a first start), and a
+// carried stone's destinations are marked on the board ("ShowMoves", YES at a first start).
+extern int16_t FastGame;
+extern int16_t ShowMoves;
+// What happens is spoken ("Speech", NO at a first start).
+extern int16_t SpeechOn;
 extern HIGH_SCORES HighScores[3];
 extern POINT16 MainWindowPos;
 // The window's factor ("Scale") the player chose during this run: -1 none (the file keeps
@@ -53,6 +59,12 @@ void GetMusic();
 void SetMusic(int state);
 void GetSound();
 void SetSound(int state);
+void GetFastGame();
+void SetFastGame(int state);
+void GetShowMoves();
+void SetShowMoves(int state);
+void GetSpeech();
+void SetSpeech(int state);
 void GetScores();
 void SaveScores();
 void GetMainWindow();

@@ -95,6 +95,7 @@ void ShowScratch(HDC hdc, int x, int y, int w, int h) {
   SETPALETTETOHDC(hdc, &MasterPalette);
   StretchDIBits(hdc, x, y, w, h, x, kHeight - (y + h), w, h,
                 reinterpret_cast<const uint8_t*>(scratchDib) + kDibPixelsOffset, scratchDib, DIB_PAL_COLORS, SRCCOPY);
+  ShowSquareMarks(hdc, x, y, w, h);
   ShowMarker(hdc, x, y, w, h);
 }
 

@@ -51,6 +51,7 @@ void PaintGameOver1(HWND hwnd, int16_t winner) {
   } stone[2];
   // The keyboard's marker is no part of a show.
   UnPaintMarker(hwnd);
+  UnPaintSquareMarks(hwnd);
   stone[0].wait = stone[1].wait = 20;
   stone[winner == 1 ? 1 : 0].wait = 2;
 
@@ -90,6 +91,7 @@ void PaintGameOver2(HWND hwnd, int16_t) {
   constexpr DWORD wait = 10;
   int x = 64, y = 32 + Random(32), step = 8, pass = 0;
   UnPaintMarker(hwnd);
+  UnPaintSquareMarks(hwnd);
   HDC hdc = GetDC(hwnd);
   if (hdc == nullptr) return;
   HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
@@ -154,6 +156,7 @@ void PaintZekLogo(HWND hwnd, HINSTANCE hinst) {
   boardBitmap = LOADDIBRESOURCE(hinst, "zeklogo");
   if (boardBitmap == nullptr) return;
   UnPaintMarker(hwnd);
+  UnPaintSquareMarks(hwnd);
   const BITMAPINFOHEADER* logo = LOCKDIBRESOURCE(boardBitmap);
   SETPALETTEFROMDIB(&tempPalette, logo);
   PDIB picture = CREATE256DIB(static_cast<int16_t>(logo->biWidth), static_cast<int16_t>(logo->biHeight));

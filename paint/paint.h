@@ -89,3 +89,25 @@ void UnPaintMarker(HWND hwnd);
 bool MarkerShown();
 // A new window: no marker on it yet.
 void ForgetMarker();
+
+// Marks over squares, shown over the board as the marker is and never part of the composed
+// picture: where a carried stone may go, where the other side's stones came from and went,
+// where a captured stone was sent.
+enum SQUARE_MARK : uint8_t { MARK_TARGET, MARK_FROM, MARK_TO, MARK_CAPTURED };
+struct MARKED_SQUARE {
+  int16_t col, row;
+  SQUARE_MARK kind;
+};
+// Shows these marks instead of those shown; the squares left are shown as composed.
+void PaintSquareMarks(HWND hwnd, const MARKED_SQUARE* marks, int count);
+void UnPaintSquareMarks(HWND hwnd);
+int SquareMarkCount();
+// A new window: no marks on it yet.
+void ForgetSquareMarks();
+// A short line in the bottom band saying what the other side just did; nullptr or "" takes
+// it away, showing the band as composed. ShowStatusLine draws it again (a repaint).
+void PaintStatusLine(HWND hwnd, const char* text);
+void ShowStatusLine(HWND hwnd);
+const char* StatusLine();
+// Draws the marks that fall in the block (x, y, w, h) of hdc; ShowScratch calls it.
+void ShowSquareMarks(HDC hdc, int x, int y, int w, int h);

@@ -125,6 +125,7 @@ void PaintWindow(HWND hwnd) {
   PaintDice(hwnd, 0);
   PaintScore(hwnd, 1);
   PaintNames(hwnd);
+  ShowStatusLine(hwnd);
   EndPaint(hwnd, &ps);
 }
 

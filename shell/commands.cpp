@@ -15,7 +15,9 @@
 #include "shell/game.h"
 #include "shell/input.h"
 #include "shell/main.h"
+#include "shell/marks.h"
 #include "shell/pagefiles.h"
+#include "shell/speech.h"
 #include "shell/turn.h"
 
 char gameFileName[kPathSize] = "*.sav";
@@ -166,6 +168,12 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDM_CREDITS:
       PlaySound(hwnd, FX_WIN);
       DoCreditsDialog(hwnd, hInstance);
+      break;
+    case IDM_FASTGAME: SetFastGame(FastGame == 0 ? 1 : 0); break;
+    case IDM_SHOWMOVES: ToggleShowMoves(hwnd); break;
+    case IDM_SPEECH:
+      ToggleSpeech();
+      Speak("Speech on");
       break;
     default:
       if (id >= IDM_BOARD0 && id < IDM_BOARD0 + kBoardCount) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));

@@ -112,7 +112,9 @@ int ABOUTDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
       return 0;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
+      // Escape and the title bar's close button arrive as the cancel command: they close
+      // the box as OK does.
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         EndDialog(dlg, 1);
         return 0;
       }
@@ -131,7 +133,7 @@ int ABOUTDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 int CREDITSDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_INITDIALOG) return 1;
   if (msg == WM_COMMAND) {
-    if (LOWORD(wParam) == IDOK) {
+    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
       EndDialog(dlg, 1);
       return 0;
     }

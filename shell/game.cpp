@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
+#include "shell/speech.h"
 #include "shell/turn.h"
 
 MATCH windowMatch;
@@ -20,6 +21,7 @@ GAME_DATA& save = windowMatch.save;
 
 int16_t RollAndCheck(HWND hwnd) {
   const int16_t isDouble = RollDice(windowMatch);
+  SpeakRoll(save.player);
   PlaySound(hwnd, FX_DICEROLL);
   PaintDice(hwnd, 1);
   if (isDouble == 1 || CanMove(windowMatch, save.player) == 0) {
@@ -30,6 +32,7 @@ int16_t RollAndCheck(HWND hwnd) {
 }
 
 void LoseRoll(HWND hwnd) {
+  SpeakLostRoll(save.player);
   PlaySound(hwnd, FX_DICECLAY);
   std::snprintf(tmpStr, sizeof tmpStr, "%s is unable to move!", save.names[save.player]);
   PauseBox(hwnd, hInstance, tmpStr, 12);
@@ -61,6 +64,7 @@ void AfterMove(HWND hwnd) {
 
 void GameWon(HWND hwnd, int16_t player, bool enterScore) {
   const GAME_END end = EndGame(windowMatch, player, enterScore ? HighScores : nullptr);
+  SpeakWin(player);
   if (end.entered >= 0) SaveScores();
   Music.Close();
   if (save.ptype[player] == PTYPE_HUMAN) {

@@ -11,6 +11,8 @@
 #include "shell/dialogs.h"
 #include "shell/game.h"
 #include "shell/main.h"
+#include "shell/marks.h"
+#include "shell/speech.h"
 #include "shell/turn.h"
 
 namespace {
@@ -66,6 +68,7 @@ void wmMOUSEMOVE(HWND hwnd, WPARAM, LPARAM lParam) {
     PaintMove(hwnd, p, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
     outBounds = 0;
   }
+  UpdateMarks(hwnd);
   OfferMoveForMe();
   SetCursor(cursors[CurCursor]);
 }
@@ -75,11 +78,15 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
   const int16_t p = save.player;
   const auto col = static_cast<int16_t>(MouseGridX);
   const auto row = static_cast<int16_t>(MouseGridY);
+  if (CurCursor == CUR_DIE || CurCursor == CUR_POINT || CurCursor == CUR_MOVE) ClearLastTurn(hwnd);
   switch (CurCursor) {
     case CUR_DIE: RollAndCheck(hwnd); break;
     case CUR_MOVE: {
       UnPaintMove(hwnd, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
+      const SQUARE from{save.HoldX, save.HoldY};
       const int16_t r = DropStone(windowMatch, col, row, 1);
+      SpeakMove(p, from.col, from.row, col, row, r);
+      UpdateMarks(hwnd);
       UpdateUndoItem();
       PaintSquare(hwnd, col, row);
       PaintSquare(hwnd, 0, p == 0 ? 14 : 0);
@@ -101,6 +108,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
       PaintSquare(hwnd, save.HoldX, save.HoldY);
       outBounds = 0;
       PaintMove(hwnd, p, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
+      UpdateMarks(hwnd);
       PlaySound(hwnd, FX_PICKUP);
       break;
     default: MessageBeep(MB_ICONEXCLAMATION); break;
@@ -123,6 +131,7 @@ void CancelMove(HWND hwnd) {
   if (outBounds == 0) UnPaintMove(hwnd, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
   const SQUARE from{save.HoldX, save.HoldY};
   ReturnStone(windowMatch);
+  UpdateMarks(hwnd);
   PaintSquare(hwnd, from.col, from.row);
   PaintScore(hwnd, 1);
   PaintNames(hwnd);
@@ -138,6 +147,8 @@ void wmKEYDOWN(HWND hwnd, WPARAM key, LPARAM) {
     case VK_F6: SetPersonality(hwnd, AI_AGGRESSIVE, "Computer Now Aggressive"); break;
     case VK_F7: SetPersonality(hwnd, AI_DEFENSIVE, "Computer Now Defensive"); break;
     case VK_F8: SetPersonality(hwnd, AI_BALANCED, "Computer Now Balanced"); break;
+    // Ours: the whole position, spoken.
+    case 'P': SpeakPosition(); break;
     default: break;
   }
 }

@@ -20,6 +20,7 @@
 #include "shell/game.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/marks.h"
 #include "shell/pagefiles.h"
 #include "shell/turn.h"
 
@@ -146,6 +147,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
   hInstance = hInst;
   ResetKeyboardPlay();
+  ResetMarks();
   ResetComputerTurn();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();

@@ -1,5 +1,6 @@
 #include "shell/turn.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ai/ai.h"
@@ -8,6 +9,7 @@
 #include "game/moves.h"
 #include "game/replay.h"
 #include "game/turns.h"
+#include "ini/ini.h"
 #include "mci/mci.h"
 #include "paint/geometry.h"
 #include "paint/paint.h"
@@ -16,6 +18,8 @@
 #include "shell/game.h"
 #include "shell/input.h"
 #include "shell/main.h"
+#include "shell/marks.h"
+#include "shell/speech.h"
 
 namespace {
 
@@ -27,6 +31,13 @@ constexpr int kSlideStep = 8;
 constexpr UINT kSlideMs = 8;
 constexpr UINT kRestMs = 800;
 constexpr UINT kScoreRestMs = 1000;
+// A fast game (Options): the same steps, a quarter of the time, and slides of twice the
+// step. Only the showing is shortened; every move is chosen and played as in a normal game.
+constexpr UINT kFastDivisor = 4;
+constexpr int kFastSlideStep = 16;
+
+UINT Ms(UINT ms) { return FastGame == 1 ? std::max<UINT>(1, ms / kFastDivisor) : ms; }
+int SlideStep() { return FastGame == 1 ? kFastSlideStep : kSlideStep; }
 
 enum class Phase { kIdle, kShake, kChoose, kSlide, kRest };
 
@@ -68,12 +79,15 @@ void Land(HWND hwnd) {
   const int16_t rc = DropStone(windowMatch, move.dcol, move.drow, 1);
   PaintSquare(hwnd, move.dcol, move.drow);
   PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
+  SpeakMove(move.player, move.scol, move.srow, move.dcol, move.drow, rc);
+  if (steps.wholeTurn || steps.outside)
+    OtherSideMoved(hwnd, move.player, move.scol, move.srow, move.dcol, move.drow, rc);
   switch (rc) {
     case PUT_CAPTURED: PlaySound(hwnd, FX_CAPTURE); break;
     case PUT_SCORED: PlaySound(hwnd, FX_SCORE); break;
     default: PlaySound(hwnd, FX_PUTDOWN); break;
   }
-  Next(hwnd, Phase::kRest, rc == PUT_SCORED ? kScoreRestMs : kRestMs);
+  Next(hwnd, Phase::kRest, Ms(rc == PUT_SCORED ? kScoreRestMs : kRestMs));
 }
 
 // The chosen stone is lifted and starts its slide from its square to its destination.
@@ -87,8 +101,8 @@ void Lift(HWND hwnd) {
   steps.y = from.y;
   steps.ax = std::abs(to.x - from.x);
   steps.ay = std::abs(to.y - from.y);
-  steps.sx = to.x >= from.x ? kSlideStep : -kSlideStep;
-  steps.sy = to.y >= from.y ? kSlideStep : -kSlideStep;
+  steps.sx = to.x >= from.x ? SlideStep() : -SlideStep();
+  steps.sy = to.y >= from.y ? SlideStep() : -SlideStep();
 
   save.HoldX = move.scol;
   save.HoldY = move.srow;
@@ -100,18 +114,18 @@ void Lift(HWND hwnd) {
   }
   PaintMove(hwnd, move.player, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
   steps.shown = true;
-  Next(hwnd, Phase::kSlide, kSlideMs);
+  Next(hwnd, Phase::kSlide, Ms(kSlideMs));
 }
 
 void Slide(HWND hwnd) {
   if (steps.shown) UnPaintMove(hwnd, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
   steps.shown = false;
   if (steps.ax > 0) {
-    steps.ax -= kSlideStep;
+    steps.ax -= std::abs(steps.sx);
     steps.x += steps.sx;
   }
   if (steps.ay > 0) {
-    steps.ay -= kSlideStep;
+    steps.ay -= std::abs(steps.sy);
     steps.y += steps.sy;
   }
   if (steps.ax <= 0 && steps.ay <= 0) {
@@ -120,7 +134,7 @@ void Slide(HWND hwnd) {
   }
   PaintMove(hwnd, steps.move.player, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
   steps.shown = true;
-  Next(hwnd, Phase::kSlide, kSlideMs);
+  Next(hwnd, Phase::kSlide, Ms(kSlideMs));
 }
 
 void Choose(HWND hwnd) {
@@ -141,6 +155,7 @@ void Rested(HWND hwnd) {
   if (save.score[p] > 11) {
     KillTimer(hwnd, kTurnTimer);
     steps.phase = Phase::kIdle;
+    ClearLastTurn(hwnd);
     GameWon(hwnd, p);
     Finish(hwnd);
     return;
@@ -162,13 +177,15 @@ void Shake(HWND hwnd) {
   if (steps.frame < kShakeFrames) {
     ++steps.frame;
     ShakeDiceFrame(hwnd);
-    Next(hwnd, Phase::kShake, kShakeMs);
+    Next(hwnd, Phase::kShake, Ms(kShakeMs));
     return;
   }
   PaintDice(hwnd, 0);
+  SpeakRoll(save.player);
   if (save.Dice[0] == save.Dice[1] || CanMove(windowMatch, save.player) == 0) {
     KillTimer(hwnd, kTurnTimer);
     steps.phase = Phase::kIdle;
+    if (steps.wholeTurn || steps.outside) OtherSideCouldNotMove(hwnd, save.player);
     LoseRoll(hwnd);
     Finish(hwnd);
     return;
@@ -202,6 +219,7 @@ void wmCOMPUTERTURN(HWND hwnd, WPARAM, LPARAM) {
   if (save.ptype[save.player] == PTYPE_HUMAN || ComputerMoving() || sideOutside[save.player]) return;
   ReturnStone(windowMatch);
   Start(true);
+  OtherSideStarts(hwnd);
   if (save.Dice[0] != 0 || save.Dice[1] != 0) {
     Choose(hwnd);
     return;
@@ -267,6 +285,7 @@ LRESULT wmSIDEROLL(HWND hwnd, WPARAM wParam) {
   ReturnStone(windowMatch);
   Start(false);
   steps.outside = true;
+  OtherSideStarts(hwnd);
   TakeRoll(windowMatch, d0, d1);
   PlaySound(hwnd, FX_DICEROLL);
   Shake(hwnd);
@@ -296,6 +315,7 @@ LRESULT wmSIDEMOVE(HWND hwnd, WPARAM wParam) {
 }
 
 void StopComputerTurn(HWND hwnd) {
+  ClearLastTurn(hwnd);
   if (steps.phase == Phase::kIdle) return;
   if (steps.shown) UnPaintMove(hwnd, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
   KillTimer(hwnd, kTurnTimer);

@@ -35,6 +35,10 @@ const Item kItems[] = {
     {"&Options", "&Trains", IDM_BOARD0 + 4, MF_GRAYED},
     {"&Options", "&Space", IDM_BOARD0 + 5, MF_GRAYED},
     {"&Options", "&Arthur", IDM_BOARD0 + 6, MF_GRAYED},
+    {"&Options", "&High Contrast", IDM_BOARD0 + 7, MF_GRAYED},
+    {"&Options", "&Fast Game", IDM_FASTGAME, 0},
+    {"&Options", "Show M&oves", IDM_SHOWMOVES, MF_CHECKED},
+    {"&Options", "S&peech", IDM_SPEECH, 0},
     {"&Help", "&Credits", IDM_CREDITS, 0},
     {"&Help", "&About Wopple", IDM_ABOUT, 0},
     {"&Help", "&Rules", IDM_RULES, 0},
@@ -63,7 +67,10 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   EXPECT_EQ(GetMenuItemCount(game), 9);
   EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(GetMenuState(game, 6, MF_BYPOSITION), MF_SEPARATOR);
-  EXPECT_EQ(GetMenuItemCount(options), 4);
+  // The classic four, then a separator and our three switches.
+  EXPECT_EQ(GetMenuItemCount(options), 8);
+  EXPECT_EQ(GetMenuState(options, 4, MF_BYPOSITION), MF_SEPARATOR);
+  EXPECT_EQ(Str(options, 5, MF_BYPOSITION), "&Fast Game");
   EXPECT_EQ(Str(options, 3, MF_BYPOSITION), "&Board Theme");
   EXPECT_EQ(GetMenuState(options, 3, MF_BYPOSITION) & MF_POPUP, MF_POPUP);
   // The theme sub-menu: the theme items above in their order, then any later theme's, one

@@ -166,21 +166,79 @@ TEST_P(StoneTest, RoundOnATransparentGroundInTheBoardsColours) {
   }
   float apart = std::hypot(meanR[0] - meanR[1], meanG[0] - meanG[1], meanB[0] - meanB[1]);
   EXPECT_GT(apart, 120) << "the two sides' stones are clearly different";
-  // Without colour the sides still part by brightness; so they do for the red-green
-  // blind (the colours as a deuteranope and a protanope see them, Vienot's matrices).
+  // Without colour the sides still part by brightness; so they do for each kind of colour
+  // blindness (the colours as a protanope, a deuteranope and a tritanope see them: the
+  // full-severity matrices of Machado, Oliveira and Fernandes).
   auto luma = [&](int side) { return 0.299f * meanR[side] + 0.587f * meanG[side] + 0.114f * meanB[side]; };
   EXPECT_GT(std::fabs(luma(0) - luma(1)), 50) << "apart in grey: " << luma(0) << " and " << luma(1);
-  const float seen[2][2][3] = {{{0.625f, 0.375f, 0}, {0.7f, 0.3f, 0}}, {{0.567f, 0.433f, 0}, {0.558f, 0.442f, 0}}};
-  for (const auto& m : seen) {
+  struct Vision {
+    const char* name;
+    float m[3][3];
+  };
+  const Vision kVisions[] = {
+      {"protanopia",
+       {{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f}, {-0.003882f, -0.048116f, 1.051998f}}},
+      {"deuteranopia",
+       {{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f}, {-0.011820f, 0.042940f, 0.968881f}}},
+      {"tritanopia",
+       {{1.255528f, -0.076749f, -0.178779f}, {-0.078411f, 0.930809f, 0.147602f}, {0.004733f, 0.691367f, 0.303900f}}},
+  };
+  const float diff[3] = {meanR[0] - meanR[1], meanG[0] - meanG[1], meanB[0] - meanB[1]};
+  for (const Vision& v : kVisions) {
     float d[3];
-    for (int k = 0; k < 2; ++k)
-      d[k] = m[k][0] * (meanR[0] - meanR[1]) + m[k][1] * (meanG[0] - meanG[1]) + m[k][2] * (meanB[0] - meanB[1]);
-    d[2] = meanB[0] - meanB[1];
-    EXPECT_GT(std::hypot(d[0], d[1], d[2]), 90) << "apart without red and green";
+    for (int k = 0; k < 3; ++k) d[k] = v.m[k][0] * diff[0] + v.m[k][1] * diff[1] + v.m[k][2] * diff[2];
+    EXPECT_GT(std::hypot(d[0], d[1], d[2]), 90) << "apart with " << v.name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, StoneTest, ::testing::ValuesIn(kThemes));
+
+// Dark and light halves of a stone, each pixel against the stone's own mean brightness:
+// the shape of its marks, whatever its colours.
+std::vector<bool> MarkShape(const BITMAPINFOHEADER* board, const BITMAPINFOHEADER* stone) {
+  float sum = 0;
+  int n = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (Pixel(stone, x, y) != 0) sum += Luma(TableEntry(board, Pixel(stone, x, y))), ++n;
+  std::vector<bool> shape(32 * 32, false);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (Pixel(stone, x, y) != 0)
+        shape[size_t(y * 32 + x)] = Luma(TableEntry(board, Pixel(stone, x, y))) > sum / float(n);
+  return shape;
+}
+
+// The high-contrast board: black, white and one strong colour, and the two sides' stones
+// told apart by their marks as well, so that not even brightness is needed.
+TEST(ContrastBoard, BlackWhiteAndOneColourAndStonesPartByMark) {
+  int board = -1;
+  for (int n = 0; n < kBoardCount; ++n)
+    if (std::string(kBoardThemes[n].key) == "contrast") board = n;
+  ASSERT_GE(board, 0);
+  const BITMAPINFOHEADER* b = Bitmap(ThemePictureName(board));
+  ASSERT_NE(b, nullptr);
+  // Every pixel of the track is black, white or a dark grey: nothing between to blur.
+  for (int y = 32; y < 224; ++y)
+    for (int x = 32; x < 448; ++x) {
+      const RGBQUAD c = TableEntry(b, Pixel(b, x, y));
+      EXPECT_TRUE(c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue) << x << "," << y << " is grey";
+      EXPECT_TRUE(c.rgbRed < 80 || c.rgbRed > 240) << x << "," << y << ": " << int(c.rgbRed);
+    }
+  const std::vector<bool> s0 = MarkShape(b, Bitmap(ThemePictureName(board, 0)));
+  const std::vector<bool> s1 = MarkShape(b, Bitmap(ThemePictureName(board, 1)));
+  // Light where the other is light, or dark where it is dark, on few pixels only: one
+  // shape cannot be taken for the other, nor for its negative.
+  int same = 0, inside = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (std::hypot(x + 0.5f - 16, y + 0.5f - 16) > 13.5f) continue;
+      ++inside;
+      same += s0[size_t(y * 32 + x)] == s1[size_t(y * 32 + x)];
+    }
+  EXPECT_GT(same, inside / 5) << "not one stone's negative";
+  EXPECT_LT(same, inside * 4 / 5) << "different marks";
+}
 
 TEST(Dice, LookTheSameOnEveryBoard) {
   const BITMAPINFOHEADER* dice = Bitmap("DICE");

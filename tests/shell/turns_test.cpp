@@ -32,10 +32,15 @@ TEST_F(PlayerTest, AComputerTurnWithoutTheFocusIsPlayedWhenItReturns) {
 }
 
 // The same seed and the same player give the same game, byte for byte: a recorded
-// afternoon pins the rules, the computer and the shell together.
-TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
+// afternoon pins the rules, the computer and the shell together. A fast game plays the
+// very same game: it only shows it quicker.
+class RecordedGameTest : public PlayerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RecordedGameTest, ARecordedGameEndsInTheReferenceFile) {
   seed = 20261222;
+  if (GetParam()) std::ofstream(folder / "WOPPLE.INI") << "[Game]\r\nFast=YES\r\n";
   Start();
+  ASSERT_EQ(FastGame, GetParam() ? 1 : 0);
   desk.press(VK_RETURN);  // About
   desk.press(VK_RETURN);  // New Game
   for (int turns = 0; turns < 12; ++turns) {
@@ -79,6 +84,9 @@ TEST_F(PlayerTest, ARecordedGameEndsInTheReferenceFile) {
   EXPECT_EQ(played, expected) << "the recorded game went differently";
   EXPECT_GT(save.turn, 12);
 }
+
+INSTANTIATE_TEST_SUITE_P(Speed, RecordedGameTest, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Fast" : "Normal"); });
 
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr int kDiceFirst = 200, kDiceCount = 24;
 // The surfaces a theme is made of.
 enum class Tex { kWood, kGranite, kMarble, kTarmac, kBallast, kNebula, kFlagstone, kPaint, kHull };
 // What is laid along the lanes over the squares.
-enum class Lanes { kPlain, kRunway, kRails, kStars };
+enum class Lanes { kPlain, kRunway, kRails, kStars, kGrid };
 
 struct Theme {
   Rgb tileLight[2], tileDark[2];  // the two lane tones
@@ -144,6 +144,24 @@ const Theme kArthur = {
     Hex(0x160C08),
     Tex::kFlagstone,
     Tex::kWood,
+};
+
+// High contrast: black and near-black squares parted by white lines, a black frame with
+// yellow rails; the stones are white with a black cross and black with a yellow ring, so
+// they part by brightness and by mark whatever colours a player sees.
+const Theme kContrast = {
+    {Hex(0x000000), Hex(0x3C3C3C)},
+    {Hex(0x000000), Hex(0x3C3C3C)},
+    Hex(0x000000),
+    Hex(0x000000),
+    Hex(0xFFD400),
+    Hex(0xFFD400),
+    Hex(0x000000),
+    Hex(0x000000),
+    Hex(0x000000),
+    Tex::kPaint,
+    Tex::kPaint,
+    Lanes::kGrid,
 };
 
 // 0..1 grain along the lanes: long streaks and soft growth rings.
@@ -314,6 +332,10 @@ Rgb Home(const Theme& th, float x, float y, int side) {
 Rgb Lay(const Theme& th, Rgb c, float x, float y, int lx, int ly) {
   switch (th.lanes) {
     case Lanes::kPlain: break;
+    case Lanes::kGrid:
+      // White lines round every square.
+      if (lx <= 1 || ly <= 1 || lx >= 30 || ly >= 62) return Hex(0xFFFFFF);
+      return c;
     case Lanes::kRunway: {
       // The centre line: white dashes between the two stones of a square, and the lane's
       // yellow edge lines.
@@ -365,6 +387,7 @@ Rgb Track(const Theme& th, float x, float y) {
   float t = Texture(th, x + row * 37.0f, y + col * 11.0f, 7 + tone * 5);
   Rgb c = Mix(th.tileDark[tone], th.tileLight[tone], t);
   c = Lay(th, c, x, y, lx, ly);
+  if (th.lanes == Lanes::kGrid) return c;
   // Each square is an inlaid tile: lit top and left edges, shaded bottom and right.
   if (lx == 0 || ly == 0) c = Mix(c, Rgb{255, 250, 235}, 0.28f);
   else if (lx == 1 || ly == 1) c = Mix(c, Rgb{255, 250, 235}, 0.1f);
@@ -391,7 +414,7 @@ Canvas Board(const Theme& th) {
 }
 
 // A mark inlaid in a stone's top, in its own colour.
-enum class Emblem { kNone, kPlaneRight, kPlaneLeft, kWheel, kRing, kCross, kCrown };
+enum class Emblem { kNone, kPlaneRight, kPlaneLeft, kWheel, kRing, kCross, kCrown, kBoldCross, kBoldRing };
 
 struct StoneLook {
   Rgb base, rim;
@@ -431,6 +454,9 @@ float SdEmblem(Emblem e, float dx, float dy) {
       const float rx = dx * c + dy * s, ry = -dx * s + dy * c;
       return std::fabs(SdEllipse(rx, ry, 0, 0, 11.8f, 3.4f)) - 1.0f;
     }
+    case Emblem::kBoldCross:
+      return std::min(SdSegment(dx, dy, 0, -9, 0, 9, 2.6f), SdSegment(dx, dy, -9, 0, 9, 0, 2.6f));
+    case Emblem::kBoldRing: return std::fabs(std::hypot(dx, dy) - 7.5f) - 2.4f;
     case Emblem::kCross: return std::min(SdSegment(dx, dy, 0, -7, 0, 7, 1.7f), SdSegment(dx, dy, -7, 0, 7, 0, 1.7f));
     case Emblem::kCrown: {
       float d = SdBox(dx, dy, -6, 1.5f, 6, 5, 0.5f);
@@ -538,7 +564,7 @@ struct ThemeArt {
 };
 
 const ThemeArt kArt[] = {
-    {"zek", kZek, {{Hex(0xFFC040), Hex(0x4A2200), 0.8f, 0.0f}, {Hex(0x1E8A50), Hex(0x05301A), 0.8f, 0.0f}}, 7},
+    {"zek", kZek, {{Hex(0xFFC040), Hex(0x4A2200), 0.8f, 0.0f}, {Hex(0x167044), Hex(0x05301A), 0.8f, 0.0f}}, 7},
     {"wopple", kWopple, {{Hex(0x9A1028), Hex(0x30040A), 0.9f, 0.25f}, {Hex(0x5A9AFF), Hex(0x07143C), 0.9f, 0.25f}}, 3},
     {"marble", kMarble, {{Hex(0x2C2A32), Hex(0x060608), 1.0f, 0.7f}, {Hex(0xFAF4E8), Hex(0x4A4036), 0.8f, 0.3f}}, 7},
     {"planes",
@@ -561,6 +587,11 @@ const ThemeArt kArt[] = {
      {{Hex(0xE4E8EE), Hex(0x30343C), 1.0f, 0.0f, Emblem::kCross, Hex(0xC01828)},
       {Hex(0x2A2478), Hex(0x0A0824), 0.8f, 0.0f, Emblem::kCrown, Hex(0xF0C840)}},
      23},
+    {"contrast",
+     kContrast,
+     {{Hex(0xFFFFFF), Hex(0xFFFFFF), 0.2f, 0.0f, Emblem::kBoldCross, Hex(0x000000)},
+      {Hex(0x000000), Hex(0xFFD400), 0.2f, 0.0f, Emblem::kBoldRing, Hex(0xFFD400)}},
+     27},
 };
 
 // Where a theme's colours go in its palette, and how much each picture is dithered.
