@@ -106,8 +106,6 @@ int CmdOnline(const std::vector<std::string_view>& args) {
   link.host = host;
   UseOwnRandom();
   SeedRandom(static_cast<uint32_t>(config.seed[0] | config.seed[1] << 8 | config.seed[2] << 16));
-  std::printf("code %s\n", code.Text().c_str());
-  std::fflush(stdout);
 
   net::XmppLink xmpp(link);
   uint64_t now = NowMs();
@@ -115,6 +113,7 @@ int CmdOnline(const std::vector<std::string_view>& args) {
   uint64_t actAt = 0;
   size_t shown = 0;
   uint64_t overAt = 0;
+  bool codeShown = false;
   for (;;) {
     now = NowMs();
     // Wait for the socket until the session's next tick or our next move is due.
@@ -154,6 +153,11 @@ int CmdOnline(const std::vector<std::string_view>& args) {
         session.Play(play, now);
       }
       actAt = now + pace;
+    }
+    if (xmpp.InRoom() && !codeShown) {
+      // Only once the room is there: a joiner that came sooner would find no game.
+      std::printf("code %s\n", code.Text().c_str());
+      codeShown = true;
     }
     if (xmpp.InRoom()) {
       for (const std::string& line : session.TakeOutgoing()) xmpp.Send(line);

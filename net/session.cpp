@@ -40,7 +40,10 @@ void Session::Send(Message m, uint64_t nowMs) {
   m.events = static_cast<uint32_t>(game_.Events());
   m.hash = game_.Hash();
   std::string text = FormatMessage(m);
-  if (Numbered(m.kind)) unacked_.emplace_back(m.seq, text);
+  if (Numbered(m.kind)) {
+    unacked_.emplace_back(m.seq, text);
+    sentTimes_.push_back(nowMs);
+  }
   outgoing_.push_back(std::move(text));
   lastSentAt_ = nowMs;
 }
@@ -330,6 +333,11 @@ Verdict Session::Receive(std::string_view text, uint64_t nowMs, std::string* why
         break;
       }
       if (m.a != static_cast<uint32_t>(side_)) return Refuse(why, "a forfeit that names the wrong side", true);
+      // The other side says it has not heard from us for the limit, yet it acknowledges a
+      // message of ours sent more recently than that: a false claim to win.
+      if (m.ack > 0 && nowMs < sentTimes_[m.ack - 1] + config_.forfeitMs) {
+        return Refuse(why, "a false forfeit: the other side has heard from us since", true);
+      }
       TakeForfeit(m.events);
       break;
     }

@@ -88,6 +88,7 @@ class Session {
   uint32_t lastSent_ = 0;
   uint32_t lastReceived_ = 0;
   std::deque<std::pair<uint32_t, std::string>> unacked_;
+  std::vector<uint64_t> sentTimes_;  // when each numbered message went out, by number - 1
   std::vector<std::string> outgoing_;
   uint64_t lastHeard_;
   uint64_t lastSentAt_;

@@ -41,8 +41,10 @@ fail() {
 
 # Waits until FILE holds at least N lines matching PATTERN, or fails after SECONDS.
 wait_for() {
-  local file=$1 pattern=$2 n=$3 seconds=$4 deadline=$((SECONDS + $4))
-  while [ "$(grep -c -- "$pattern" "$file" 2>/dev/null || true)" -lt "$n" ]; do
+  local file=$1 pattern=$2 n=$3 seconds=$4 deadline=$((SECONDS + $4)) count
+  for (( ; ; )); do
+    count=$(grep -c -- "$pattern" "$file" 2>/dev/null || true)
+    [ "${count:-0}" -lt "$n" ] || break
     [ "$SECONDS" -lt "$deadline" ] || fail "no $n x '$pattern' in $file after ${seconds}s"
     sleep 0.05
   done
@@ -77,8 +79,8 @@ case $case in
     wait_for "$work/host.out" '^code ' 1 10
     code=$(sed -n 's/^code //p' "$work/host.out")
     play join --join "$code" --personality 1
-    finish host
     finish join
+    finish host
     ;;
   restart)
     play host --host --pace 20
@@ -90,8 +92,8 @@ case $case in
     wait "$server_pid" || true
     moves=$(grep -c '^play move' "$work/host.out")
     start_server 2
-    finish host
     finish join
+    finish host
     [ "$(grep -c '^play move' "$work/host.out")" -gt "$moves" ] || fail "the game did not go on after the restart"
     grep -q '^link back in the room$' "$work/host.out" || fail "the host never lost the link"
     grep -q '^link back in the room$' "$work/join.out" || fail "the joiner never lost the link"

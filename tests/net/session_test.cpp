@@ -129,7 +129,14 @@ TEST(NetSession, ACheatOrAForgeryIsRefusedAndStopsTheGame) {
     return text.substr(0, start) + with + (end == std::string::npos ? "" : text.substr(end));
   };
   const std::string otherValue = net::Hex(net::HashOf(std::string_view("guess")));
+  auto falseForfeit = [](const std::string& s) {
+    net::Message m = *net::ParseMessage(s);
+    m.kind = net::Kind::kForfeit;
+    m.a = 0;
+    return net::FormatMessage(m);
+  };
   const Case cases[] = {
+      {"a claim that side 0 is gone while it plays", "move", falseForfeit, "a false forfeit"},
       {"a move onto a square the dice do not reach", "move", [&](std::string s) { return replaceWord(s, 8, "13"); },
        "an illegal move"},
       {"a dice value off its chain", "share", [&](std::string s) { return replaceWord(s, 6, otherValue); },
