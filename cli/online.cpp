@@ -3,12 +3,12 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "ai/ai.h"
 #include "base/random.h"
+#include "files/replace.h"
 #include "net/joincode.h"
 #include "net/session.h"
 #include "net/xmpp/link.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kUsage = 2;
 // A record is a few hundred short lines; a file far past that is not one.
-constexpr std::streamsize kMaxRecord = 4 << 20;
+constexpr size_t kMaxRecord = 4 << 20;
 
 uint64_t NowMs() {
   return static_cast<uint64_t>(
@@ -47,6 +47,12 @@ std::string RecordText(const net::NetGame& game) {
   std::string text;
   for (const std::string& line : game.Lines()) text += line + "\n";
   return text + "hash " + net::Hex(game.Hash()) + "\n";
+}
+
+bool WriteRecord(const std::string& file, const std::string& record) {
+  if (file.empty() || ReplaceWholeFile(file.c_str(), record.data(), record.size()) == 1) return true;
+  std::fprintf(stderr, "wopple-cli online: cannot write %s\n", file.c_str());
+  return false;
 }
 
 }  // namespace
@@ -110,6 +116,7 @@ int CmdOnline(const std::vector<std::string_view>& args) {
   net::XmppLink xmpp(link);
   uint64_t now = NowMs();
   net::Session session(config, now);
+  const uint64_t startedAt = now;
   uint64_t actAt = 0;
   size_t shown = 0;
   uint64_t overAt = 0;
@@ -139,6 +146,13 @@ int CmdOnline(const std::vector<std::string_view>& args) {
     }
     if (session.Stopped()) {
       std::fprintf(stderr, "wopple-cli online: the game stopped: %s\n", session.StopReason().c_str());
+      // The game so far is kept all the same.
+      WriteRecord(recordFile, RecordText(session.Game()));
+      return 1;
+    }
+    if (join && !session.Game().Started() && now - startedAt > config.forfeitMs) {
+      std::fprintf(stderr, "wopple-cli online: no game began within %llu s: the server or the host does not answer\n",
+                   static_cast<unsigned long long>(config.forfeitMs / 1000));
       return 1;
     }
     session.Tick(now);
@@ -176,14 +190,7 @@ int CmdOnline(const std::vector<std::string_view>& args) {
   }
   const net::NetGame& game = session.Game();
   const std::string record = RecordText(game);
-  if (!recordFile.empty()) {
-    std::ofstream out(recordFile, std::ios::binary | std::ios::trunc);
-    out << record;
-    if (!out.flush()) {
-      std::fprintf(stderr, "wopple-cli online: cannot write %s\n", recordFile.c_str());
-      return 1;
-    }
-  }
+  if (!WriteRecord(recordFile, record)) return 1;
   const std::string& last = game.Lines().back();
   std::printf("winner %d%s\n", game.Winner(), last.rfind("forfeit", 0) == 0 ? " by forfeit" : "");
   std::printf("bytes sent %llu received %llu\n", static_cast<unsigned long long>(xmpp.BytesSent()),
@@ -197,20 +204,20 @@ int CmdVerify(const std::vector<std::string_view>& args) {
     std::fputs("usage: wopple-cli verify RECORD\n", stderr);
     return kUsage;
   }
-  std::ifstream in{std::string(args[0]), std::ios::binary};
-  if (!in) {
-    std::fprintf(stderr, "wopple-cli verify: cannot read %.*s\n", static_cast<int>(args[0].size()), args[0].data());
+  const std::string path(args[0]);
+  std::string text;
+  // One byte past the limit tells a file that is too long from one that just fits.
+  if (ReadPlainFile(path.c_str(), text, kMaxRecord + 1) != 1) {
+    std::fprintf(stderr, "wopple-cli verify: cannot read %s\n", path.c_str());
+    return 1;
+  }
+  if (text.size() > kMaxRecord) {
+    std::fputs("wopple-cli verify: not a record (too long)\n", stderr);
     return 1;
   }
   std::vector<std::string> lines;
-  std::string line;
-  std::streamsize total = 0;
-  while (std::getline(in, line)) {
-    total += static_cast<std::streamsize>(line.size()) + 1;
-    if (total > kMaxRecord) {
-      std::fputs("wopple-cli verify: not a record (too long)\n", stderr);
-      return 1;
-    }
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty()) lines.push_back(line);
   }
   const std::string why = net::VerifyRecord(lines);

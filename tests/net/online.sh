@@ -116,4 +116,8 @@ esac
 
 cmp "$work/host.rec" "$work/join.rec" || fail "the two records differ"
 "$cli" verify "$work/host.rec" || fail "the record does not verify"
+# A record with one roll changed is caught, naming the line.
+awk '!done && /^roll / { $0 = ($2 == 1 ? "roll 2 " : "roll 1 ") $3; done = 1 } { print }' "$work/host.rec" >"$work/forged.rec"
+if "$cli" verify "$work/forged.rec" 2>"$work/forged.out"; then fail "a changed roll verified"; fi
+grep -q 'the roll is not what the dice give' "$work/forged.out" || fail "verify said: $(cat "$work/forged.out")"
 grep -h -E '^(winner|bytes)' "$work/host.out"
