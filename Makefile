@@ -23,7 +23,7 @@ TSAN_BUILD ?= build-tsan
 # its libraries are built once into ~/.cache/wopple-web/.
 WEB_BUILD ?= build-web
 
-.PHONY: all deps configure build release check run install deb lint test bench fuzz fuzz-run sanitize sanitize-run tsan sheet shots clean web web-test web-play
+.PHONY: server all deps configure build release check run install deb lint test bench fuzz fuzz-run sanitize sanitize-run tsan sheet shots clean web web-test web-play
 
 all: build
 
@@ -44,6 +44,12 @@ release: deps
 # but the monkey); the other tiers are `ctest -L audio|e2e|package|web`, all of them `make test`.
 check: build
 	@cd $(BUILD) && ctest -j $(JOBS) -L '^(unit|desktop)$$' -LE '^monkey$$' --no-tests=error --output-on-failure
+
+# An XMPP server for network games on this machine (Prosody with net/prosody/'s
+# configuration, as an ordinary user): SERVER_PORT, and SERVER_DIR for its data and log.
+SERVER_PORT ?= 5222
+server:
+	@bash scripts/server.sh $(SERVER_PORT) $(SERVER_DIR)
 
 # Starts the game from the build; its settings file is build/bin/WOPPLE.INI.
 run: build

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "cli/online.h"
 #include "cli/simulate.h"
 #include "game/board.h"
 #include "game/moves.h"
@@ -29,7 +30,9 @@ int Usage() {
       "       wopple-cli apply FILE OUT STEP...   (STEP is SCOL,SROW:DCOL,DROW, undo or next)\n"
       "       wopple-cli show FILE\n"
       "       wopple-cli rate FILE HALFROW [--seed N]\n"
-      "       wopple-cli simulate [--games N] [--seed S] [--jobs J] [--personality P0,P1] [--json]\n",
+      "       wopple-cli simulate [--games N] [--seed S] [--jobs J] [--personality P0,P1] [--json]\n"
+      "       wopple-cli online (--host | --join CODE) [--personality P] [--server DOMAIN[:PORT]] ...\n"
+      "       wopple-cli verify RECORD\n",
       stderr);
   return kUsage;
 }
@@ -265,6 +268,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> rest(argv + 2, argv + argc);
   if (cmd == "simulate") return CmdSimulate(rest);
   if (cmd == "rate") return CmdRate(rest);
+  if (cmd == "online") return CmdOnline(rest);
+  if (cmd == "verify") return CmdVerify(rest);
   if (argc < 3 && cmd != "moves" && cmd != "canmove" && cmd != "show" && cmd != "apply") {
     return BadArgument("command", cmd, "moves, canmove, apply, show, rate or simulate");
   }

@@ -20,13 +20,24 @@ void CountUp(int16_t& counter) {
 }  // namespace
 
 int16_t RollDice(MATCH& m) {
+  // The first die is drawn before the second: the order of draws is pinned.
+  return RollDiceFrom(
+      m,
+      [](void*, int16_t dice[2]) {
+        dice[0] = static_cast<int16_t>(Random(6) + 1);
+        dice[1] = static_cast<int16_t>(Random(6) + 1);
+        return true;
+      },
+      nullptr);
+}
+
+int16_t RollDiceFrom(MATCH& m, DICE_DRAW draw, void* data) {
   GAME_DATA& save = m.save;
   int16_t* doubles = m.doubles;
   const int16_t p = save.player;
   bool refusedWhileNegative = false;
   for (;;) {
-    save.Dice[0] = static_cast<int16_t>(Random(6) + 1);
-    save.Dice[1] = static_cast<int16_t>(Random(6) + 1);
+    if (!draw(data, save.Dice)) return -1;
     if (save.Dice[0] != save.Dice[1]) break;
     if (doubles[p] < 0) {
       refusedWhileNegative = true;

@@ -10,6 +10,11 @@
 
 // Rolls the side to move's dice with the doubles limiter. 1 when the roll is a double.
 int16_t RollDice(MATCH& m);
+// The same limiter over dice from elsewhere (a network game's shared dice): each draw, and
+// each re-roll of a refused double, asks `draw` for the next two dice. When it has none
+// the result is -1 and the match is left part-way: roll on a copy.
+using DICE_DRAW = bool (*)(void* data, int16_t dice[2]);
+int16_t RollDiceFrom(MATCH& m, DICE_DRAW draw, void* data);
 
 // What passing the turn did.
 struct TURN_PASS {

@@ -4,7 +4,7 @@
 # one tier label on every test of the build.
 set -euo pipefail
 build=${1:-build}
-dirs='base|files|game|ai|ini|cli|dib|appstate|paint|mci|shell|platform|resources'
+dirs='base|files|game|ai|net|ini|cli|dib|appstate|paint|mci|shell|platform|resources'
 status=0
 run-clang-tidy -p "$build" -j "$(nproc)" -quiet -extra-arg=-Wno-ignored-optimization-argument "$(pwd)/($dirs)/" >"$build/clang-tidy.log" 2>&1 || status=1
 grep -E 'warning:|error:' "$build/clang-tidy.log" && status=1
@@ -12,7 +12,7 @@ grep -E 'warning:|error:' "$build/clang-tidy.log" && status=1
 # The browser backend needs emscripten's headers, which a desktop build does not have.
 cppcheck --enable=warning,performance,portability --std=c++20 --inline-suppr --quiet --error-exitcode=1 \
   -I . --suppress=missingIncludeSystem --suppress=invalidPrintfArgType_sint -i platform/web \
-  base files game ai ini cli dib appstate paint mci shell platform resources tools || status=1
+  base files game ai net ini cli dib appstate paint mci shell platform resources tools || status=1
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror 2>"$build/format.log" || {
   grep -m 20 'error:' "$build/format.log"
   echo "lint: not formatted as .clang-format says (clang-format -i FILE)"

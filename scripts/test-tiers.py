@@ -8,7 +8,7 @@ import json
 import subprocess
 import sys
 
-TIERS = ("unit", "desktop", "audio", "e2e", "package", "web")
+TIERS = ("unit", "desktop", "audio", "e2e", "package", "web", "net")
 
 
 def main():

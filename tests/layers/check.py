@@ -25,6 +25,7 @@ EXTERNAL_HEADERS = [
     (re.compile(r"^zlib\.h$"), "zlib"),
     (re.compile(r"^emscripten"), "emscripten"),
     (re.compile(r"^fluidsynth"), "fluidsynth"),
+    (re.compile(r"^strophe\.h$"), "libstrophe"),
 ]
 
 # Outside libraries as CMake names them.
@@ -39,6 +40,7 @@ EXTERNAL_LINKS = [
     (re.compile(r"^benchmark::"), "benchmark"),
     (re.compile(r"^ZLIB::"), "zlib"),
     (re.compile(r"^PkgConfig::FLUIDSYNTH$"), "fluidsynth"),
+    (re.compile(r"^PkgConfig::STROPHE$"), "libstrophe"),
     (re.compile(r"^OpenMP::"), "OpenMP"),
     # the browser build links the libraries it built itself, by file
     (re.compile(r"/libSDL2_mixer\.a$"), "SDL2_mixer"),
