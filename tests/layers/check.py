@@ -23,6 +23,7 @@ EXTERNAL_HEADERS = [
     (re.compile(r"^(gtest|gmock)/"), "GTest"),
     (re.compile(r"^benchmark/"), "benchmark"),
     (re.compile(r"^zlib\.h$"), "zlib"),
+    (re.compile(r"^sqlite3\.h$"), "SQLite"),
     (re.compile(r"^emscripten"), "emscripten"),
     (re.compile(r"^fluidsynth"), "fluidsynth"),
 ]
@@ -38,6 +39,7 @@ EXTERNAL_LINKS = [
     (re.compile(r"^(GTest::|gtest|gmock)"), "GTest"),
     (re.compile(r"^benchmark::"), "benchmark"),
     (re.compile(r"^ZLIB::"), "zlib"),
+    (re.compile(r"^SQLite::"), "SQLite"),
     (re.compile(r"^PkgConfig::FLUIDSYNTH$"), "fluidsynth"),
     (re.compile(r"^OpenMP::"), "OpenMP"),
     # the browser build links the libraries it built itself, by file
