@@ -339,7 +339,8 @@ std::vector<PLAY> LegalSteps(const MATCH& m) {
   const int16_t p = g.player;
   for (int16_t row : RaceRows(p)) {
     const bool pool = row == HomeRow(p);
-    for (int16_t col = 0; col < (pool ? 1 : kLanes); ++col) {
+    const int16_t lanes = pool ? 1 : kLanes;
+    for (int16_t col = 0; col < lanes; ++col) {
       if (StonesOnSquare(g, col, row, p) == 0) continue;
       MATCH lifted = m;
       LiftStone(lifted, col, row);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "files/replace.h"
 #include "game/turns.h"
 
 namespace {
@@ -96,4 +97,8 @@ std::string GameRecordText(const MATCH& start, const std::vector<PLAY>& plays, c
   head += Tag("Turns", std::to_string(turns));
   if (!tags.code.empty()) head += Tag("Code", tags.code);
   return head + "\n" + body;
+}
+
+int WriteGameRecordFile(const char* path, const std::string& text) {
+  return ReplaceWholeFile(path, text.data(), text.size()) == 1 ? 1 : 0;
 }

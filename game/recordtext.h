@@ -22,5 +22,8 @@ std::string GameRecordText(const MATCH& start, const std::vector<PLAY>& plays, c
 // game counts it.
 long FinishedScore(const MATCH& end);
 
+// Writes a record to a file, replacing it whole. 1 on success.
+int WriteGameRecordFile(const char* path, const std::string& text);
+
 const char* PlayerTypeName(PLAYER_TYPES type);
 const char* PersonalityName(PERSONALITIES personality);

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/history.h"
 #include "shell/input.h"
 #include "shell/main.h"
 #include "shell/turn.h"
@@ -56,6 +57,7 @@ void Undo(HWND hwnd) {
   if (UndoReachesPerson()) {
     PopMove(windowMatch);
     while (windowMatch.stackCount > 0 && save.ptype[save.player] == PTYPE_COMPUTER) PopMove(windowMatch);
+    HistoryTakeBack(windowMatch);
   }
   UpdateUndoItem();
   OfferMoveForMe();
@@ -123,7 +125,9 @@ int16_t LoadGame(HWND hwnd) {
     return 0;
   }
   StopComputerTurn(hwnd);
+  HistoryLeave(hwnd);
   save = loaded;
+  HistoryStart(windowMatch);
   return 1;
 }
 
@@ -146,6 +150,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case IDM_SAVEGAME: SaveGame(hwnd); break;
+    case IDM_EXPORTRECORD: ExportRecord(hwnd); break;
     case IDM_EXIT: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case IDM_HIGHSCORES: DoScoreDialog(hwnd, hInstance); break;
     case IDM_SOUNDFX:

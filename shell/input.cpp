@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/history.h"
 #include "shell/main.h"
 #include "shell/turn.h"
 
@@ -80,6 +81,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
     case CUR_MOVE: {
       UnPaintMove(hwnd, static_cast<int16_t>(MousePosX), static_cast<int16_t>(MousePosY));
       const int16_t r = DropStone(windowMatch, col, row, 1);
+      HistoryMove(windowMatch);
       UpdateUndoItem();
       PaintSquare(hwnd, col, row);
       PaintSquare(hwnd, 0, p == 0 ? 14 : 0);

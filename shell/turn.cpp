@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/game.h"
+#include "shell/history.h"
 #include "shell/input.h"
 #include "shell/main.h"
 
@@ -66,6 +67,7 @@ void Choose(HWND hwnd);
 void Land(HWND hwnd) {
   const AI_MOVE& move = steps.move;
   const int16_t rc = DropStone(windowMatch, move.dcol, move.drow, 1);
+  HistoryMove(windowMatch);
   PaintSquare(hwnd, move.dcol, move.drow);
   PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
   switch (rc) {
@@ -207,6 +209,7 @@ void wmCOMPUTERTURN(HWND hwnd, WPARAM, LPARAM) {
     return;
   }
   RollDice(windowMatch);
+  HistoryRoll(windowMatch);
   PlaySound(hwnd, FX_DICEROLL);
   Shake(hwnd);
 }
@@ -268,6 +271,7 @@ LRESULT wmSIDEROLL(HWND hwnd, WPARAM wParam) {
   Start(false);
   steps.outside = true;
   TakeRoll(windowMatch, d0, d1);
+  HistoryRoll(windowMatch);
   PlaySound(hwnd, FX_DICEROLL);
   Shake(hwnd);
   return 1;
