@@ -10,6 +10,7 @@ constexpr uint16_t IDM_NEWGAME = 100;
 constexpr uint16_t IDM_LOADGAME = 105;
 constexpr uint16_t IDM_SAVEGAME = 106;
 constexpr uint16_t IDM_EXPORTRECORD = 109;
+constexpr uint16_t IDM_STATISTICS = 110;
 constexpr uint16_t IDM_EXIT = 107;
 constexpr uint16_t IDM_HIGHSCORES = 108;
 constexpr uint16_t IDM_SOUNDFX = 120;

@@ -37,7 +37,7 @@ std::string Side(const GAME_DATA& g, int side) {
 
 const char* PlayerTypeName(PLAYER_TYPES type) {
   switch (type) {
-    case PTYPE_HUMAN: return "person";
+    case PTYPE_HUMAN: return "human";
     case PTYPE_COMPUTER: return "computer";
     case PTYPE_CYBORG: return "cyborg";
     default: return "?";

@@ -151,6 +151,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       break;
     case IDM_SAVEGAME: SaveGame(hwnd); break;
     case IDM_EXPORTRECORD: ExportRecord(hwnd); break;
+    case IDM_STATISTICS: ShowStatistics(hwnd); break;
     case IDM_EXIT: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case IDM_HIGHSCORES: DoScoreDialog(hwnd, hInstance); break;
     case IDM_SOUNDFX:

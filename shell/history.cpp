@@ -17,6 +17,7 @@
 #include "shell/turn.h"
 #if !defined(__EMSCRIPTEN__)
 #include "history/history.h"
+#include "history/stats.h"
 #endif
 
 namespace {
@@ -193,4 +194,19 @@ bool OpenCommandLineGame(HWND hwnd, const char* cmdLine) {
   if (winner >= 0) GameWon(hwnd, winner, false);
   else StartComputerSideToMove(hwnd);
   return true;
+}
+
+void ShowStatistics(HWND hwnd) {
+#if !defined(__EMSCRIPTEN__)
+  History history;
+  std::string error;
+  std::vector<HISTORY_GAME> games;
+  if (!history.Open(HistoryPathBeside(SettingsFilePath()), error) || !history.Games(games, error)) {
+    MessageBox(hwnd, error.c_str(), "Statistics", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    return;
+  }
+  MessageBox(hwnd, StatisticsText(HistoryStatistics(games)).c_str(), "Statistics", MB_OK | MB_TASKMODAL);
+#else
+  MessageBox(hwnd, "The page keeps no history of games yet.", "Statistics", MB_OK | MB_TASKMODAL);
+#endif
 }

@@ -30,6 +30,8 @@ std::string HistoryCode();
 std::string HistoryRecordText();
 // Game > "Export Record…": the text record into a file the player chooses.
 void ExportRecord(HWND hwnd);
+// Game > "Statistics…": a box with each player's games, wins and dice from the history.
+void ShowStatistics(HWND hwnd);
 // Opens a game code given on the command line: the last position of its game is shown and
 // played on. False, with the code's message shown, when it cannot be read.
 bool OpenGameCode(HWND hwnd, const char* code);

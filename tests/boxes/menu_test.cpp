@@ -27,6 +27,7 @@ const Item kItems[] = {
     {"&Game", "&Move for me", IDM_MOVEFORME, 0},
     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
     {"&Game", "Export &Record…", IDM_EXPORTRECORD, 0},
+    {"&Game", "S&tatistics…", IDM_STATISTICS, 0},
     {"&Game", "&Exit", IDM_EXIT, 0},
     {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
     {"&Options", "&Music", IDM_MUSIC, MF_CHECKED},
@@ -61,7 +62,7 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   }
   // The layout of the pop-ups, separators and the theme sub-menu included.
   HMENU game = GetSubMenu(menu, 0), options = GetSubMenu(menu, 1), help = GetSubMenu(menu, 2);
-  EXPECT_EQ(GetMenuItemCount(game), 10);
+  EXPECT_EQ(GetMenuItemCount(game), 11);
   EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(GetMenuState(game, 6, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(GetMenuItemCount(options), 4);
@@ -161,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', IDM_EXIT},
         Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
         Choice{"TheRecordsLetterChoosesIt", {'R'}, 'G', IDM_EXPORTRECORD},
+        Choice{"TheStatisticsLetterChoosesIt", {'T'}, 'G', IDM_STATISTICS},
         Choice{
             "GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
         Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD0 + 1},

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 
 #include "game/code.h"
 #include "history/history.h"
+#include "history/stats.h"
 #include "tests/game/recorded.h"
 
 namespace fs = std::filesystem;
@@ -250,6 +253,58 @@ TEST_F(HistoryTest, AWriterKilledInTheMiddleLeavesAWholeHistory) {
 TEST(HistoryPathTest, TheHistoryLivesBesideTheSettings) {
   EXPECT_EQ(HistoryPathBeside("/home/ann/.config/wopple/WOPPLE.INI"), "/home/ann/.config/wopple/WOPPLE.DB");
   EXPECT_EQ(HistoryPathBeside("WOPPLE.INI"), "WOPPLE.DB");
+}
+
+}  // namespace
+
+namespace {
+
+// Each player's figures, counted here from the games' own steps.
+TEST(HistoryStatisticsTest, EachPlayerHasTheirGamesWinsAndDice) {
+  std::vector<HISTORY_GAME> games;
+  long annRolls = 0, annDoubles = 0, annPips = 0, annWins = 0, best = 0;
+  for (uint32_t seed : {11u, 12u, 13u}) {
+    const Recorded r = RecordGame(seed);
+    HISTORY_GAME g;
+    g.sides[0] = {"Ann", PTYPE_HUMAN, 0, r.after.back().score[0]};
+    g.sides[1] = {"", PTYPE_COMPUTER, AI_BALANCED, r.after.back().score[1]};
+    g.winner = r.after.back().score[0] > 11 ? 0 : 1;
+    g.score = 1000 * seed;
+    g.turns = r.after.back().turn;
+    g.code = EncodeGameCode(r.start, r.plays);
+    for (size_t i = 0; i < r.plays.size(); ++i) {
+      const int16_t side = i == 0 ? r.start.save.player : r.after[i - 1].player;
+      if (r.plays[i].kind != PLAY_ROLL || side != 0) continue;
+      ++annRolls;
+      annDoubles += r.plays[i].a == r.plays[i].b;
+      annPips += r.plays[i].a + r.plays[i].b;
+    }
+    if (g.winner == 0) {
+      ++annWins;
+      best = std::max(best, g.score);
+    }
+    games.push_back(g);
+  }
+  games.push_back(games[0]);
+  games.back().code = "damaged";  // counted, but its dice cannot be read
+  const std::vector<PLAYER_STATS> rows = HistoryStatistics(games);
+  ASSERT_EQ(rows.size(), 2u);
+  const PLAYER_STATS& ann = rows[0].who == "Ann" ? rows[0] : rows[1];
+  const PLAYER_STATS& computer = rows[0].who == "Ann" ? rows[1] : rows[0];
+  EXPECT_EQ(computer.who, "Computer (balanced)");
+  EXPECT_EQ(ann.games, 4);
+  EXPECT_EQ(ann.wins, annWins + (games[0].winner == 0 ? 1 : 0));
+  EXPECT_EQ(ann.wins + computer.wins, 4);
+  EXPECT_EQ(ann.rolls, annRolls);
+  EXPECT_EQ(ann.doubles, annDoubles);
+  EXPECT_EQ(ann.pips, annPips);
+  EXPECT_EQ(ann.bestScore, best);
+  const std::string text = StatisticsText(rows);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Ann: 4 games, %ld won (", ann.wins);
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  EXPECT_NE(text.find(" of 4)"), std::string::npos) << text;
+  EXPECT_EQ(StatisticsText({}), "No games have been kept yet.");
 }
 
 }  // namespace

@@ -81,6 +81,15 @@ TEST_F(HistoryWindowTest, AGamePlayedToItsEndIsKeptWithEveryMove) {
   const GAME_END end = EndGame(counted, Winner(counted.save), nullptr);
   EXPECT_EQ(std::memcmp(&counted.save, &atEnd, sizeof atEnd), 0);
   EXPECT_EQ(g.score, end.value);
+
+  // The statistics box reads the history.
+  ASSERT_EQ(BoxCaption(), "New Game");
+  desk.press(VK_RETURN);
+  PostMessage(hwndMain, WM_COMMAND, IDM_STATISTICS, 0);
+  desk.runUntilIdle();
+  EXPECT_EQ(BoxCaption(), "Statistics");
+  desk.press(VK_RETURN);
+  EXPECT_EQ(Box(), Main());
 }
 
 TEST_F(HistoryWindowTest, AGameLeftAfterAMoveIsKeptAndItsRecordExported) {
