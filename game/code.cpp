@@ -412,6 +412,7 @@ bool UnsealGameCode(std::string_view code, std::vector<uint8_t>& body, std::stri
 }
 
 std::string EncodeGameCode(const MATCH& start, const std::vector<PLAY>& plays) {
+  if (plays.size() > kGameCodeMaxSteps) return {};
   std::vector<uint8_t> body{static_cast<uint8_t>(kGameCodeVersion)};
   PutStart(body, start);
   PutVarint(body, static_cast<uint32_t>(plays.size()));
@@ -441,7 +442,7 @@ bool DecodeGameCode(std::string_view code, DECODED_GAME& out, std::string& error
     return false;
   }
   const uint32_t count = in.Varint();
-  if (!in.ok) {
+  if (!in.ok || count > kGameCodeMaxSteps) {
     error = kDamaged;
     return false;
   }

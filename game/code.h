@@ -31,6 +31,10 @@
 #include "game/replay.h"
 
 constexpr int kGameCodeVersion = 1;
+// The most steps a code holds. Steps that cost no bits (a lost double of ones) would
+// otherwise let a short code keep the reader busy for billions of steps; the longest of
+// 10,000 computer games has some 700.
+constexpr uint32_t kGameCodeMaxSteps = 20000;
 
 // The messages of a code that cannot be read.
 constexpr char kGameCodeDamaged[] = "This game code is damaged: check that it was copied whole and unchanged.";

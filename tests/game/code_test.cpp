@@ -196,6 +196,12 @@ TEST(GameCodeTest, AWholeCodeWithAStepOrStartTheRulesRefuseIsRefused) {
     EXPECT_FALSE(DecodeGameCode(SealGameCode(bad), out, error)) << c.name;
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.name << ": " << error;
   }
+  // A count past the most steps a code holds, of steps that cost nothing: refused at once.
+  std::vector<uint8_t> endless(body.begin(), body.begin() + 7);
+  for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) endless.push_back(b);
+  DECODED_GAME out;
+  EXPECT_FALSE(DecodeGameCode(SealGameCode(endless), out, error));
+  EXPECT_EQ(error, kGameCodeDamaged);
   // Steps the side could not play are not coded at all.
   std::vector<PLAY> plays = game.plays;
   plays.insert(plays.begin() + 1, PLAY{PLAY_ROLL, 2, 3, 0, 0});
