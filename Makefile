@@ -16,11 +16,14 @@ FUZZ_SECONDS ?= 30
 # runs them.
 ASAN_BUILD ?= build-asan
 
+# wopple-cli with ThreadSanitizer in build-tsan/, for the simulation's jobs on threads.
+TSAN_BUILD ?= build-tsan
+
 # The game for the browser, built with emscripten in build-web/ (the page in build-web/site/);
 # its libraries are built once into ~/.cache/wopple-web/.
 WEB_BUILD ?= build-web
 
-.PHONY: all deps configure build release check run install deb lint test bench fuzz fuzz-run sanitize sanitize-run sheet shots clean web web-test web-play
+.PHONY: all deps configure build release check run install deb lint test bench fuzz fuzz-run sanitize sanitize-run tsan sheet shots clean web web-test web-play
 
 all: build
 
@@ -61,10 +64,11 @@ install: release
 deb: release
 	@cd $(RELEASE_BUILD) && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\./\1/p'
 
-test: build fuzz sanitize web-test
+test: build fuzz sanitize tsan web-test
 	@bash scripts/lint.sh $(BUILD)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey
+	@cd $(TSAN_BUILD) && ctest --output-on-failure -L threads
 	@bash scripts/fuzz.sh $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 
 fuzz: deps
@@ -77,6 +81,10 @@ fuzz-run: fuzz
 sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -DWOPPLE_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target monkey_tests shell_tests wopple-cli
+
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -DWOPPLE_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target wopple-cli
 
 sanitize-run: sanitize
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -L monkey

@@ -3,6 +3,7 @@
 
 #include "appstate/globals.h"
 #include "dib/fast32.h"
+#include "paint/geometry.h"
 #include "paint/paint.h"
 #include "paint/shown.h"
 #include "platform/draw/dc.h"
@@ -51,7 +52,7 @@ void ShowBlock(HWND hwnd, int x, int y, int w, int h) {
 
 // The keyboard's marker: a frame round one square, drawn over whatever is shown there
 // but never into the composed picture, so that showing the block again restores it.
-constexpr int kMarkerW = 32, kMarkerH = 64;
+constexpr int kMarkerW = kRowWidth, kMarkerH = kLaneHeight;
 constexpr uint8_t kMarkerEdge = 0;      // black outside
 constexpr uint8_t kMarkerInside = 251;  // then yellow, two pixels
 bool markerShown = false;
@@ -99,7 +100,8 @@ void ShowScratch(HDC hdc, int x, int y, int w, int h) {
 
 void PaintMarker(HWND hwnd, int16_t col, int16_t row) {
   if (col < 0 || col >= kLanes || row < 0 || row >= kRows) return;
-  const int x = kStone * row, y = 32 + 64 * col;
+  const PIXEL at = SquareOrigin(SQUARE{col, row});
+  const int x = at.x, y = at.y;
   if (markerShown && x == markerX && y == markerY) return;
   if (markerInk == nullptr) {
     markerInk = CREATE256DIB(2 * kMarkerW, kMarkerH);
@@ -138,30 +140,33 @@ void PaintBoard(HDC& hdc, int stones) {
 
 void PaintStones(int16_t col, int16_t row) {
   if (scratchDib == nullptr) return;
-  const int x = kStone * row;
+  const PIXEL at = SquareOrigin(SQUARE{col, row});
+  const int x = at.x;
   if (row == 0 || row == kRows - 1) {
     const SQUARE_DATA& home = ShownGame().squares[0][row];
     const int side = home.stones[0] > 0 ? 0 : home.stones[1] > 0 ? 1 : -1;
     if (side < 0 || col != 0 || stoneDib[side] == nullptr) return;
-    for (int k = 0; k < home.stones[side]; ++k) LayStone(stoneDib[side], x, 32 + 8 * k, kStone);
+    // A pool's stones lie 8 pixels apart down its first lanes.
+    for (int k = 0; k < home.stones[side]; ++k) LayStone(stoneDib[side], x, kBoardTop + 8 * k, kStone);
     return;
   }
   const SQUARE_DATA& square = ShownGame().squares[col][row];
   const int side = square.stones[0] > 0 ? 0 : square.stones[1] > 0 ? 1 : -1;
   if (side < 0 || stoneDib[side] == nullptr) return;
-  const int y = 32 + 64 * col;
+  const int y = at.y;
   LayStone(stoneDib[side], x, y, kStone);
   if (square.stones[side] > 1) LayStone(stoneDib[side], x, y + kStone, kStone);
 }
 
 void PaintSquare(HWND hwnd, int16_t col, int16_t row) {
   if (boardDib == nullptr || scratchDib == nullptr) return;
-  int h = 64;
+  int h = kLaneHeight;
   if (row == 0 || row == kRows - 1) {
     col = 0;
-    h = 128;
+    h = 2 * kLaneHeight;
   }
-  const int x = kStone * row, y = 32 + 64 * col;
+  const PIXEL at = SquareOrigin(SQUARE{col, row});
+  const int x = at.x, y = at.y;
   CopyBlock(scratchDib, boardDib, x, y, kStone, h);
   PaintStones(col, row);
   ShowBlock(hwnd, x, y, kStone, h);

@@ -30,3 +30,6 @@ constexpr PIXEL SquareOrigin(SQUARE s) { return PIXEL{kRowWidth * s.row, kBoardT
 constexpr PIXEL SquareCentre(SQUARE s) {
   return PIXEL{SquareOrigin(s).x + kRowWidth / 2, SquareOrigin(s).y + kLaneHeight / 2};
 }
+constexpr PIXEL SquareCentre(int col, int row) {
+  return SquareCentre(SQUARE{static_cast<int16_t>(col), static_cast<int16_t>(row)});
+}

@@ -16,6 +16,7 @@
 #include "shell/history.h"
 #include "shell/input.h"
 #include "shell/main.h"
+#include "shell/pagefiles.h"
 #include "shell/turn.h"
 
 char gameFileName[kPathSize] = "*.sav";
@@ -134,6 +135,7 @@ int16_t LoadGame(HWND hwnd) {
 void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (!HaveFocus) return;
   const WORD id = LOWORD(wParam);
+  if (PageFileCommand(hwnd, id)) return;
   switch (id) {
     case IDM_NEWGAME: NewGame(hwnd, hInstance, lParam == 0 ? 1 : 0); break;
     case IDM_LOADGAME:

@@ -21,6 +21,7 @@
 #include "shell/history.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/pagefiles.h"
 #include "shell/turn.h"
 
 HMENU hMainMenu = nullptr;
@@ -191,12 +192,15 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  if (!OpenCommandLineGame(hwndMain, cmdLine)) PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  if (!PageResumeGame(hwndMain) && !OpenCommandLineGame(hwndMain, cmdLine)) {
+    PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  }
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
+    PageKeepGame();
   }
   DeInitPaint();
   return static_cast<int>(msg.wParam);

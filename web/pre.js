@@ -109,6 +109,13 @@ Module.preRun.push(function() {
       journalUpTo = writes;
     } catch (e) { /* no room, or no storage: the sync alone */ }
   };
+  // A closing tab would lose the game in progress (which the game keeps in RESUME as it
+  // goes): its last write is neither in the storage nor in the journal.
+  var RESUME = '/save/wopple/RESUME.SAV';
+  Module.woppleWouldLose = function() {
+    var at = unsynced[RESUME];
+    return at !== undefined && at > journalUpTo;
+  };
   // The journals of tabs gone before their last sync (or of tabs still open: their files as
   // they are now). What they hold is written here as this tab's own change, which puts it in
   // this tab's journal before theirs go.
@@ -211,6 +218,79 @@ Module.onRuntimeInitialized = function() {
   try { FS.mkdir('/save/wopple'); } catch (e) {}
   FS.chdir('/save');
 };
+
+// The sounds and songs come after the first picture (sounds/, listed in sounds.json): the
+// effects at once, the song of the theme in the settings next, any other song when the game
+// first opens it (the mixer waits for a file on its way, see platform/media/hostpath.cpp).
+(function() {
+  var listed = null, pending = {};
+  var list = function() {
+    if (!listed) {
+      listed = fetch('sounds/sounds.json').then(function(r) {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.json();
+      }).catch(function(e) {
+        console.warn('Wopple?: no list of sounds: ' + e.message);
+        return {};
+      });
+    }
+    return listed;
+  };
+  var bring = function(name) {
+    if (!pending[name]) {
+      pending[name] = fetch('sounds/' + name).then(function(r) {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.arrayBuffer();
+      }).then(function(bytes) {
+        // The program's folder is read only for the program, not for the page.
+        var was = FS.ignorePermissions;
+        FS.ignorePermissions = true;
+        try {
+          FS.writeFile('/wopple/' + name, new Uint8Array(bytes));
+        } finally {
+          FS.ignorePermissions = was;
+        }
+      }).catch(function(e) {
+        console.warn('Wopple?: the sound ' + name + ' did not load: ' + e.message);
+      });
+    }
+    return pending[name];
+  };
+  Module.woppleBringMedia = function(path) {
+    var m = /^\/wopple\/(?:\.\/)*([^\/]+)$/.exec(path);
+    if (!m) return Promise.resolve();
+    return list().then(function(names) {
+      for (var name in names) if (name.toUpperCase() === m[1].toUpperCase()) return bring(name);
+    });
+  };
+  Module.woppleAfterFirstFrame = Module.woppleAfterFirstFrame || [];
+  Module.woppleAfterFirstFrame.push(function() {
+    // The bold font: only the rules' headings use it.
+    fetch('fonts/LiberationSans-Bold.ttf').then(function(r) {
+      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then(function(bytes) {
+      var was = FS.ignorePermissions;
+      FS.ignorePermissions = true;
+      try {
+        FS.writeFile('/wopple/fonts/LiberationSans-Bold.ttf', new Uint8Array(bytes));
+      } finally {
+        FS.ignorePermissions = was;
+      }
+    }).catch(function(e) { console.warn('Wopple?: the bold font did not load: ' + e.message); });
+    list().then(function(names) {
+      var effects = Object.keys(names).filter(function(n) { return !/^SONG/.test(n); });
+      return Promise.all(effects.map(bring)).then(function() {
+        var theme = '1';  // the game's own default
+        try {
+          var m = /^\s*Board\s*=\s*(\d+)/mi.exec(FS.readFile('/save/wopple/WOPPLE.INI', { encoding: 'utf8' }));
+          if (m) theme = m[1];
+        } catch (e) { /* no settings yet */ }
+        if (('SONG' + theme + '.MID') in names) bring('SONG' + theme + '.MID');
+      });
+    });
+  });
+})();
 
 // Browsers start sound only after the player's first click or key.
 (function() {

@@ -86,6 +86,10 @@ class Backend {
   virtual uint32_t Ticks() = 0;
 
   virtual void DisplaySize(int* width, int* height) = 0;
+  // The share of the display, in percent, that the factor chosen from it may fill: a
+  // desktop leaves room for the window manager's frames and panels, a page is all the
+  // window's.
+  virtual int FitPercent() const { return 85; }
   // Where windows can be seen: the part of each screen that panels leave free, in device
   // pixels; the first is the primary screen.
   virtual std::vector<RECT> Screens() = 0;

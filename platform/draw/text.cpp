@@ -42,6 +42,8 @@ std::string Latin1ToUtf8(const char* text, size_t count) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (c == 0x85) {
+      out += "\xE2\x80\xA6";  // the ANSI code page's ellipsis
     } else {
       out += static_cast<char>(0xC0 | c >> 6);
       out += static_cast<char>(0x80 | (c & 0x3F));
@@ -110,9 +112,12 @@ std::string KnownFontFile(const FontObject& f) {
 
 std::string FontFile(const FontObject& f, bool fontconfigOnly = false) {
 #ifdef __EMSCRIPTEN__
-  // The page brings its own faces beside the program.
+  // The page brings its own faces beside the program; the bold one comes after the first
+  // picture, and until then the regular one stands in.
   (void)fontconfigOnly;
-  return f.weight >= 600 ? "/wopple/fonts/LiberationSans-Bold.ttf" : "/wopple/fonts/LiberationSans-Regular.ttf";
+  if (f.weight >= 600 && ::access("/wopple/fonts/LiberationSans-Bold.ttf", R_OK) == 0)
+    return "/wopple/fonts/LiberationSans-Bold.ttf";
+  return "/wopple/fonts/LiberationSans-Regular.ttf";
 #else
   std::string known = fontconfigOnly ? std::string() : KnownFontFile(f);
   if (!known.empty()) return known;

@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <memory>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page fetches its sounds and songs after the first picture, a song only when it is
+// wanted: a file on its way (or not asked for yet) is waited for here, the program's stack
+// set aside meanwhile as in any wait. Unknown names come back at once.
+// clang-format off
+EM_ASYNC_JS(void, wopple_bring_media, (const char* path), {
+  var bring = Module.woppleBringMedia;
+  if (bring) await bring(UTF8ToString(path));
+});
+// clang-format on
+#endif
+
 namespace {
 
 bool IsFile(const std::string& path) {
@@ -19,6 +33,9 @@ bool IsFile(const std::string& path) {
 std::string HostPath(const std::string& name) {
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
+#ifdef __EMSCRIPTEN__
+  if (!path.empty() && !IsFile(path)) wopple_bring_media(path.c_str());
+#endif
   if (path.empty() || IsFile(path)) return path.empty() ? std::string() : path;
 
   const size_t slash = path.rfind('/');

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -57,15 +58,58 @@ EM_JS(int, wopple_take_hidden, (), {
 // clang-format on
 
 // clang-format off
+// The first picture is up: the page hides its loading text and fetches what comes after it
+// (outside this call: nothing here may call back into the program).
 EM_JS(void, wopple_first_frame, (), {
-  if (!Module.woppleFirstFrame) Module.woppleFirstFrame = performance.now();
+  if (Module.woppleFirstFrame) return;
+  Module.woppleFirstFrame = performance.now();
+  setTimeout(function() {
+    (Module.woppleAfterFirstFrame || []).forEach(function(f) { f(); });
+    if (Module.woppleOnFirstFrame) Module.woppleOnFirstFrame();
+  }, 0);
 });
 // clang-format on
+// The page's size in CSS pixels, and how many of the screen's pixels make one of them.
 // clang-format off
-EM_JS(int, wopple_page_width, (), { return Math.max(320, window.innerWidth | 0); });
+EM_JS(double, wopple_page_width, (), { return Math.max(1, window.innerWidth || 0); });
+EM_JS(double, wopple_page_height, (), { return Math.max(1, window.innerHeight || 0); });
+EM_JS(double, wopple_pixel_ratio, (), { return window.devicePixelRatio > 0 ? window.devicePixelRatio : 1; });
 // clang-format on
+
+// A finger needs a larger target than a mouse pointer: CSS pixels of a close button.
 // clang-format off
-EM_JS(int, wopple_page_height, (), { return Math.max(240, window.innerHeight | 0); });
+EM_JS(int, wopple_target_size, (), {
+  var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  return coarse || navigator.maxTouchPoints > 0 ? 40 : 24;
+});
+// clang-format on
+
+// Puts w x h pixels (RGBA) at (x, y) of the canvas. The canvas keeps its pixels one to one
+// with the screen's where it can; shrunk to fit a page smaller than the board, it is smoothed.
+// clang-format off
+EM_JS(void, wopple_show_pixels, (const uint8_t* rgba, int x, int y, int w, int h), {
+  var c = Module.canvas;
+  var ctx = Module.woppleContext;
+  if (!ctx || ctx.canvas !== c) ctx = Module.woppleContext = c.getContext('2d');
+  if (!ctx) return;
+  ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), x, y);
+});
+EM_JS(void, wopple_canvas_smooth, (int smooth), {
+  Module.canvas.style.imageRendering = smooth ? 'auto' : 'pixelated';
+});
+// clang-format on
+
+// The browser's own full screen (the page's F11 asks for it directly, within the key's event).
+// clang-format off
+EM_JS(void, wopple_page_full_screen, (int on), {
+  try {
+    var d = document;
+    if (on && !d.fullscreenElement && d.documentElement.requestFullscreen)
+      d.documentElement.requestFullscreen().catch(function() {});
+    else if (!on && d.fullscreenElement && d.exitFullscreen)
+      d.exitFullscreen().catch(function() {});
+  } catch (e) {}
+});
 // clang-format on
 
 // A resize of the page's window wakes a waiting program; the size itself is read at the next look.
@@ -145,11 +189,11 @@ class WebBackend final : public Backend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     wopple_keep_audio_helpers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    width_ = wopple_page_width();
-    height_ = wopple_page_height();
+    MeasurePage(&width_, &height_);
     window_ = SDL_CreateWindow("Wopple?", 0, 0, width_, height_, 0);
     if (window_ == nullptr) return false;
     canvas_.Resize(width_, height_);
+    wopple_canvas_smooth(smooth_ ? 1 : 0);
     shownCanvas = &canvas_;
     SDL_AddEventWatch(WakeOnEvent, nullptr);
     wopple_follow_page_size();
@@ -181,9 +225,9 @@ class WebBackend final : public Backend {
   void DestroyNativeWindow(HWND w) override {
     if (captured_ == w) captured_ = nullptr;
     if (drag_.w == w) drag_ = Drag{};
+    if (closing_ == w) closing_ = nullptr;
     captions_.erase(w);
     shown_.erase(w);
-    windowed_.erase(w);
     canvas_.Remove(w);
   }
 
@@ -192,14 +236,11 @@ class WebBackend final : public Backend {
     if (l == nullptr) return;
     l->shown = show;
     shown_[w] = show;
-    // The first window is the page's centrepiece (no caption bar); every window stays on the canvas.
-    const bool centre = show && !centred_;
-    if (centre) {
-      main_ = w;
-      centred_ = true;
-    }
+    // The first window is the page's centrepiece (no caption bar, always in the middle);
+    // every window stays on the canvas.
+    if (show && main_ == nullptr) main_ = w;
     Refresh(*l);
-    if (show) Place(w, *l, l->x, l->y, centre);
+    if (show) Place(w, *l, l->x, l->y);
     canvas_.Compose(Canvas::Bounds(*l));
     if (show && activate) canvas_.Raise(w);
   }
@@ -217,7 +258,7 @@ class WebBackend final : public Backend {
     if (l == nullptr) return;
     const RECT old = Canvas::Bounds(*l);
     Refresh(*l);
-    Place(w, *l, x, y, false);
+    Place(w, *l, x, y);
     if (!l->shown) return;
     canvas_.Compose(old);
     canvas_.Compose(Canvas::Bounds(*l));
@@ -229,30 +270,17 @@ class WebBackend final : public Backend {
     const RECT old = Canvas::Bounds(*l);
     l->scale = std::max(1, scale);
     Refresh(*l);
+    if (w == main_) Place(w, *l, l->x, l->y);
     if (!l->shown) return;
     canvas_.Compose(old);
     canvas_.Compose(Canvas::Bounds(*l));
   }
 
-  // The page is the screen: full screen is the window at the factor, centred on the canvas;
-  // off, it goes back to its factor and place.
+  // The page is the screen, and the board always fills it as far as a whole factor goes:
+  // full screen is the browser's (the page grows to the screen and the board with it).
   void SetNativeFullScreen(HWND w, bool on, int scale) override {
-    Canvas::Layer* l = canvas_.Find(w);
-    if (l == nullptr) return;
-    const RECT old = Canvas::Bounds(*l);
-    if (on) windowed_[w] = POINT{l->x, l->y};
-    l->scale = std::max(1, scale);
-    Refresh(*l);
-    const auto before = windowed_.find(w);
-    if (on) {
-      Place(w, *l, l->x, l->y, true);
-    } else if (before != windowed_.end()) {
-      Place(w, *l, before->second.x, before->second.y, false);
-      windowed_.erase(before);
-    }
-    if (!l->shown) return;
-    canvas_.Compose(old);
-    canvas_.Compose(Canvas::Bounds(*l));
+    wopple_page_full_screen(on ? 1 : 0);
+    ResizeNativeWindow(w, scale);
   }
 
   void SetNativeTitle(HWND) override {}
@@ -321,6 +349,8 @@ class WebBackend final : public Backend {
     *height = height_;
   }
 
+  int FitPercent() const override { return 100; }
+
   std::vector<RECT> Screens() override { return {RECT{0, 0, width_, height_}}; }
 
   int DisplayBitsPerPixel() override { return 24; }
@@ -337,7 +367,13 @@ class WebBackend final : public Backend {
 
   void ShowCursorImage(const CursorImage* image) override {
     cursorShape = image != nullptr ? ShapeOf(*image) : 0;
-    ShowSdlCursor(image, cursor_);
+    hasCursor_ = image != nullptr;
+    if (image != nullptr) {
+      cursor0_ = *image;
+      cursorPixels_.assign(image->pixels, image->pixels + static_cast<size_t>(image->width) * image->height);
+      cursor0_.pixels = cursorPixels_.data();
+    }
+    ApplyCursor();
   }
 
   // A high tone for the plain beep, a lower one for the warnings and errors.
@@ -350,11 +386,42 @@ class WebBackend final : public Backend {
   bool AskFirstCopy(const char*, const char*, bool) override { return false; }
 
  private:
+  // The canvas in the screen's own pixels, so that the factors count those; a page too small
+  // for the largest window at factor 1 gets a canvas of more pixels than the screen shows
+  // there, shrunk by the browser: a smaller board, never a cut one.
+  void MeasurePage(int* width, int* height) {
+    const double cssWidth = wopple_page_width(), cssHeight = wopple_page_height();
+    double ratio = wopple_pixel_ratio();
+    int needWidth = 0, needHeight = 0;
+    for (const Canvas::Layer& l : canvas_.Layers()) {
+      if (!l.shown) continue;
+      const auto* w = static_cast<HWND>(const_cast<void*>(l.key));
+      needWidth = std::max(needWidth, w->width);
+      needHeight = std::max(needHeight, w->height);
+    }
+    ratio = std::max({ratio, needWidth / cssWidth, needHeight / cssHeight});
+    ratio_ = ratio;
+    smooth_ = ratio > wopple_pixel_ratio() + 1e-6;
+    *width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    *height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+  }
+
   // The canvas takes the page's new size at once; the layer hears of it and places the
-  // windows again (their moves keep them on the canvas).
+  // windows again (their moves keep them on the canvas, the main window in the middle).
   void FollowPageSize() {
-    const int w = wopple_page_width(), h = wopple_page_height();
-    if (w == width_ && h == height_) return;
+    int w = 0, h = 0;
+    const double before = ratio_;
+    const bool wasSmooth = smooth_;
+    MeasurePage(&w, &h);
+    if (smooth_ != wasSmooth) wopple_canvas_smooth(smooth_ ? 1 : 0);
+    if (ratio_ != before) {
+      captions_.clear();  // their close buttons are sized for a finger in CSS pixels
+      ApplyCursor();
+    }
+    if (w == width_ && h == height_) {
+      if (ratio_ != before) Recompose();
+      return;
+    }
     BackendEvent changed{};
     changed.type = BackendEvent::Type::DisplayChanged;
     changed.x = width_;
@@ -362,16 +429,38 @@ class WebBackend final : public Backend {
     width_ = w;
     height_ = h;
     SDL_SetWindowSize(window_, w, h);
-    for (const Canvas::Layer& l : canvas_.Layers()) Refresh(*canvas_.Find(l.key));
     canvas_.Resize(w, h);
+    Recompose();
     extra_.push_back(changed);
   }
 
-  // Puts a layer at (x, y), or in the middle, kept inside the canvas where it fits (a
-  // window manager would do as much); the layer hears of a place other than the one it asked.
-  void Place(HWND w, Canvas::Layer& l, int x, int y, bool centre) {
+  void Recompose() {
+    for (const Canvas::Layer& l : canvas_.Layers()) {
+      Canvas::Layer& layer = *canvas_.Find(l.key);
+      Refresh(layer);
+      auto* w = static_cast<HWND>(const_cast<void*>(l.key));
+      if (w == main_) Centre(layer);
+    }
+    canvas_.Compose(RECT{0, 0, width_, height_});
+  }
+
+  void Centre(Canvas::Layer& l) const {
+    const int s = std::max(1, l.scale);
+    l.x = std::max(0, (width_ - l.width * s) / 2);
+    l.y = std::max(0, (height_ - l.height * s) / 2);
+  }
+
+  // Puts a layer at (x, y), kept inside the canvas where it fits (a window manager would do
+  // as much), the main window in the middle; the layer hears of a place other than the one
+  // it asked.
+  void Place(HWND w, Canvas::Layer& l, int x, int y) {
     const int lw = l.width * l.scale, lh = l.height * l.scale, s = std::max(1, l.scale);
-    int nx = centre ? (width_ - lw) / 2 : x, ny = centre ? (height_ - lh + l.caption) / 2 : y;
+    int nx = x, ny = y;
+    if (w == main_) {
+      Centre(l);
+      nx = l.x;
+      ny = l.y;
+    }
     nx = std::max(0, std::min(nx, width_ - lw));
     ny = std::max(l.caption, std::min(ny, height_ - lh));
     if (nx != x || ny != y) {
@@ -397,12 +486,52 @@ class WebBackend final : public Backend {
     Dress(w, l);
   }
 
+  // The cursor at the size of the board's pixels: the browser shows a cursor's picture in
+  // CSS pixels, which are ratio_ of the canvas's.
+  void ApplyCursor() {
+    if (!hasCursor_) {
+      ShowSdlCursor(nullptr, cursor_);
+      return;
+    }
+    if (ratio_ <= 1.0 + 1e-6) {
+      ShowSdlCursor(&cursor0_, cursor_);
+      return;
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(cursor0_.width / ratio_)));
+    const int h = std::max(1, static_cast<int>(std::lround(cursor0_.height / ratio_)));
+    cursorScaled_.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int sx = std::min(cursor0_.width - 1, static_cast<int>((x + 0.5) * ratio_));
+        const int sy = std::min(cursor0_.height - 1, static_cast<int>((y + 0.5) * ratio_));
+        cursorScaled_[static_cast<size_t>(y) * w + x] = cursor0_.pixels[static_cast<size_t>(sy) * cursor0_.width + sx];
+      }
+    CursorImage small{w, h, std::min(w - 1, static_cast<int>(cursor0_.hotX / ratio_)),
+                      std::min(h - 1, static_cast<int>(cursor0_.hotY / ratio_)), cursorScaled_.data()};
+    ShowSdlCursor(&small, cursor_);
+  }
+
   // A page has no window manager: the backend draws the caption bar of a box or viewer (the
-  // main window has the page round it) with its title, and lets the player drag it by it.
-  static constexpr int kCaptionRows = 14;  // logical pixels
+  // main window has the page round it) with its title and a close button, and lets the
+  // player drag it by the bar.
+  static constexpr int kCaptionRows = 14;  // logical pixels, at the least
   static constexpr uint32_t kCaptionFace = 0x000080, kCaptionText = 0xFFFFFF;
+  static constexpr uint32_t kButtonFace = 0xC0C0C0, kButtonLight = 0xFFFFFF, kButtonShadow = 0x808080;
 
   bool HasCaption(HWND w) const { return w != main_ && (w->style & WS_CAPTION) == WS_CAPTION; }
+
+  // Device rows of a caption bar: its logical height, and tall enough for the close button
+  // to take a finger.
+  int CaptionHeight(int scale) const {
+    if (targetCss_ == 0) targetCss_ = wopple_target_size();
+    return std::max(kCaptionRows * scale, static_cast<int>(std::lround(targetCss_ * ratio_)));
+  }
+
+  // The close button of a layer's caption bar, in device pixels of the canvas.
+  static RECT CloseButton(const Canvas::Layer& l) {
+    const int right = l.x + l.width * l.scale;
+    return RECT{std::max(l.x, right - l.caption), l.y - l.caption, right, l.y};
+  }
 
   void Dress(HWND w, Canvas::Layer& l) {
     if (!HasCaption(w) || l.width <= 0) {
@@ -411,25 +540,48 @@ class WebBackend final : public Backend {
       return;
     }
     Caption& c = captions_[w];
-    const int width = l.width * l.scale, height = kCaptionRows * l.scale;
+    const int width = l.width * l.scale, height = CaptionHeight(l.scale);
     if (c.width != width || c.height != height || c.title != w->title) {
       c.width = width;
       c.height = height;
       c.title = w->title;
       c.pixels.assign(static_cast<size_t>(width) * height, kCaptionFace);
+      DrawCloseButton(c);
       DrawCaptionText(c, l.scale);
     }
     l.caption = height;
     l.captionPixels = c.pixels.data();
   }
 
+  // A raised grey square with a cross, the bar's full height at its right end.
+  static void DrawCloseButton(Caption& c) {
+    const int side = std::min(c.height, c.width), left = c.width - side;
+    const int edge = std::max(1, side / 16), inset = std::max(1, side / 10);
+    auto put = [&c](int x, int y, uint32_t colour) {
+      if (x >= 0 && x < c.width && y >= 0 && y < c.height) c.pixels[static_cast<size_t>(y) * c.width + x] = colour;
+    };
+    for (int y = inset; y < side - inset; ++y)
+      for (int x = inset; x < side - inset; ++x) {
+        const bool light = x < inset + edge || y < inset + edge;
+        const bool shadow = x >= side - inset - edge || y >= side - inset - edge;
+        put(left + x, y, shadow ? kButtonShadow : light ? kButtonLight : kButtonFace);
+      }
+    const int from = side * 3 / 10, to = side - from, thick = std::max(1, side / 12);
+    for (int i = from; i < to; ++i)
+      for (int t = -thick / 2; t < thick - thick / 2; ++t) {
+        put(left + i + t, i, 0x000000);
+        put(left + side - 1 - i + t, i, 0x000000);
+      }
+  }
+
   void DrawCaptionText(Caption& c, int scale) {
     if (c.title.empty()) return;
-    const int size = 10 * scale;
+    // Of the logical size, or as large as the page's own text where that is larger.
+    const int size = std::max(10 * scale, static_cast<int>(std::lround(12 * ratio_)));
     if (captionFont_ == nullptr || captionFontSize_ != size) {
       if (captionFont_ != nullptr) TTF_CloseFont(captionFont_);
       captionFont_ = (TTF_WasInit() != 0 || TTF_Init() == 0)
-                         ? TTF_OpenFont("/wopple/fonts/LiberationSans-Bold.ttf", size)
+                         ? TTF_OpenFont("/wopple/fonts/LiberationSans-Regular.ttf", size)
                          : nullptr;
       captionFontSize_ = size;
     }
@@ -439,12 +591,13 @@ class WebBackend final : public Backend {
     SDL_Surface* s = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_FreeSurface(rendered);
     if (s == nullptr) return;
-    const int left = 3 * scale, top = (c.height - s->h) / 2;
+    // The title stops short of the close button.
+    const int left = 3 * scale, top = (c.height - s->h) / 2, end = std::max(left, c.width - c.height - scale);
     for (int y = std::max(0, -top); y < s->h && top + y < c.height; ++y) {
       const auto* src =
           reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
       uint32_t* dst = &c.pixels[static_cast<size_t>(top + y) * c.width];
-      for (int x = 0; x < s->w && left + x < c.width; ++x) {
+      for (int x = 0; x < s->w && left + x < end; ++x) {
         const uint32_t a = src[x] >> 24;
         uint32_t& d = dst[left + x];
         uint32_t out = 0;
@@ -458,12 +611,14 @@ class WebBackend final : public Backend {
     SDL_FreeSurface(s);
   }
 
-  // The layer whose caption bar is under device point (x, y) and may be dragged, or null.
+  // The layer whose caption bar is under device point (x, y), or null.
   Canvas::Layer* CaptionAt(int x, int y) {
     const Canvas::Layer* l = canvas_.LayerAt(x, y);
     if (l == nullptr || l->caption == 0 || y >= l->y) return nullptr;
     return canvas_.Find(l->key);
   }
+
+  static bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
   // A drag by the caption: the layer follows the pointer, kept on the canvas; the layer
   // hears of the place at the end, in whole logical pixels, as from a window manager.
@@ -492,7 +647,8 @@ class WebBackend final : public Backend {
     drag_ = Drag{};
   }
 
-  // Shows what was composed since the last look, once per turn of the page.
+  // Shows what was composed since the last look, once per turn of the page: only that
+  // rectangle goes to the canvas.
   void Flush() {
     RECT r;
     if (!canvas_.TakeDirty(&r)) return;
@@ -500,27 +656,24 @@ class WebBackend final : public Backend {
     for (const Canvas::Layer& l : canvas_.Layers()) Refresh(*canvas_.Find(l.key));
     canvas_.Compose(r);
     canvas_.TakeDirty(&r);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, canvas_.Width());
+    r.bottom = std::min<LONG>(r.bottom, canvas_.Height());
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    rgba_.resize(static_cast<size_t>(w) * h);
     const std::vector<uint32_t>& px = canvas_.Pixels();
-    const int w = std::min(surface->w, canvas_.Width()), h = std::min(surface->h, canvas_.Height());
-    r.right = std::min<LONG>(r.right, w);
-    r.bottom = std::min<LONG>(r.bottom, h);
-    for (int y = r.top; y < r.bottom; ++y) {
-      auto* row =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
-      const uint32_t* src = &px[static_cast<size_t>(y) * canvas_.Width()];
-      if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        for (int x = r.left; x < r.right; ++x) row[x] = src[x] | 0xFF000000u;
-      } else {
-        for (int x = r.left; x < r.right; ++x)
-          row[x] = SDL_MapRGB(surface->format, src[x] >> 16 & 0xFF, src[x] >> 8 & 0xFF, src[x] & 0xFF);
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* src = &px[static_cast<size_t>(r.top + y) * canvas_.Width() + r.left];
+      uint32_t* dst = &rgba_[static_cast<size_t>(y) * w];
+      // 0x00RRGGBB to the bytes R, G, B, A.
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = src[x];
+        dst[x] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
       }
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect shown{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    wopple_show_pixels(reinterpret_cast<const uint8_t*>(rgba_.data()), r.left, r.top, w, h);
     if (!shownOnce_) wopple_first_frame();
     shownOnce_ = true;
   }
@@ -548,6 +701,7 @@ class WebBackend final : public Backend {
           DragTo(pointerX_, pointerY_, false);
           return false;
         }
+        if (closing_ != nullptr) return false;
         if (captured_ == nullptr && CaptionAt(pointerX_, pointerY_) != nullptr) return false;
         HWND w = Target(pointerX_, pointerY_);
         if (w == nullptr) return false;
@@ -564,13 +718,28 @@ class WebBackend final : public Backend {
           if (ev.type == SDL_MOUSEBUTTONUP && b == SDL_BUTTON_LEFT) DragTo(pointerX_, pointerY_, true);
           return false;
         }
+        if (closing_ != nullptr) {
+          // The close button acts when the button is let go over it, as a push button does.
+          if (ev.type != SDL_MOUSEBUTTONUP || b != SDL_BUTTON_LEFT) return false;
+          HWND w = closing_;
+          closing_ = nullptr;
+          const Canvas::Layer* l = canvas_.Find(w);
+          if (l == nullptr || !l->shown || !Inside(CloseButton(*l), pointerX_, pointerY_)) return false;
+          e->type = BackendEvent::Type::Close;
+          e->window = w;
+          return true;
+        }
         if (captured_ == nullptr && buttons_ == 0) {
           if (Canvas::Layer* bar = CaptionAt(pointerX_, pointerY_)) {
             auto* bw = static_cast<HWND>(const_cast<void*>(bar->key));
-            // A box behind a modal one stays where it is, as its window system would keep it.
-            if (ev.type == SDL_MOUSEBUTTONDOWN && b == SDL_BUTTON_LEFT && bw->enabled) {
-              drag_ = Drag{bw, pointerX_ - bar->x, pointerY_ - bar->y};
-              canvas_.Raise(bw);
+            if (ev.type == SDL_MOUSEBUTTONDOWN && b == SDL_BUTTON_LEFT) {
+              if (Inside(CloseButton(*bar), pointerX_, pointerY_)) {
+                closing_ = bw;
+                // A box behind a modal one stays where it is, as its window system would keep it.
+              } else if (bw->enabled) {
+                drag_ = Drag{bw, pointerX_ - bar->x, pointerY_ - bar->y};
+                canvas_.Raise(bw);
+              }
             }
             return false;
           }
@@ -611,13 +780,17 @@ class WebBackend final : public Backend {
 
   SDL_Window* window_ = nullptr;
   int width_ = 640, height_ = 480;
+  double ratio_ = 1.0;   // canvas pixels per CSS pixel
+  bool smooth_ = false;  // the canvas is shrunk to fit the page
+  mutable int targetCss_ = 0;
   Canvas canvas_;
+  std::vector<uint32_t> rgba_;
   std::map<HWND, bool> shown_;
-  std::map<HWND, POINT> windowed_;  // where full-screen windows were
   std::deque<BackendEvent> extra_;
   HWND captured_ = nullptr;
   unsigned buttons_ = 0;
-  HWND main_ = nullptr;  // the first window shown: the page's centrepiece, with no caption bar
+  HWND main_ = nullptr;     // the first window shown: the page's centrepiece, with no caption bar
+  HWND closing_ = nullptr;  // the window whose close button is held down
   std::map<HWND, Caption> captions_;
   TTF_Font* captionFont_ = nullptr;
   int captionFontSize_ = 0;
@@ -627,9 +800,11 @@ class WebBackend final : public Backend {
   } drag_;
   int pointerX_ = 0, pointerY_ = 0;
   SDL_Cursor* cursor_ = nullptr;
+  bool hasCursor_ = false;
+  CursorImage cursor0_{};
+  std::vector<uint8_t> cursorPixels_, cursorScaled_;
   bool polledSinceWait_ = false;
   bool shownOnce_ = false;
-  bool centred_ = false;
 };
 
 }  // namespace

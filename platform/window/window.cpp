@@ -152,10 +152,19 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfaceHeight) {
   if (surfaceWidth <= 0 || surfaceHeight <= 0) return 1;
-  // Leave room for the window manager's frame and panels.
-  const int byWidth = displayWidth * 85 / 100 / surfaceWidth;
-  const int byHeight = displayHeight * 85 / 100 / surfaceHeight;
+  // Leave room for the window manager's frame and panels (where there is one).
+  const int share = HaveBackend() ? std::clamp(CurrentBackend().FitPercent(), 1, 100) : 85;
+  const int byWidth = displayWidth * share / 100 / surfaceWidth;
+  const int byHeight = displayHeight * share / 100 / surfaceHeight;
   return std::max(1, std::min(byWidth, byHeight));
+}
+
+// The factor a window of width x height logical pixels is shown at: the display's, or, when
+// that was chosen from the screen, the largest at which the window still fits it if that is
+// smaller (a tall viewer on a short screen). A factor the program chose is every window's.
+int FittedScale(int width, int height) {
+  if (P().chosenScale > 0) return Scale();
+  return std::min(Scale(), LargestDisplayScale(width, height));
 }
 
 int LargestDisplayScale(int width, int height) {
@@ -181,9 +190,10 @@ void SetDisplayScale(int scale) {
   p.chosenScale = p.scale;
   if (!HaveBackend()) return;
   for (auto& w : p.windows) {
-    w->scale = Scale();
-    if (w->native == nullptr || w->fullScreen) continue;
-    CurrentBackend().ResizeNativeWindow(w.get(), Scale());
+    if (w->fullScreen) continue;
+    w->scale = FittedScale(w->width, w->height);
+    if (w->native == nullptr) continue;
+    CurrentBackend().ResizeNativeWindow(w.get(), w->scale);
     FitOnScreen(w.get());
     MoveNative(w.get());
     w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
@@ -209,7 +219,7 @@ void FollowDisplay(int oldWidth, int oldHeight) {
   }
   for (auto& w : p.windows) {
     if (w->native == nullptr || w->fullScreen) continue;
-    const int old = ScaleOf(w.get()), s = Scale();
+    const int old = ScaleOf(w.get()), s = FittedScale(w->width, w->height);
     const int64_t cx = (static_cast<int64_t>(w->x) * 2 + w->width) * old * dw / oldWidth;
     const int64_t cy = (static_cast<int64_t>(w->y) * 2 + w->height) * old * dh / oldHeight;
     w->x = static_cast<int>((cx / s - w->width) / 2);
@@ -399,7 +409,12 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     CurrentBackend().DisplaySize(&dw, &dh);
     p.scale = ChooseScale(dw, dh, w->width, w->height);
   }
-  w->scale = Scale();
+  w->scale = FittedScale(w->width, w->height);
+  if (w->scale != Scale()) {
+    // The place asked for is in the display's logical pixels.
+    w->x = FloorDiv(w->x * Scale(), w->scale);
+    w->y = FloorDiv(w->y * Scale(), w->scale);
+  }
   if (!CurrentBackend().CreateNativeWindow(w, w->scale)) {
     DestroyWindow(w);
     return nullptr;

@@ -26,6 +26,7 @@
 #include "game/savefile.h"
 #include "game/turns.h"
 #include "ini/ini.h"
+#include "paint/geometry.h"
 #include "platform/headless/desktop.h"
 #include "platform/media/recording.h"
 #include "platform/platform.h"
@@ -328,14 +329,14 @@ class Monkey {
     const int16_t p = save.player;
     if (save.HoldX != -1 && save.moveCount > 0 && Pick(8) != 0) {
       const MOVES& m = save.Moves[Pick(static_cast<uint32_t>(save.moveCount))];
-      desk_->click(hwndMain, m.row * 32 + 16, 32 + m.col * 64 + 32);
+      desk_->click(hwndMain, SquareCentre(m.col, m.row).x, SquareCentre(m.col, m.row).y);
       return "put a stone on a destination";
     }
     for (int tries = 0; tries < 20; ++tries) {
       const int16_t col = static_cast<int16_t>(Pick(kLanes));
       const int16_t row = static_cast<int16_t>(Pick(kRows));
       if (StonesOnSquare(windowMatch, col, row, p) > 0) {
-        desk_->click(hwndMain, row * 32 + 16, 32 + col * 64 + 32);
+        desk_->click(hwndMain, SquareCentre(col, row).x, SquareCentre(col, row).y);
         return "click a stone of the side to move";
       }
     }

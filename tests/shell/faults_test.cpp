@@ -39,11 +39,12 @@ void PlayATurn(HeadlessDesktop& desk) {
   for (int row = 0; row < kRows && save.turn == turn; ++row) {
     for (int col = 0; col < kLanes && save.HoldX == -1; ++col) {
       if (StonesOnSquare(windowMatch, static_cast<int16_t>(col), static_cast<int16_t>(row), save.player) > 0) {
-        desk.click(hwndMain, row * 32 + 16, 32 + col * 64 + 32);
+        desk.click(hwndMain, SquareCentre(col, row).x, SquareCentre(col, row).y);
       }
     }
     if (save.HoldX != -1 && save.moveCount > 0) {
-      desk.click(hwndMain, save.Moves[0].row * 32 + 16, 32 + save.Moves[0].col * 64 + 32);
+      desk.click(hwndMain, SquareCentre(save.Moves[0].col, save.Moves[0].row).x,
+                 SquareCentre(save.Moves[0].col, save.Moves[0].row).y);
     }
   }
   desk.advance(20000);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "paint/geometry.h"
 #include "platform/headless/desktop.h"
 #include "platform/media/recording.h"
 #include "platform/platform.h"
@@ -24,8 +25,8 @@ class PlayerTest : public ::testing::Test {
   HWND Box() { return desk.active(); }
   std::string BoxCaption() { return desk.caption(desk.active()); }
   // Client pixel of a square's centre (lane col, row).
-  static int X(int row) { return row * 32 + 16; }
-  static int Y(int col) { return 32 + col * 64 + 32; }
+  static int X(int row) { return SquareCentre(0, row).x; }
+  static int Y(int col) { return SquareCentre(col, 0).y; }
   void ClickSquare(int col, int row) { desk.click(Main(), X(row), Y(col)); }
   // Choose a menu command as the menu bar would.
   void Command(UINT id);

@@ -228,8 +228,22 @@ async function main() {
     const lost = settingsBefore.split('\n').filter((l) => l && !settings.split('\n').includes(l));
     check(/^Music\s*=\s*NO$/m.test(settings) && lost.length === 0 && /^WindowX\s*=/m.test(settings),
       `the settings are kept in the browser's storage, the close's with them${lost.length ? ' (lost: ' + lost.join(' | ') + ')' : ''}`);
+    // The game in progress comes back where it was, with no New Game box.
     await page.key('Enter');
-    await waitWindows((w) => w.length === 2 && w[1].height !== ws[1].height, 'the New Game box after the reload');
+    await waitWindows((w) => w.length === 1, 'the game in progress after the reload');
+    await page.move(...at(game, 240, 8));
+    await sleep(1500);
+    const resumedShot = await shot('7-resumed');
+    const resumedDiffer = sameRegion(savedShot, resumedShot, clientRect(game, 0, 0, game.width, game.height));
+    figures.resumedBoardPixelsDiffering = resumedDiffer;
+    check(resumedDiffer === 0, `a reload resumes the game in progress (${resumedDiffer} pixels differ)`);
+    // A new game, so that the load below brings back something else than the board shown.
+    await page.altKey('g');
+    await sleep(300);
+    await page.key('n');
+    ws = await waitWindows((w) => w.length === 2, 'the new game question');
+    await page.key('Enter');  // the game in play will be lost: proceed
+    await waitWindows((w) => w.length === 2 && w[1].title !== ws[1].title, 'the New Game box');
     await page.key('Enter');
     await waitWindows((w) => w.length === 1, 'the new game after the reload');
     await sleep(500);
@@ -333,9 +347,12 @@ async function main() {
       await page.send('Page.navigate', { url });
       const opened = await waitWindows((w) => w.length === 2 && w[0].menu > 0, `the About box in a new tab (${what})`, 60000);
       await page.key('Enter');  // About: OK
-      await waitWindows((w) => w.length === 2 && w[1].height !== opened[1].height, 'the New Game box in the new tab');
-      await page.key('Enter');
-      await waitWindows((w) => w.length === 1, 'the game in the new tab');
+      // The game in progress of the tab before, or a new one.
+      const next = await waitWindows((w) => w.length === 1 || (w.length === 2 && w[1].height !== opened[1].height), 'the game or the New Game box in the new tab');
+      if (next.length === 2) {
+        await page.key('Enter');
+        await waitWindows((w) => w.length === 1, 'the game in the new tab');
+      }
       await sleep(500);
       return opened;
     };
@@ -378,15 +395,28 @@ async function main() {
     await page.key('Enter');
     await waitWindows((w) => w.length === 1, 'the High Scores box to close');
 
-    // The window a step smaller, which only the close writes.
-    const scaleBefore = (await windows())[0].scale;
+    // The browser's zoom keys are the browser's: the game's window keeps its factor. The
+    // page made narrower moves the board to the middle again, a place only the close writes.
+    const boardBefore = (await windows())[0];
+    const iniBefore = await readIni();
+    await page.eval(`(() => {
+      window.__cancelled = [];
+      window.addEventListener('keydown', (e) => { if (e.defaultPrevented) window.__cancelled.push(e.key); });
+      return true;
+    })()`);
     const ctrl = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17 };
     await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...ctrl, modifiers: 2 });
     await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: '-', code: 'Minus', windowsVirtualKeyCode: 189, modifiers: 2 });
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...ctrl });
-    const smaller = (await waitWindows((w) => w.length === 1 && w[0].scale === scaleBefore - 1, 'the window a step smaller'))[0];
-    check(!/^Scale\s*=/m.test(await readIni()), `the window a step smaller (${smaller.scale}), not yet written`);
+    await sleep(500);
+    check((await page.eval('window.__cancelled.length')) === 0 && (await windows())[0].scale === boardBefore.scale,
+      `Ctrl+Minus is the browser's, not the game's (the board stays at ${boardBefore.scale})`);
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 1100, height: 1000, deviceScaleFactor: 1, mobile: false });
+    const narrower = (await waitWindows((w) => w.length === 1 && w[0].x !== boardBefore.x, 'the board in the middle of a narrower page'))[0];
+    check(Math.abs(narrower.x * 2 + narrower.width * narrower.scale - 1100) <= 2 * narrower.scale,
+      `the board in the middle of the narrower page (x ${narrower.x})`);
+    const windowX = (iniBefore.match(/^WindowX\s*=\s*(-?\d+)$/m) || [])[1];
     // The page hidden, as the browser tells it when another tab takes its place or before
     // it closes the tab; then the tab closed.
     // What reaches the storage from here on: whole files only, never the temporary file a
@@ -399,14 +429,16 @@ async function main() {
     })()`);
     await page.eval(`Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange')); true`);
-    await page.waitFor('/^Scale\\s*=/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 5000, 'the close\'s settings written when hidden');
+    await page.waitFor(`(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }).match(/^WindowX\\s*=\\s*(-?\\d+)$/m) || [])[1] !== ${JSON.stringify(windowX)}`,
+      5000, 'the close\'s settings written when hidden');
+    const movedX = (await readIni()).match(/^WindowX\s*=\s*(-?\d+)$/m)[1];
     await page.waitFor('window.__stored.includes("/save/wopple/WOPPLE.INI")', 5000, 'the close\'s settings stored');
     const stored = await page.eval('window.__stored.join(" ")');
     check(!/\/\.[^/ ]+\.[A-Za-z0-9]{6}( |$)/.test(stored), `the hidden page stores whole files only (${stored})`);
     await browser.send('Target.closeTarget', { targetId: page.targetId });
-    ws = await reopen('after the smaller window');
+    ws = await reopen('after the narrower page');
     ini = await readIni();
-    check(new RegExp(`^Scale\\s*=\\s*${smaller.scale}$`, 'm').test(ini) && ws[0].scale === smaller.scale, `the window's size outlived the closed tab (scale ${ws[0].scale})`);
+    check(new RegExp(`^WindowX\\s*=\\s*${movedX}$`, 'm').test(ini), `the window's place outlived the closed tab (WindowX ${movedX}, was ${windowX})`);
     errors = await consoleErrors();
     check(errors.length === 0, `no errors on the new tab's console${errors.length ? ': ' + errors.join(' | ') : ''}`);
 
@@ -430,7 +462,7 @@ async function main() {
     await browser.send('Target.closeTarget', { targetId: dead });
     await reopen('after the tab died');
     check(/^Music\s*=\s*NO/m.test(await readIni()), 'the music switched off outlived the dead tab');
-    const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => f !== '.' && f !== '..' && f !== 'WOPPLE.INI');
+    const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => !['.', '..', 'WOPPLE.INI', 'RESUME.SAV'].includes(f));
     check(strays.length === 0, `no half-written files left behind by the closed tabs${strays.length ? ': ' + strays.join(' ') : ''}`);
 
     // Two tabs at once, a game in each: what one keeps, the other's writes leave alone.
@@ -455,10 +487,289 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(`PASS: ${JSON.stringify(figures)}`);
 }
 
-main().catch((e) => {
+// The page as a web player meets it, in a browser of its own each time where the cache
+// matters: the first visit at 10 Mbit/s, a phone, the browser's keys, the factors chosen,
+// the failures explained, a game taken home as a file and back, offline after one visit.
+async function webPlayer() {
+  const site2 = site;
+  const loadTimeout = 60000;
+  const launch = async (serverOptions = {}) => {
+    const server = await serve(site2, serverOptions);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const browser = await Browser.launch({ width: 1280, height: 1000 });
+    return { server, url, browser };
+  };
+  const firstWindows = (g) => g.waitWindows((w) => w.length === 2 && w[0].menu > 0, 'the About box over the main window', loadTimeout);
+
+  // The first visit over a 10 Mbit/s line: what goes over it before the first picture (at
+  // most 2 MB), and when that comes (a figure).
+  {
+    const { server, url, browser } = await launch();
+    try {
+      const g = await openGamePage(browser, url, out);
+      const finished = [];
+      let navigationAt = null;
+      browser.on((msg) => {
+        if (msg.sessionId !== g.page.sessionId) return;
+        if (msg.method === 'Network.requestWillBeSent' && msg.params.type === 'Document' && navigationAt === null) navigationAt = msg.params.timestamp;
+        if (msg.method === 'Network.loadingFinished') finished.push({ at: msg.params.timestamp, bytes: msg.params.encodedDataLength });
+      });
+      await g.page.send('Network.enable');
+      await g.page.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await g.page.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+      await g.navigate(url);
+      await firstWindows(g);
+      const firstFrame = await g.page.eval('Module.woppleFirstFrame');
+      const before = finished.filter((f) => f.at <= navigationAt + firstFrame / 1000);
+      figures.firstFrameAt10MbitMs = Math.round(firstFrame);
+      figures.bytesBeforeFirstFrame = before.reduce((n, f) => n + f.bytes, 0);
+      figures.requestsBeforeFirstFrame = before.length;
+      check(figures.bytesBeforeFirstFrame <= 2e6, `at most 2 MB before the first picture (${figures.bytesBeforeFirstFrame} bytes in ${before.length} requests)`);
+      // A figure, not a check: a time depends on the machine's load (the bytes do not).
+      console.log(`figure: the first picture ${figures.firstFrameAt10MbitMs} ms after the start at 10 Mbit/s`);
+      // The sounds follow; the song of a theme not played stays where it is.
+      await g.page.waitFor('FS.analyzePath("/wopple/DICEROLL.WAV").exists && FS.analyzePath("/wopple/SONG1.MID").exists', 30000, 'the effects and the theme\'s song after the first picture');
+      check(!(await g.page.eval('FS.analyzePath("/wopple/SONG5.MID").exists')), 'another theme\'s song is not fetched');
+    } finally {
+      await browser.close();
+      await server.shutDown();
+    }
+  }
+
+  const { server, url, browser } = await launch();
+  try {
+    // The automatic factor: the largest whole one that fits (the main window is 480 x 276 on the page).
+    const factors = {};
+    for (const [w, h, want] of [[1366, 657, 2], [1000, 600, 2], [1600, 1000, 3], [800, 600, 1]]) {
+      const g = await openGamePage(browser, url, out);
+      await g.page.send('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: 1, mobile: false });
+      await g.navigate(url);
+      const ws = await firstWindows(g);
+      factors[`${w}x${h}`] = ws[0].scale;
+      if (w === 1366) await sleep(500), await g.shot('20-1366x657');
+      check(ws[0].scale === want, `at ${w} x ${h} the board takes factor ${ws[0].scale} (${want} fits)`);
+      await browser.send('Target.closeTarget', { targetId: g.page.targetId });
+    }
+    figures.factors = factors;
+
+    // A phone held upright, 390 x 844 at 3 device pixels a CSS pixel, with touch.
+    const g = await openGamePage(browser, url, out);
+    const page = g.page;
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await g.navigate(url);
+    let ws = await firstWindows(g);
+    const [cw, ch] = await page.eval('[canvas.width, canvas.height]');
+    const main = ws[0];
+    const right = main.x + main.width * main.scale, bottom = main.y + (main.menu + main.height) * main.scale;
+    check(cw === 1170 && ch === 2532, `the phone's canvas has the screen's own pixels (${cw} x ${ch})`);
+    check(main.x >= 0 && right <= cw && main.y >= 0 && bottom <= ch && main.scale === 2,
+      `the whole board on the phone at factor ${main.scale} (${main.x}..${right} of ${cw})`);
+    const img = await g.shot('21-phone');
+    // Both homes' stones: the home columns at either end of the board, drawn (not the page's colour).
+    const ratio = 3;
+    for (const hx of [16, 464]) {
+      const px = Math.round((main.x + hx * main.scale) / ratio), py = Math.round((main.y + (main.menu + 128) * main.scale) / ratio);
+      check(img.pixel(px * ratio, py * ratio) !== PAGE, `the home at x ${hx} is on the phone's screen`);
+    }
+    const tap = async (x, y) => {
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x / ratio, y: y / ratio }] });
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const closeButton = (w) => [w.x + w.width * w.scale - w.caption / 2, w.y - w.caption / 2];
+    check(ws[1].caption / ratio >= 40, `a caption bar a finger can use (${ws[1].caption / ratio} CSS pixels)`);
+    // About: OK, then New Game: OK, by taps.
+    await tap(ws[1].x + ws[1].width * ws[1].scale / 2, ws[1].y + (ws[1].height - 15) * ws[1].scale);
+    ws = await g.waitWindows((w) => w.length === 2 && w[1].height !== ws[1].height, 'the New Game box on the phone');
+    await page.key('Enter');
+    await g.waitWindows((w) => w.length === 1, 'the game on the phone');
+    // The Rules, closed by a tap on the close button of their caption bar.
+    await page.altKey('h');
+    await sleep(300);
+    await page.key('r');
+    ws = await g.waitWindows((w) => w.length === 2 && w[1].caption > 0, 'the Rules on the phone');
+    const rules = ws[1];
+    await sleep(300);
+    await g.shot('22-phone-rules');
+    check(rules.x >= 0 && rules.x + rules.width * rules.scale <= cw, `the Rules fit the phone (${rules.x}..${rules.x + rules.width * rules.scale})`);
+    await tap(...closeButton(rules));
+    await g.waitWindows((w) => w.length === 1, 'the Rules to close at a tap on their close button');
+    check(true, 'the Rules close at a tap on their close button');
+    // A box closes by its close button as by its Cancel.
+    await page.altKey('g');
+    await sleep(300);
+    await page.key('s');
+    ws = await g.waitWindows((w) => w.length === 2 && w[1].title === 'Save As', 'the Save box on the phone');
+    await tap(...closeButton(ws[1]));
+    await g.waitWindows((w) => w.length === 1, 'the Save box to close at a tap on its close button');
+    check(true, 'the Save box closes at a tap on its close button');
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+
+    // The browser's keys: not cancelled by the page, not seen by the game.
+    const k = await openGamePage(browser, url, out);
+    await k.navigate(url);
+    ws = await firstWindows(k);
+    await k.page.eval(`(() => {
+      window.__cancelled = [];
+      window.addEventListener('keydown', (e) => { if (e.defaultPrevented) window.__cancelled.push(e.key); });
+      return true;
+    })()`);
+    const press = async (key, code, vk, modifiers = 0) => {
+      await k.page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, code, windowsVirtualKeyCode: vk, modifiers });
+      await k.page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: vk, modifiers });
+    };
+    await press('f', 'KeyF', 70, 2);      // Ctrl+F
+    await press('F12', 'F12', 123);
+    await press('ArrowLeft', 'ArrowLeft', 37, 1);  // Alt+Left
+    await press('r', 'KeyR', 82, 2);      // Ctrl+R
+    await press('F5', 'F5', 116);
+    await press('=', 'Equal', 187, 2);    // Ctrl+Plus: the browser's zoom
+    await sleep(300);
+    // The browser acts on what the page leaves alone (a headless browser has no reload key
+    // of its own, so the test sees the page let them go, not the reload).
+    const cancelled = await k.page.eval('(window.__cancelled || []).join(" ")');
+    check(cancelled === '', `F5, Ctrl+R, Ctrl+F, F12, Alt+Left and Ctrl+Plus reach the browser uncancelled (cancelled: ${cancelled || 'none'})`);
+    // The game's own keys are still the game's: F6 shows its box.
+    await k.page.key('Enter');
+    const next = await k.waitWindows((w) => w.length === 1 || w[1].title !== 'Wopple?', 'the game or the New Game box after the reload');
+    if (next.length === 2) await k.page.key('Enter');
+    await k.waitWindows((w) => w.length === 1, 'the game after the reload');
+    await k.page.key('F6');
+    await k.waitWindows((w) => w.length === 2 && w[1].title === 'Information', 'F6\'s box');
+    const gameKeys = await k.page.eval('window.__cancelled.join(" ")');
+    check(/^(Enter )+F6$/.test(gameKeys), `Enter and F6 are still the game's (${gameKeys})`);
+    await browser.send('Target.closeTarget', { targetId: k.page.targetId });
+
+    // A game taken home as a file and brought back: the same board.
+    const d = await openGamePage(browser, url, out);
+    const downloads = path.join(out, 'downloads');
+    fs.mkdirSync(downloads, { recursive: true });
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const done = new Promise((resolve) => browser.on((msg) => {
+      if (msg.method === 'Browser.downloadWillBegin') d.suggested = msg.params.suggestedFilename;
+      if (msg.method === 'Browser.downloadProgress' && msg.params.state === 'completed') resolve();
+    }));
+    await d.navigate(url);
+    ws = await firstWindows(d);
+    const start = ws[0];
+    await d.page.key('Enter');
+    const ng = await d.waitWindows((w) => w.length === 1 || w[1].height !== ws[1].height, 'the New Game box or the game');
+    if (ng.length === 2) await d.page.key('Enter');
+    await d.waitWindows((w) => w.length === 1, 'the game');
+    await d.page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const openFile = async (file) => {
+      const chooser = new Promise((resolve) => browser.on((msg) => {
+        if (msg.sessionId === d.page.sessionId && msg.method === 'Page.fileChooserOpened') resolve(msg.params);
+      }));
+      await d.page.altKey('g');
+      await sleep(300);
+      await d.page.key('o');
+      await d.waitWindows((w) => w.length === 2, 'the question before the file');
+      await d.page.key('Enter');
+      const opened = await chooser;
+      await d.page.send('DOM.getDocument');
+      await d.page.send('DOM.setFileInputFiles', { files: [file], backendNodeId: opened.backendNodeId });
+      await d.waitWindows((w) => w.length === 1, 'the file loaded');
+      await d.page.move(...d.at(start, 240, 8));
+      await sleep(1500);
+    };
+    // A saved game of this computer's (one move from the person's win) comes in through the
+    // browser's file picker.
+    const fixture = path.join(downloads, 'fixture.sav');
+    fs.writeFileSync(fixture, Buffer.from(lastMoveGame()));
+    await openFile(fixture);
+    const home = await d.shot('23-from-a-file');
+    await d.page.altKey('g');
+    await sleep(300);
+    await d.page.key('d');
+    await done;
+    const file = fs.readFileSync(path.join(downloads, d.suggested));
+    check(file.equals(Buffer.from(lastMoveGame())), `the game downloaded is the saved game it came from, byte for byte (${d.suggested}, ${file.length} bytes)`);
+    await d.page.altKey('g');
+    await sleep(300);
+    await d.page.key('n');
+    ws = await d.waitWindows((w) => w.length === 2, 'the new game question');
+    await d.page.key('Enter');
+    await d.waitWindows((w) => w.length === 2 && w[1].title !== ws[1].title, 'the New Game box');
+    await d.page.key('Enter');
+    await d.waitWindows((w) => w.length === 1, 'a new game');
+    await d.page.move(...d.at(start, 240, 8));
+    await sleep(1000);
+    const fresh = await d.shot('24-new-game');
+    const whole = clientRect(start, 0, 0, start.width, start.height);
+    check(sameRegion(home, fresh, whole) > 1000, 'a new game shows another board');
+    await openFile(path.join(downloads, d.suggested));
+    const back = await d.shot('24-brought-back');
+    const differ = sameRegion(home, back, whole);
+    check(differ === 0, `the downloaded game opened again shows the same board (${differ} pixels differ)`);
+    const errors = await d.consoleErrors();
+    check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    await browser.send('Target.closeTarget', { targetId: d.page.targetId });
+
+    // Offline after one visit: the page's copy starts it.
+    const o = await openGamePage(browser, url, out);
+    await o.navigate(url);
+    await firstWindows(o);
+    await o.page.waitFor('navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => false)', 1000).catch(() => {});
+    await o.page.waitFor('(async () => { const r = await navigator.serviceWorker.ready; return !!r.active; })()', 30000, 'the service worker');
+    await o.page.waitFor(`(async () => (await caches.keys()).length > 0 && (await (await caches.open((await caches.keys())[0])).keys()).length >= 10)()`, 30000, 'the page kept for offline play');
+    await server.shutDown();
+    await o.page.send('Page.reload', { ignoreCache: false });
+    await sleep(500);
+    await firstWindows(o);
+    check(true, 'offline, the page starts from its own copy');
+  } finally {
+    await browser.close();
+    await server.shutDown().catch(() => {});
+  }
+
+  // The failures, each with its message in place of the loading text.
+  const failures = [
+    ['no WebAssembly', {}, 'delete window.WebAssembly;', /no WebAssembly/],
+    ['the data missing', { broken: { '/wopple.data': null } }, '', /wopple\.data did not load/],
+    ['a damaged program', { broken: { '/wopple.wasm': Buffer.from('\0asm broken') } }, '', /stopped while starting/],
+  ];
+  for (const [what, options, script, want] of failures) {
+    const { server: s2, url: u2, browser: b2 } = await launch(options);
+    try {
+      const f = await openGamePage(b2, u2, out);
+      if (script) await f.page.send('Page.addScriptToEvaluateOnNewDocument', { source: script });
+      await f.navigate(u2);
+      await f.page.waitFor(`(document.getElementById('status') || {}).className === 'failed'`, 30000, `the message for ${what}`);
+      const text = await f.page.eval(`document.getElementById('heading').textContent + ': ' + document.getElementById('detail').textContent`);
+      await f.shot(`25-${what.replace(/\W+/g, '-')}`);
+      check(want.test(text), `${what}: "${text.replace(/\s+/g, ' ').trim()}"`);
+    } finally {
+      await b2.close();
+      await s2.shutDown();
+    }
+  }
+  // JavaScript off: the page's own line.
+  {
+    const { server: s3, url: u3, browser: b3 } = await launch();
+    try {
+      const f = await openGamePage(b3, u3, out);
+      await f.page.send('Emulation.setScriptExecutionDisabled', { value: true });
+      await f.navigate(u3);
+      await sleep(1500);
+      const { root } = await f.page.send('DOM.getDocument', { depth: -1 });
+      const { outerHTML } = await f.page.send('DOM.getOuterHTML', { nodeId: root.nodeId });
+      await f.shot('25-no-javascript');
+      check(/<noscript>\s*<p>[^<]*needs JavaScript/.test(outerHTML) && /<noscript><style>#heading/.test(outerHTML),
+        'without JavaScript the page says it needs it, in place of the loading text');
+    } finally {
+      await b3.close();
+      await s3.shutDown();
+    }
+  }
+}
+
+main().then(() => webPlayer()).then(() => {
+  fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  console.log(`PASS: ${JSON.stringify(figures)}`);
+}).catch((e) => {
   console.error(`FAIL: ${e.message}`);
   process.exit(1);
 });

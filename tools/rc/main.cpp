@@ -10,11 +10,17 @@
 // the others grayed until the program finds their pictures.
 // Ids may be written by name: every `NAME = number` of the given headers is known, and a
 // name is replaced by its number, so the layer reads numbers only.
+//
+// "IF NAME" and "ENDIF" on lines of their own keep what lies between them only when NAME
+// is given with -D NAME (the page's own menu entries: -D PAGE). Texts are written in UTF-8
+// and stored in the program's code page (Windows-1252): "…" becomes the one byte 0x85.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +56,63 @@ std::string ThemeItems(const std::string& indent) {
     out += "\" " + std::to_string(ThemeCommand(n)) + (n == kFirstRunBoard ? " CHECKED" : " GRAYED") + "\n";
   }
   return out;
+}
+
+// The description with its conditions applied and its texts in the program's code page.
+bool Prepare(std::istream& in, const std::set<std::string>& defined, std::string* out, std::string* error) {
+  std::string line;
+  int number = 0;
+  std::vector<bool> keep;  // one per open IF
+  while (std::getline(in, line)) {
+    ++number;
+    size_t end;
+    const std::string word = FirstWord(line, &end);
+    if (word == "IF") {
+      size_t nameEnd;
+      const std::string name = FirstWord(line.substr(end), &nameEnd);
+      if (name.empty()) {
+        *error = "line " + std::to_string(number) + ": IF without a name";
+        return false;
+      }
+      keep.push_back(defined.count(name) != 0);
+      *out += "\n";  // the line numbers stay those of the file
+      continue;
+    }
+    if (word == "ENDIF") {
+      if (keep.empty()) {
+        *error = "line " + std::to_string(number) + ": ENDIF without IF";
+        return false;
+      }
+      keep.pop_back();
+      *out += "\n";
+      continue;
+    }
+    if (std::find(keep.begin(), keep.end(), false) != keep.end()) {
+      *out += "\n";
+      continue;
+    }
+    for (size_t i = 0; i < line.size(); ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      if (c == 0xE2 && line.compare(i, 3, "\xE2\x80\xA6") == 0) {
+        *out += '\x85';
+        i += 2;
+      } else if ((c == 0xC2 || c == 0xC3) && i + 1 < line.size()) {
+        *out += static_cast<char>((c & 0x03) << 6 | (static_cast<unsigned char>(line[i + 1]) & 0x3F));
+        ++i;
+      } else if (c >= 0x80) {
+        *error = "line " + std::to_string(number) + ": a character outside the program's code page";
+        return false;
+      } else {
+        *out += static_cast<char>(c);
+      }
+    }
+    *out += "\n";
+  }
+  if (!keep.empty()) {
+    *error = "an IF is not closed by ENDIF";
+    return false;
+  }
+  return true;
 }
 
 bool Split(std::istream& in, std::vector<Block>* out, std::string* error) {
@@ -156,30 +219,43 @@ bool Substitute(std::string* text, const Names& names, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s DESCRIPTION.rc OUTPUT.cpp [NAMES.h...]\n", argv[0]);
+  std::set<std::string> defined;
+  int first = 1;
+  while (first + 1 < argc && std::string(argv[first]) == "-D") {
+    defined.insert(argv[first + 1]);
+    first += 2;
+  }
+  if (argc - first < 2) {
+    std::fprintf(stderr, "usage: %s [-D NAME]... DESCRIPTION.rc OUTPUT.cpp [NAMES.h...]\n", argv[0]);
     return 2;
   }
+  const char* description = argv[first];
+  const char* output = argv[first + 1];
   Names names;
-  for (int i = 3; i < argc; ++i)
+  for (int i = first + 2; i < argc; ++i)
     if (!ReadNames(argv[i], &names)) {
       std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[i]);
       return 1;
     }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+  std::ifstream file_in(description, std::ios::binary);
+  if (!file_in) {
+    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], description);
     return 1;
   }
   std::vector<Block> blocks;
-  std::string error;
+  std::string error, prepared;
+  if (!Prepare(file_in, defined, &prepared, &error)) {
+    std::fprintf(stderr, "%s: %s: %s\n", argv[0], description, error.c_str());
+    return 1;
+  }
+  std::istringstream in(prepared);
   if (!Split(in, &blocks, &error)) {
-    std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", argv[0], description, error.c_str());
     return 1;
   }
   for (Block& b : blocks)
     if (!Substitute(&b.text, names, &error)) {
-      std::fprintf(stderr, "%s: %s: %s %s: %s\n", argv[0], argv[1], b.type.c_str(), b.name.c_str(), error.c_str());
+      std::fprintf(stderr, "%s: %s: %s %s: %s\n", argv[0], description, b.type.c_str(), b.name.c_str(), error.c_str());
       return 1;
     }
   std::ostringstream out;
@@ -198,10 +274,10 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < blocks.size(); ++i)
     out << "    {\"" << blocks[i].type << "\", \"" << blocks[i].name << "\", t" << i << ", sizeof t" << i << " - 1},\n";
   out << "};\nconst size_t kTextResourceTableSize = " << blocks.size() << ";\n";
-  std::ofstream file(argv[2], std::ios::binary);
+  std::ofstream file(output, std::ios::binary);
   file << out.str();
   if (!file.flush()) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output);
     return 1;
   }
   return 0;
