@@ -26,8 +26,8 @@ const Item kItems[] = {
     {"&Game", "&Undo Move", IDM_UNDO, 0},
     {"&Game", "&Move for me", IDM_MOVEFORME, 0},
     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
-    {"&Game", "Export &Record…", IDM_EXPORTRECORD, 0},
-    {"&Game", "S&tatistics…", IDM_STATISTICS, 0},
+    {"&Game", "Export &Record\x85", IDM_EXPORTRECORD, 0},  // the menu is in code page 1252: … is 0x85
+    {"&Game", "S&tatistics\x85", IDM_STATISTICS, 0},
     {"&Game", "&Exit", IDM_EXIT, 0},
     {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
     {"&Options", "&Music", IDM_MUSIC, MF_CHECKED},
