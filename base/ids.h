@@ -13,6 +13,9 @@ constexpr uint16_t IDM_SAVEGAME = 106;
 // game from a file of the player's computer.
 constexpr uint16_t IDM_DOWNLOADGAME = 110;
 constexpr uint16_t IDM_OPENFILE = 111;
+// Ours: the game as text, and the statistics of the history.
+constexpr uint16_t IDM_EXPORTRECORD = 109;
+constexpr uint16_t IDM_STATISTICS = 112;
 constexpr uint16_t IDM_EXIT = 107;
 constexpr uint16_t IDM_HIGHSCORES = 108;
 constexpr uint16_t IDM_SOUNDFX = 120;

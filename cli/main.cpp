@@ -10,7 +10,9 @@
 #include "cli/online.h"
 #include "cli/simulate.h"
 #include "game/board.h"
+#include "game/code.h"
 #include "game/moves.h"
+#include "game/recordtext.h"
 #include "game/savefile.h"
 #include "game/turns.h"
 #include "game/undo.h"
@@ -30,9 +32,10 @@ int Usage() {
       "       wopple-cli apply FILE OUT STEP...   (STEP is SCOL,SROW:DCOL,DROW, undo or next)\n"
       "       wopple-cli show FILE\n"
       "       wopple-cli rate FILE HALFROW [--seed N]\n"
-      "       wopple-cli simulate [--games N] [--seed S] [--jobs J] [--personality P0,P1] [--json]\n"
+      "       wopple-cli simulate [--games N] [--seed S] [--jobs J] [--personality P0,P1] [--json] [--code]\n"
       "       wopple-cli online (--host | --join CODE) [--personality P] [--server DOMAIN[:PORT]] ...\n"
-      "       wopple-cli verify RECORD\n",
+      "       wopple-cli verify RECORD\n"
+      "       wopple-cli replay CODE [--save FILE]\n",
       stderr);
   return kUsage;
 }
@@ -230,12 +233,12 @@ int CmdSimulate(const std::vector<std::string_view>& args) {
   SimulateOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
-    if (a == "--json") {
-      o.json = true;
+    if (a == "--json" || a == "--code") {
+      (a == "--json" ? o.json : o.code) = true;
       continue;
     }
     const bool takesValue = a == "--games" || a == "--jobs" || a == "--seed" || a == "--personality";
-    if (!takesValue) return BadArgument("option", a, "--games, --seed, --jobs, --personality or --json");
+    if (!takesValue) return BadArgument("option", a, "--games, --seed, --jobs, --personality, --json or --code");
     if (i + 1 >= args.size()) return BadArgument("option", a, "it needs a value after it");
     const std::string_view value = args[++i];
     int16_t v = 0;
@@ -257,7 +260,27 @@ int CmdSimulate(const std::vector<std::string_view>& args) {
       o.personality[1] = second;
     }
   }
+  if (o.code && o.games != 1) return BadArgument("option", "--code", "it prints one game's code: give --games 1");
   return Simulate(o);
+}
+
+// Prints the record of the game a code holds; --save writes its last position.
+int CmdReplay(const std::vector<std::string_view>& args) {
+  if (args.size() != 1 && !(args.size() == 3 && args[1] == "--save")) return Usage();
+  DECODED_GAME decoded;
+  std::string error;
+  if (!DecodeGameCode(args[0], decoded, error)) {
+    std::fprintf(stderr, "wopple-cli replay: %s\n", error.c_str());
+    return 1;
+  }
+  RECORD_TAGS tags;
+  tags.code = std::string(args[0]);
+  std::fputs(GameRecordText(decoded.start, decoded.plays, tags).c_str(), stdout);
+  if (args.size() == 3 && WriteSaveGameFile(decoded.end.save, std::string(args[2]).c_str()) != 1) {
+    std::fputs("Error saving game!\n", stderr);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -270,8 +293,9 @@ int main(int argc, char** argv) {
   if (cmd == "rate") return CmdRate(rest);
   if (cmd == "online") return CmdOnline(rest);
   if (cmd == "verify") return CmdVerify(rest);
+  if (cmd == "replay") return CmdReplay(rest);
   if (argc < 3 && cmd != "moves" && cmd != "canmove" && cmd != "show" && cmd != "apply") {
-    return BadArgument("command", cmd, "moves, canmove, apply, show, rate or simulate");
+    return BadArgument("command", cmd, "moves, canmove, apply, show, rate, simulate or replay");
   }
   if (argc < 3) return Usage();
   if (cmd == "moves" && argc == 5) return CmdMoves(argv[2], argv[3], argv[4]);
@@ -279,7 +303,7 @@ int main(int argc, char** argv) {
   if (cmd == "show" && argc == 3) return CmdShow(argv[2]);
   if (cmd == "apply" && argc >= 4) return CmdApply(argv[2], argv[3], {argv + 4, argv + argc});
   if (cmd != "moves" && cmd != "canmove" && cmd != "show" && cmd != "apply") {
-    return BadArgument("command", cmd, "moves, canmove, apply, show, rate or simulate");
+    return BadArgument("command", cmd, "moves, canmove, apply, show, rate, simulate or replay");
   }
   return Usage();
 }

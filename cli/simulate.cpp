@@ -11,6 +11,9 @@
 
 #include "ai/ai.h"
 #include "game/board.h"
+#include "game/code.h"
+#include "game/moves.h"
+#include "game/replay.h"
 #include "game/turns.h"
 
 namespace {
@@ -26,6 +29,7 @@ struct Tally {
   long loserLeft = 0;
   long errors = 0;
   char firstError[160] = "";
+  std::string code;  // of the last game, when asked for
 
   void Add(const Tally& t) {
     games += t.games;
@@ -36,6 +40,7 @@ struct Tally {
     }
     turns += t.turns;
     loserLeft += t.loserLeft;
+    if (!t.code.empty()) code = t.code;
     if (errors == 0 && t.errors > 0) std::memcpy(firstError, t.firstError, sizeof firstError);
     errors += t.errors;
   }
@@ -59,6 +64,34 @@ void CheckMove(const MATCH& m, void* unbalanced) {
   if (!StonesBalance(m.save)) *static_cast<bool*>(unbalanced) = true;
 }
 
+// The computer's turn as PlayComputerTurn plays it, drawing the same numbers, with what
+// was played kept for the game's code.
+int PlayRecordedTurn(MATCH& m, bool& unbalanced, std::vector<PLAY>& plays) {
+  const int16_t p = m.save.player;
+  const int16_t lost = RollDice(m);
+  plays.push_back(PLAY{PLAY_ROLL, m.save.Dice[0], m.save.Dice[1], 0, 0});
+  if (lost == 1 || CanMove(m, p) == 0) {
+    NextTurn(m);
+    return 0;
+  }
+  for (;;) {
+    AI_MOVE move;
+    if (!DoComputerMove(m, move)) {
+      NextTurn(m);
+      plays.push_back(PLAY{PLAY_PASS, 0, 0, 0, 0});
+      return 0;
+    }
+    MakeMove(m, move, 0);
+    plays.push_back(PLAY{PLAY_MOVE, move.scol, move.srow, move.dcol, move.drow});
+    CheckMove(m, &unbalanced);
+    if (m.save.score[p] > 11) return 1;
+    if (CanMove(m, p) == 0) {
+      NextTurn(m);
+      return 0;
+    }
+  }
+}
+
 uint32_t GameSeed(uint32_t seed, long game) {
   uint64_t z = (static_cast<uint64_t>(seed) << 32) + static_cast<uint64_t>(game) + 0x9E3779B97F4A7C15ull;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -80,7 +113,12 @@ void PlayGame(const SimulateOptions& o, long game, Tally& t) {
   // Nobody takes a move back here: the moves skip the undo list.
   bool unbalanced = false;
   int ended = 0;
-  while (ended == 0 && save.turn <= kTurnLimit && !unbalanced) ended = PlayComputerTurn(m, 0, CheckMove, &unbalanced);
+  const MATCH start = m;
+  std::vector<PLAY> plays;
+  while (ended == 0 && save.turn <= kTurnLimit && !unbalanced) {
+    ended = o.code ? PlayRecordedTurn(m, unbalanced, plays) : PlayComputerTurn(m, 0, CheckMove, &unbalanced);
+  }
+  if (o.code) t.code = EncodeGameCode(start, plays);
 
   if (ended == 0) {
     if (t.errors++ == 0) {
@@ -121,6 +159,7 @@ void Print(const SimulateOptions& o, const Tally& t, double seconds) {
     std::printf("mean_turns %.2f\nmean_loser_left %.2f\ngames_per_second %.1f\n", static_cast<double>(t.turns) / n,
                 static_cast<double>(t.loserLeft) / n, rate);
   }
+  if (o.code) std::printf("code %s\n", t.code.c_str());
   if (t.errors > 0) std::fprintf(stderr, "%ld games failed; first: %s\n", t.errors, t.firstError);
 }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 bin=$1
 seconds=${2:-30}
 status=0
-for target in savefile settings net; do
+for target in savefile settings net code; do
   corpus=$(mktemp -d)
   echo "fuzzing ${target} for ${seconds}s"
   if ! "$bin/${target}_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$corpus" \

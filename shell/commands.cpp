@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/history.h"
 #include "shell/input.h"
 #include "shell/main.h"
 #include "shell/marks.h"
@@ -59,6 +60,7 @@ void Undo(HWND hwnd) {
   if (UndoReachesPerson()) {
     PopMove(windowMatch);
     while (windowMatch.stackCount > 0 && save.ptype[save.player] == PTYPE_COMPUTER) PopMove(windowMatch);
+    HistoryTakeBack(windowMatch);
   }
   UpdateUndoItem();
   OfferMoveForMe();
@@ -126,7 +128,9 @@ int16_t LoadGame(HWND hwnd) {
     return 0;
   }
   StopComputerTurn(hwnd);
+  HistoryLeave(hwnd);
   save = loaded;
+  HistoryStart(windowMatch);
   return 1;
 }
 
@@ -150,6 +154,8 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case IDM_SAVEGAME: SaveGame(hwnd); break;
+    case IDM_EXPORTRECORD: ExportRecord(hwnd); break;
+    case IDM_STATISTICS: ShowStatistics(hwnd); break;
     case IDM_EXIT: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case IDM_HIGHSCORES: DoScoreDialog(hwnd, hInstance); break;
     case IDM_SOUNDFX:

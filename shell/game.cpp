@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
+#include "shell/history.h"
 #include "shell/speech.h"
 #include "shell/turn.h"
 
@@ -22,6 +23,7 @@ GAME_DATA& save = windowMatch.save;
 int16_t RollAndCheck(HWND hwnd) {
   const int16_t isDouble = RollDice(windowMatch);
   SpeakRoll(save.player);
+  HistoryRoll(windowMatch);
   PlaySound(hwnd, FX_DICEROLL);
   PaintDice(hwnd, 1);
   if (isDouble == 1 || CanMove(windowMatch, save.player) == 0) {
@@ -40,6 +42,7 @@ void LoseRoll(HWND hwnd) {
 }
 
 void PassTurn(HWND hwnd) {
+  HistoryPass(windowMatch);
   const TURN_PASS pass = NextTurn(windowMatch);
   if (pass.returned) InvalidateRect(hwnd, nullptr, FALSE);
   switch (pass.next) {
@@ -65,6 +68,7 @@ void AfterMove(HWND hwnd) {
 void GameWon(HWND hwnd, int16_t player, bool enterScore) {
   const GAME_END end = EndGame(windowMatch, player, enterScore ? HighScores : nullptr);
   SpeakWin(player);
+  HistoryWon(hwnd, end.value);
   if (end.entered >= 0) SaveScores();
   Music.Close();
   if (save.ptype[player] == PTYPE_HUMAN) {
@@ -87,6 +91,7 @@ void GameWon(HWND hwnd, int16_t player, bool enterScore) {
     PostMessage(hwnd, WM_COMMAND, IDM_NEWGAME, 1);
   } else {
     InitGame(windowMatch, 0);
+    HistoryStart(windowMatch);
     UpdateUndoItem();
     InvalidateRect(hwnd, nullptr, FALSE);
     if (save.ptype[0] != PTYPE_HUMAN) PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
@@ -99,10 +104,12 @@ void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning) {
     return;
   }
   StopComputerTurn(hwnd);
+  HistoryLeave(hwnd);
   InitGame(windowMatch, 1);
   UpdateUndoItem();
   InvalidateRect(hwnd, nullptr, FALSE);
   DoNewGameDialog(hwnd, hinst);
+  HistoryStart(windowMatch);
   if (MusicOn == 1) PlayMusic(hwnd, BoardID);
   if (save.ptype[0] != PTYPE_HUMAN) PostMessage(hwnd, WM_COMPUTERTURN, 0, 0);
 }

@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/history.h"
 #include "shell/main.h"
 #include "shell/marks.h"
 #include "shell/speech.h"
@@ -87,6 +88,7 @@ void wmLBUTTON(HWND hwnd, WPARAM, LPARAM lParam) {
       const int16_t r = DropStone(windowMatch, col, row, 1);
       SpeakMove(p, from.col, from.row, col, row, r);
       UpdateMarks(hwnd);
+      HistoryMove(windowMatch);
       UpdateUndoItem();
       PaintSquare(hwnd, col, row);
       PaintSquare(hwnd, 0, p == 0 ? 14 : 0);

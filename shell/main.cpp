@@ -18,6 +18,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/history.h"
 #include "shell/input.h"
 #include "shell/keys.h"
 #include "shell/marks.h"
@@ -65,6 +66,7 @@ void Paint(HWND hwnd) {
 void CloseSequence(HWND hwnd) {
   // The window's own place is saved, not the full screen's.
   if (IsFullScreen(hwnd)) SetFullScreen(hwnd, FALSE);
+  HistoryLeave(hwnd, true);
   SaveINI();
   Sound.Close();
   Music.Close();
@@ -144,7 +146,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
+int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow) {
   hInstance = hInst;
   ResetKeyboardPlay();
   ResetMarks();
@@ -192,7 +194,9 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char*, int nShow) {
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  if (!PageResumeGame(hwndMain)) PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  if (!PageResumeGame(hwndMain) && !OpenCommandLineGame(hwndMain, cmdLine)) {
+    PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  }
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {

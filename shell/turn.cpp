@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/game.h"
+#include "shell/history.h"
 #include "shell/input.h"
 #include "shell/main.h"
 #include "shell/marks.h"
@@ -77,6 +78,7 @@ void Choose(HWND hwnd);
 void Land(HWND hwnd) {
   const AI_MOVE& move = steps.move;
   const int16_t rc = DropStone(windowMatch, move.dcol, move.drow, 1);
+  HistoryMove(windowMatch);
   PaintSquare(hwnd, move.dcol, move.drow);
   PaintSquare(hwnd, 0, move.player == 0 ? 14 : 0);
   SpeakMove(move.player, move.scol, move.srow, move.dcol, move.drow, rc);
@@ -225,6 +227,7 @@ void wmCOMPUTERTURN(HWND hwnd, WPARAM, LPARAM) {
     return;
   }
   RollDice(windowMatch);
+  HistoryRoll(windowMatch);
   PlaySound(hwnd, FX_DICEROLL);
   Shake(hwnd);
 }
@@ -287,6 +290,7 @@ LRESULT wmSIDEROLL(HWND hwnd, WPARAM wParam) {
   steps.outside = true;
   OtherSideStarts(hwnd);
   TakeRoll(windowMatch, d0, d1);
+  HistoryRoll(windowMatch);
   PlaySound(hwnd, FX_DICEROLL);
   Shake(hwnd);
   return 1;

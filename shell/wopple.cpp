@@ -1,13 +1,18 @@
 // The game on the real desktop.
+#include <string>
+
 #include "platform/media/mcistring.h"
 #include "platform/platform.h"
 #include "shell/main.h"
 
-int main() {
+int main(int argc, char** argv) {
   HINSTANCE instance = nullptr;
   HINSTANCE previous = nullptr;
   if (!StartDesktop("wopple", &instance, &previous)) return 1;
-  const int code = WINMAIN(instance, previous, "", SW_SHOWNORMAL);
+  // wopple --replay CODE opens the game a code holds.
+  std::string line;
+  if (argc == 3 && std::string(argv[1]) == "--replay") line = std::string(argv[1]) + " " + argv[2];
+  const int code = WINMAIN(instance, previous, line.c_str(), SW_SHOWNORMAL);
   MciShutdown();
   StopDesktop();
   return code;

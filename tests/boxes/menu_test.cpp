@@ -26,6 +26,8 @@ const Item kItems[] = {
     {"&Game", "&Undo Move", IDM_UNDO, 0},
     {"&Game", "&Move for me", IDM_MOVEFORME, 0},
     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
+    {"&Game", "Export &Record\x85", IDM_EXPORTRECORD, 0},  // the menu is in code page 1252: … is 0x85
+    {"&Game", "S&tatistics\x85", IDM_STATISTICS, 0},
     {"&Game", "&Exit", IDM_EXIT, 0},
     {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
     {"&Options", "&Music", IDM_MUSIC, MF_CHECKED},
@@ -64,7 +66,7 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   }
   // The layout of the pop-ups, separators and the theme sub-menu included.
   HMENU game = GetSubMenu(menu, 0), options = GetSubMenu(menu, 1), help = GetSubMenu(menu, 2);
-  EXPECT_EQ(GetMenuItemCount(game), 9);
+  EXPECT_EQ(GetMenuItemCount(game), 11);
   EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(GetMenuState(game, 6, MF_BYPOSITION), MF_SEPARATOR);
   // The classic four, then a separator and our three switches.
@@ -166,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"DownMovesPastSeparators", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 'G', IDM_UNDO},
         Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', IDM_EXIT},
         Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
+        Choice{"TheRecordsLetterChoosesIt", {'R'}, 'G', IDM_EXPORTRECORD},
+        Choice{"TheStatisticsLetterChoosesIt", {'T'}, 'G', IDM_STATISTICS},
         Choice{
             "GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
         Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD0 + 1},

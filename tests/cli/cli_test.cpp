@@ -304,3 +304,73 @@ TEST_F(CliTest, NextWithAStoneInHandPutsItBackFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of simulate's output but its speed, which no two runs share.
+std::string WithoutSpeed(const std::string& out) {
+  std::istringstream in(out);
+  std::string line, kept;
+  while (std::getline(in, line)) {
+    if (line.rfind("games_per_second", 0) == 0) continue;
+    const size_t speed = line.find(", \"games_per_second\"");
+    if (speed != std::string::npos) line.erase(speed, line.find(", \"errors\"") - speed);
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+}  // namespace
+
+// --code adds the code of the one game played and changes nothing else; replay prints that
+// game's record and writes the position it ended in.
+TEST_F(CliTest, SimulatePrintsTheCodeThatReplayPlaysBack) {
+  for (const char* seed : {"3", "19"}) {
+    for (const char* json : {"", " --json"}) {
+      const std::string args = std::string("simulate --games 1 --seed ") + seed + json;
+      const Result plain = Cli(args);
+      const Result coded = Cli(args + " --code");
+      ASSERT_EQ(plain.status, 0);
+      ASSERT_EQ(coded.status, 0);
+      const size_t at = coded.out.rfind("code ");
+      ASSERT_NE(at, std::string::npos) << coded.out;
+      EXPECT_EQ(WithoutSpeed(coded.out.substr(0, at)), WithoutSpeed(plain.out)) << args;
+      const std::string code = coded.out.substr(at + 5, coded.out.size() - at - 6);
+
+      const Result replay = Cli("replay " + code + " --save " + Path("end.sav"));
+      ASSERT_EQ(replay.status, 0) << replay.err;
+      EXPECT_NE(replay.out.find("[Code \"" + code + "\"]"), std::string::npos);
+      // The winner the simulation counted is the one the replay ends with.
+      const bool firstWon = plain.out.find(json[0] ? "\"wins\": [1, 0]" : "wins 1 0") != std::string::npos;
+      EXPECT_NE(replay.out.find(std::string("[Result \"Player #") + (firstWon ? "1" : "2") + " won 12 to "),
+                std::string::npos)
+          << replay.out.substr(0, 300);
+      GAME_DATA end{};
+      ASSERT_EQ(ReadSaveGameFile(end, Path("end.sav").c_str()), 1);
+      EXPECT_EQ(Winner(end), firstWon ? 0 : 1);
+    }
+  }
+}
+
+TEST_F(CliTest, ReplayRefusesABadCodeAndWritesNothing) {
+  const Result coded = Cli("simulate --games 1 --seed 5 --code");
+  const size_t at = coded.out.rfind("code ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string code = coded.out.substr(at + 5, coded.out.size() - at - 6);
+  std::string changed = code;
+  changed[10] = changed[10] == 'A' ? 'B' : 'A';
+  const struct {
+    std::string code;
+    const char* message;
+  } cases[] = {{code.substr(0, code.size() / 2), "cut short"}, {changed, "damaged"}, {"no*good", "damaged"}};
+  for (const auto& c : cases) {
+    const Result r = Cli("replay " + c.code + " --save " + Path("bad.sav"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("bad.sav")));
+  }
+  const Result many = Cli("simulate --games 2 --code");
+  EXPECT_EQ(many.status, 2);
+  EXPECT_NE(many.err.find("--games 1"), std::string::npos);
+}

@@ -10,6 +10,7 @@
 #include "game/moves.h"
 #include "game/replay.h"
 #include "game/turns.h"
+#include "tests/game/recorded.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ bool SameMatch(const MATCH& a, const MATCH& b) {
   return std::memcmp(&a.save, &b.save, sizeof a.save) == 0 &&
          std::memcmp(a.doubles, b.doubles, sizeof a.doubles) == 0 && a.stackCount == b.stackCount &&
          a.undoNewest == b.undoNewest && std::memcmp(a.undo, b.undo, sizeof a.undo) == 0;
-}
-
-MATCH ComputerGame(uint32_t seed) {
-  SeedRandom(seed);
-  MATCH m;
-  InitGame(m, 1);
-  m.save.ptype[0] = PTYPE_COMPUTER;
-  return m;
 }
 
 TEST(MatchTest, ACopyPlaysOnWithoutTouchingTheOriginal) {
@@ -44,48 +37,6 @@ TEST(MatchTest, ACopyPlaysOnWithoutTouchingTheOriginal) {
   ended = 0;
   while (ended == 0 && original.save.turn < 5000) ended = PlayComputerTurn(original, 1);
   EXPECT_TRUE(SameMatch(original, copy));
-}
-
-// A seeded computer game, with what was played and the record after each step.
-struct Recorded {
-  MATCH start;
-  std::vector<PLAY> plays;
-  std::vector<GAME_DATA> after;
-};
-
-Recorded RecordGame(uint32_t seed) {
-  Recorded r;
-  MATCH m = ComputerGame(seed);
-  r.start = m;
-  auto keep = [&](PLAY play) {
-    r.plays.push_back(play);
-    r.after.push_back(m.save);
-  };
-  while (Winner(m.save) < 0 && m.save.turn < 5000) {
-    const int16_t lost = RollDice(m);
-    const PLAY roll{PLAY_ROLL, m.save.Dice[0], m.save.Dice[1], 0, 0};
-    if (lost == 1 || CanMove(m, m.save.player) == 0) {
-      NextTurn(m);
-      keep(roll);
-      continue;
-    }
-    keep(roll);
-    for (;;) {
-      AI_MOVE move;
-      if (!DoComputerMove(m, move)) {
-        NextTurn(m);
-        keep(PLAY{PLAY_PASS, 0, 0, 0, 0});
-        break;
-      }
-      MakeMove(m, move, 1);
-      const int16_t p = m.save.player;
-      const bool passes = Winner(m.save) < 0 && CanMove(m, p) == 0;
-      if (passes) NextTurn(m);
-      keep(PLAY{PLAY_MOVE, move.scol, move.srow, move.dcol, move.drow});
-      if (passes || Winner(m.save) >= 0) break;
-    }
-  }
-  return r;
 }
 
 TEST(MatchTest, AFinishedGameStepsBackAndForthFromItsRecord) {
