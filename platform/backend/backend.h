@@ -71,6 +71,9 @@ class Backend {
   virtual void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) = 0;
   // Raises the native window and gives it the keyboard focus.
   virtual void RaiseNativeWindow(HWND w) = 0;
+  // Puts the native window of an owned window back above its owner, which was raised,
+  // without the keyboard focus; nothing where the window system keeps it there itself.
+  virtual void LiftNativeWindow(HWND w) = 0;
   // Shows rect (framebuffer pixels) of the window's framebuffer.
   virtual void Present(HWND w, const RECT& rect, int scale) = 0;
 

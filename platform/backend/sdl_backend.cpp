@@ -60,6 +60,7 @@ class SdlBackend final : public Backend {
     if (!program_.empty()) SetWindowClass(win, program_.c_str());
     // A box belongs to its owner: window managers keep it above the owner and out of the task bar.
     if ((w->style & WS_POPUP) != 0) MarkDialogOf(win, Win(w->owner));
+    else if (w->owner != nullptr) MarkOwnedBy(win, Win(w->owner));
     windows_[w] = win;
     byId_[SDL_GetWindowID(win)] = w;
     w->native = win;
@@ -177,6 +178,13 @@ class SdlBackend final : public Backend {
     SDL_RaiseWindow(win);
     // Raising alone does not move the keyboard focus back without a window manager.
     SDL_SetWindowInputFocus(win);
+  }
+
+  void LiftNativeWindow(HWND w) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr || !(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) return;
+    // A window manager keeps a transient window above its owner by itself.
+    if (!WindowManagerRuns(win)) RaiseWithoutFocus(win);
   }
 
   void Present(HWND w, const RECT& r, int scale) override {

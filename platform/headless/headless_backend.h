@@ -48,6 +48,7 @@ class HeadlessBackend : public Backend {
   void SetNativeTitle(HWND w) override;
   void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) override;
   void RaiseNativeWindow(HWND w) override;
+  void LiftNativeWindow(HWND w) override;
   void Present(HWND w, const RECT& rect, int scale) override;
   bool PollEvent(BackendEvent* event) override;
   void WaitEvent(std::optional<uint32_t> timeoutMs) override;
@@ -80,6 +81,7 @@ class HeadlessBackend : public Backend {
   std::vector<RECT> screens;
   int pointerX = 0, pointerY = 0;  // device pixels on the screen
   std::vector<HWND> raiseOrder;    // every native raise, in order
+  std::vector<HWND> stacking;      // the native windows, bottom first, as raises and lifts left them
   std::vector<UINT> beeps;
   std::vector<std::string> mediaCommands;  // kept by the media layer
   std::vector<FirstCopy> firstCopy;        // empty: this is the first copy
