@@ -182,6 +182,9 @@ void ClientOriginOnScreen(HWND hwnd, int* x, int* y);
 // Brings w to the top with the windows it owns above it, on the screen too.
 void RaiseWithOwned(HWND w);
 int FloorDiv(int a, int b);
+// The free part of the screen a window at r (logical pixels at the current factor) opens
+// on: the one it lies wholly on, else the one it covers most or lies nearest to.
+RECT ScreenFor(const RECT& r);
 
 // input.cpp: moves the backend's events into the queue.
 void PumpEvents();

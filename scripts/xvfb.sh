@@ -1,11 +1,11 @@
 # Sourced by the real-window scripts. xvfb_start LOG [DEPTH] starts a private X server
-# (1280 x 1024, 24 bits unless DEPTH says otherwise) on a display the server picks itself,
+# (1280 x 1024, or XVFB_SIZE, 24 bits unless DEPTH says otherwise) on a display the server picks itself,
 # so runs in parallel never meet, and exports DISPLAY; xvfb_stop ends it (call it from the
 # script's EXIT trap). wm_start LOG starts openbox, a window manager, on that display.
 xvfb_start() {
   local log=$1 depth=${2:-24} number
   number=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 "1280x1024x$depth" -nolisten tcp >"$number" 2>"$log" &
+  Xvfb -displayfd 1 -screen 0 "${XVFB_SIZE:-1280x1024}x$depth" -nolisten tcp >"$number" 2>"$log" &
   XVFB_PID=$!
   for _ in $(seq 200); do [ -s "$number" ] && break; sleep 0.05; done
   DISPLAY=:$(head -1 "$number")

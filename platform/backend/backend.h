@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -26,6 +27,7 @@ struct BackendEvent {
     Wheel,           // wheel: notches turned, away from the user positive; x, y the pointer
     DisplayChanged,  // the display's size changed (a page's window); x, y: its size before
     EndSession,      // the program may be ended from now on with no close (a page hidden)
+    Text,            // text: what a key typed, in UTF-8, as the keyboard's layout makes it
   };
   Type type;
   HWND window = nullptr;
@@ -37,6 +39,7 @@ struct BackendEvent {
   bool repeat = false;
   bool focused = false;
   int wheel = 0;
+  std::string text;
 };
 
 // How a monochrome cursor looks, at its final size (the layer scales it).
@@ -72,6 +75,9 @@ class Backend {
   virtual void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) = 0;
   // Raises the native window and gives it the keyboard focus.
   virtual void RaiseNativeWindow(HWND w) = 0;
+  // Puts the native window of an owned window back above its owner, which was raised,
+  // without the keyboard focus; nothing where the window system keeps it there itself.
+  virtual void LiftNativeWindow(HWND w) = 0;
   // Shows rect (framebuffer pixels) of the window's framebuffer.
   virtual void Present(HWND w, const RECT& rect, int scale) = 0;
 
@@ -100,6 +106,10 @@ class Backend {
   // pixels null: hide the pointer. The backend keeps its own copy.
   virtual void ShowCursorImage(const CursorImage* image) = 0;
   virtual void Beep(UINT type) = 0;
+  // True when the characters keys type come as Text events, in the keyboard's own layout:
+  // TranslateMessage then makes only the control characters (Backspace, Enter, Tab, Escape,
+  // Ctrl with a letter) and Alt's system characters from the keys.
+  virtual bool TypesText() { return false; }
 
   // The one-copy rule: true when this copy got the name (it is the first).
   virtual bool ClaimInstance(const char* program) = 0;

@@ -40,6 +40,8 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     PreferDefaultVisual();
+    // Letters come as text, in the keyboard's layout (SDL starts this itself on desktops).
+    SDL_StartTextInput();
     wakeEvent_ = SDL_RegisterEvents(1);
     return true;
   }
@@ -60,6 +62,7 @@ class SdlBackend final : public Backend {
     if (!program_.empty()) SetWindowClass(win, program_.c_str());
     // A box belongs to its owner: window managers keep it above the owner and out of the task bar.
     if ((w->style & WS_POPUP) != 0) MarkDialogOf(win, Win(w->owner));
+    else if (w->owner != nullptr) MarkOwnedBy(win, Win(w->owner));
     windows_[w] = win;
     byId_[SDL_GetWindowID(win)] = w;
     w->native = win;
@@ -177,6 +180,13 @@ class SdlBackend final : public Backend {
     SDL_RaiseWindow(win);
     // Raising alone does not move the keyboard focus back without a window manager.
     SDL_SetWindowInputFocus(win);
+  }
+
+  void LiftNativeWindow(HWND w) override {
+    SDL_Window* win = Win(w);
+    if (win == nullptr || !(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) return;
+    // A window manager keeps a transient window above its owner by itself.
+    if (!WindowManagerRuns(win)) RaiseWithoutFocus(win);
   }
 
   void Present(HWND w, const RECT& r, int scale) override {
@@ -323,6 +333,8 @@ class SdlBackend final : public Backend {
 
   void SetCursorNow(const CursorImage* image) { ShowSdlCursor(image, cursor_); }
 
+  bool TypesText() override { return true; }
+
   void Beep(UINT type) override {
     if (!OpenAudio()) return;
     // A short tone of our own per kind, with soft edges so it does not click.
@@ -454,11 +466,19 @@ class SdlBackend final : public Backend {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        keyMods_ = ev.key.keysym.mod;
         e->type = BackendEvent::Type::Key;
         e->vk = VirtualKey(ev.key.keysym);
         e->down = ev.type == SDL_KEYDOWN;
         e->repeat = ev.key.repeat != 0;
         return e->vk != 0;
+      case SDL_TEXTINPUT:
+        // With Ctrl or the left Alt held the key is a shortcut, whose character the layer
+        // makes from the key; the right Alt is AltGr on many layouts, and types.
+        if ((keyMods_ & (KMOD_CTRL | KMOD_LALT)) != 0) return false;
+        e->type = BackendEvent::Type::Text;
+        e->text = ev.text.text;
+        return !e->text.empty();
       case SDL_WINDOWEVENT:
         e->window = ById(ev.window.windowID);
         if (e->window != nullptr) Settle(e->window, Win(e->window), ev.window.event == SDL_WINDOWEVENT_MOVED);
@@ -571,6 +591,7 @@ class SdlBackend final : public Backend {
   SDL_Event stash_{};
   bool stashed_ = false;
   std::deque<BackendEvent> extra_;
+  Uint16 keyMods_ = KMOD_NONE;  // as the latest key event left them, in the order of events
   SDL_Cursor* cursor_ = nullptr;
   std::optional<PendingCursor> pendingCursor_;
   bool presented_ = false;

@@ -204,6 +204,23 @@ void MarkDialogOf(SDL_Window* box, SDL_Window* owner) {
   XFlush(d);
 }
 
+void MarkOwnedBy(SDL_Window* window, SDL_Window* owner) {
+  Display* d;
+  Display* od;
+  Window w, o;
+  if (!X11Of(window, &d, &w) || !X11Of(owner, &od, &o) || od != d) return;
+  XSetTransientForHint(d, w, o);
+  XFlush(d);
+}
+
+void RaiseWithoutFocus(SDL_Window* window) {
+  Display* d;
+  Window w;
+  if (!X11Of(window, &d, &w)) return;
+  XRaiseWindow(d, w);
+  XFlush(d);
+}
+
 bool FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom) {
   Display* d;
   Window w;

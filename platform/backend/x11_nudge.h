@@ -1,6 +1,7 @@
 // What the SDL backend does straight through Xlib, where SDL has no call for it: the
-// window class, boxes marked as dialogs of their owner, and showing a window on an X screen
-// whose pixels SDL cannot write (an 8-bit colour-mapped one). Nothing happens elsewhere.
+// window class, boxes marked as dialogs of their owner, owned windows kept above it, and
+// showing a window on an X screen whose pixels SDL cannot write (an 8-bit colour-mapped
+// one). Nothing happens elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,11 @@ void SetWindowClass(SDL_Window* window, const char* className);
 // Marks a window, before it is first shown, as a modal dialog transient for owner, so that
 // window managers keep it above its owner and out of the task bar.
 void MarkDialogOf(SDL_Window* box, SDL_Window* owner);
+// Marks a window, before it is first shown, as transient for owner (a window of its own
+// that is no box), so that window managers keep it above its owner, full screen or not.
+void MarkOwnedBy(SDL_Window* window, SDL_Window* owner);
+// Raises a window above its siblings without giving it the keyboard focus.
+void RaiseWithoutFocus(SDL_Window* window);
 
 // The frame a window manager put round a window (device pixels); false while none is known.
 bool FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom);

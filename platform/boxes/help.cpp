@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kClass = "#HelpViewer";
+// The client size the viewer asks for; on a smaller screen it takes what the screen has.
 constexpr int kWidth = 460, kHeight = 380;
+constexpr int kSmallest = 120;
 constexpr int kMargin = 14;
 constexpr int kIndent = 16;
 
@@ -38,8 +40,9 @@ struct Viewer {
   std::string title;
   std::vector<std::string> source;  // the file's lines after the title
   std::vector<Line> lines;
-  int total = 0;   // height of the laid-out text, pixels
-  int scroll = 0;  // pixels scrolled off the top
+  int width = kWidth, height = kHeight;  // of the client area
+  int total = 0;                         // height of the laid-out text, pixels
+  int scroll = 0;                        // pixels scrolled off the top
   bool dragging = false;
   int grab = 0;
 };
@@ -61,13 +64,13 @@ HFONT Heading() {
 
 int LineHeight() { return gfx::Height(Body()) + 2; }
 
-RECT Bar() { return {kWidth - gfx::kScrollWidth, 0, kWidth, kHeight}; }
-int Page() { return kHeight - 2 * kMargin; }
-int MaxScroll() { return std::max(0, viewer.total - kHeight + kMargin); }
+RECT Bar() { return {viewer.width - gfx::kScrollWidth, 0, viewer.width, viewer.height}; }
+int Page() { return std::max(LineHeight(), viewer.height - 2 * kMargin); }
+int MaxScroll() { return std::max(0, viewer.total - viewer.height + kMargin); }
 
 void Layout() {
   viewer.lines.clear();
-  const int width = kWidth - gfx::kScrollWidth - 2 * kMargin;
+  const int width = viewer.width - gfx::kScrollWidth - 2 * kMargin;
   int y = kMargin;
   std::string para;
   bool bullet = false;
@@ -116,12 +119,12 @@ void ScrollTo(int y) {
 void Paint(HWND w) {
   PAINTSTRUCT ps;
   BeginPaint(w, &ps);
-  const RECT all{0, 0, kWidth, kHeight};
-  const RECT text{0, 0, kWidth - gfx::kScrollWidth, kHeight};
+  const RECT all{0, 0, viewer.width, viewer.height};
+  const RECT text{0, 0, viewer.width - gfx::kScrollWidth, viewer.height};
   gfx::Fill(w, text, gfx::kWindow, all);
   for (const Line& l : viewer.lines) {
     const int y = l.y - viewer.scroll;
-    if (y > kHeight || y + 30 < 0) continue;
+    if (y > viewer.height || y + 30 < 0) continue;
     if (l.heading) {
       gfx::Text(w, Heading(), l.x, y, l.text, gfx::kSelection, text);
       continue;
@@ -129,7 +132,7 @@ void Paint(HWND w) {
     if (l.bullet) gfx::Fill(w, {l.x - 10, y + 6, l.x - 5, y + 11}, gfx::kText, text);
     gfx::Text(w, Body(), l.x, y, l.text, gfx::kText, text);
   }
-  gfx::VScrollBar(w, Bar(), viewer.scroll, viewer.total, kHeight, all);
+  gfx::VScrollBar(w, Bar(), viewer.scroll, viewer.total, viewer.height, all);
   EndPaint(w, &ps);
 }
 
@@ -157,7 +160,7 @@ LRESULT ViewerProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
       const RECT bar = Bar();
       if (!Contains(bar, x, y)) return 0;
-      const gfx::ScrollParts p = gfx::VScrollLayout(bar, viewer.scroll, viewer.total, kHeight);
+      const gfx::ScrollParts p = gfx::VScrollLayout(bar, viewer.scroll, viewer.total, viewer.height);
       if (Contains(p.up, x, y)) ScrollTo(viewer.scroll - LineHeight());
       else if (Contains(p.down, x, y)) ScrollTo(viewer.scroll + LineHeight());
       else if (Contains(p.thumb, x, y)) {
@@ -169,7 +172,7 @@ LRESULT ViewerProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (viewer.dragging && (wParam & MK_LBUTTON))
-        ScrollTo(gfx::VScrollTopFor(Bar(), GET_Y_LPARAM(lParam) - viewer.grab, viewer.total, kHeight));
+        ScrollTo(gfx::VScrollTopFor(Bar(), GET_Y_LPARAM(lParam) - viewer.grab, viewer.total, viewer.height));
       return 0;
     case WM_LBUTTONUP: viewer.dragging = false; return 0;
     case WM_DESTROY: viewer.hwnd = nullptr; return 0;
@@ -252,17 +255,28 @@ BOOL WinHelp(HWND hwnd, const char* helpFile, UINT command, DWORD) {
       wc.lpszClassName = kClass;
       RegisterClass(&wc);
     }
-    const int width = kWidth + 2 * GetSystemMetrics(SM_CXBORDER);
-    const int height = kHeight + 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
-    // Beside the program's window when there is room, else over it.
-    int x = 40, y = 40;
-    RECT r;
-    if (GetWindowRect(hwnd, &r)) {
-      x = r.right + 8 + width <= GetSystemMetrics(SM_CXSCREEN) ? r.right + 8 : r.left + 40;
-      y = r.top;
+    // The program's window keeps it above itself, also when that covers the screen.
+    HWND owner = LiveWindow(hwnd);
+    while (owner != nullptr && owner->owner != nullptr) owner = owner->owner;
+    RECT r{40, 40, 40 + kWidth, 40 + kHeight};
+    const bool besideOwner = owner != nullptr && GetWindowRect(owner, &r);
+    // As tall and wide as it wants, or as the screen it opens on has room for.
+    const RECT screen = ScreenFor(r);
+    const int frameX = 2 * GetSystemMetrics(SM_CXBORDER);
+    const int frameY = 2 * GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
+    const int clientWidth = std::max(kSmallest, std::min<int>(kWidth, screen.right - screen.left - frameX));
+    const int clientHeight = std::max(kSmallest, std::min<int>(kHeight, screen.bottom - screen.top - frameY));
+    if (clientWidth != viewer.width || clientHeight != viewer.height) {
+      viewer.width = clientWidth;
+      viewer.height = clientHeight;
+      Layout();
     }
+    const int width = clientWidth + frameX, height = clientHeight + frameY;
+    // Beside the program's window when there is room, else over it.
+    int x = r.left, y = r.top;
+    if (besideOwner) x = r.right + 8 + width <= screen.right ? r.right + 8 : r.left + 40;
     viewer.hwnd = CreateWindow(kClass, viewer.title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width,
-                               height, nullptr, nullptr, nullptr, nullptr);
+                               height, owner, nullptr, nullptr, nullptr);
     if (viewer.hwnd == nullptr) return FALSE;
   } else {
     SetWindowText(viewer.hwnd, viewer.title.c_str());

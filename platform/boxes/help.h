@@ -3,7 +3,8 @@
 // Page Down, Space, Home, End; Escape closes it). The file's first line is the window's
 // title; a line "# text" starts a heading, "- text" an item of a list, an empty line a
 // new paragraph. A file named without a folder is looked for beside the program, then in
-// the current folder, ignoring case.
+// the current folder, ignoring case. The viewer belongs to the program's window it was asked
+// from (it stays above it, full screen too) and is no larger than the screen it opens on.
 #pragma once
 
 #include "platform/types.h"

@@ -210,9 +210,28 @@ void HeadlessDesktop::type(const char* text) {
     const bool upper = *c >= 'A' && *c <= 'Z';
     const UINT vk = *c >= 'a' && *c <= 'z' ? static_cast<UINT>(*c - 'a' + 'A') : static_cast<UINT>(*c);
     if (upper) keyDown(VK_SHIFT);
-    press(vk);
+    BackendEvent e{};
+    e.type = BackendEvent::Type::Key;
+    e.vk = vk;
+    e.down = true;
+    backend_.Push(e);
+    if (backend_.typesText) {
+      BackendEvent t{};
+      t.type = BackendEvent::Type::Text;
+      t.text = std::string(1, *c);
+      backend_.Push(t);
+    }
+    e.down = false;
+    act(e);
     if (upper) keyUp(VK_SHIFT);
   }
+}
+
+void HeadlessDesktop::typeText(const std::string& utf8) {
+  BackendEvent e{};
+  e.type = BackendEvent::Type::Text;
+  e.text = utf8;
+  act(e);
 }
 
 void HeadlessDesktop::pressAt(uint32_t delay, UINT vk) {

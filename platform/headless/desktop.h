@@ -46,8 +46,12 @@ class HeadlessDesktop {
   void moveTo(HWND w, int x, int y);
   void click(HWND w, int x, int y, int button = 1);
   void press(UINT vk);
-  // Letters, digits and spaces, with the shift key for capitals.
+  // Letters, digits and spaces, with the shift key for capitals; each key's letter also as
+  // text when the backend's keyboard types text.
   void type(const char* text);
+  // Text that arrives without keys of its own (an input method, a letter the layout lacks),
+  // in UTF-8.
+  void typeText(const std::string& utf8);
   void keyDown(UINT vk);
   void keyUp(UINT vk);
   void setAppFocus(bool focused);

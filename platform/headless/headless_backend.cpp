@@ -15,12 +15,19 @@ bool HeadlessBackend::CreateNativeWindow(HWND w, int scale) {
   n.owner = w->owner;
   n.shownPixels.assign(w->pixels.size(), 0);
   w->native = &n;
+  stacking.push_back(w);
   return true;
 }
 
-void HeadlessBackend::DestroyNativeWindow(HWND w) { natives.erase(w); }
+void HeadlessBackend::DestroyNativeWindow(HWND w) {
+  natives.erase(w);
+  std::erase(stacking, w);
+}
 
-void HeadlessBackend::ShowNativeWindow(HWND w, bool show, bool) { natives[w].shown = show; }
+void HeadlessBackend::ShowNativeWindow(HWND w, bool show, bool activate) {
+  natives[w].shown = show;
+  if (show && activate) LiftNativeWindow(w);
+}
 void HeadlessBackend::MinimizeNativeWindow(HWND w, bool minimize) { natives[w].minimized = minimize; }
 
 void HeadlessBackend::MoveNativeWindow(HWND w, int x, int y) {
@@ -65,6 +72,12 @@ void HeadlessBackend::SetNativeIcon(HWND w, const uint32_t* argb, int width, int
 void HeadlessBackend::RaiseNativeWindow(HWND w) {
   ++natives[w].raised;
   raiseOrder.push_back(w);
+  LiftNativeWindow(w);
+}
+
+void HeadlessBackend::LiftNativeWindow(HWND w) {
+  std::erase(stacking, w);
+  stacking.push_back(w);
 }
 
 void HeadlessBackend::Present(HWND w, const RECT& r, int) {

@@ -48,6 +48,7 @@ class HeadlessBackend : public Backend {
   void SetNativeTitle(HWND w) override;
   void SetNativeIcon(HWND w, const uint32_t* argb, int width, int height) override;
   void RaiseNativeWindow(HWND w) override;
+  void LiftNativeWindow(HWND w) override;
   void Present(HWND w, const RECT& rect, int scale) override;
   bool PollEvent(BackendEvent* event) override;
   void WaitEvent(std::optional<uint32_t> timeoutMs) override;
@@ -60,6 +61,7 @@ class HeadlessBackend : public Backend {
   bool PointerPosition(HWND w, int* x, int* y) override;
   void ShowCursorImage(const CursorImage* image) override;
   void Beep(UINT type) override { beeps.push_back(type); }
+  bool TypesText() override { return typesText; }
   bool ClaimInstance(const char* program) override;
   bool AskFirstCopy(const char* className, const char* title, bool raise) override;
 
@@ -80,7 +82,11 @@ class HeadlessBackend : public Backend {
   std::vector<RECT> screens;
   int pointerX = 0, pointerY = 0;  // device pixels on the screen
   std::vector<HWND> raiseOrder;    // every native raise, in order
+  std::vector<HWND> stacking;      // the native windows, bottom first, as raises and lifts left them
   std::vector<UINT> beeps;
+  // Like a real keyboard, keys type their letters as Text events (HeadlessDesktop::type
+  // then sends both); false: the layer makes them from the keys.
+  bool typesText = false;
   std::vector<std::string> mediaCommands;  // kept by the media layer
   std::vector<FirstCopy> firstCopy;        // empty: this is the first copy
   std::vector<uint8_t> cursorPixels;       // the shown cursor, empty when hidden

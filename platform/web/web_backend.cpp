@@ -289,6 +289,7 @@ class WebBackend final : public Backend {
   void SetNativeIcon(HWND, const uint32_t*, int, int) override {}
 
   void RaiseNativeWindow(HWND w) override { canvas_.Raise(w); }
+  void LiftNativeWindow(HWND w) override { canvas_.Raise(w); }
 
   void Present(HWND w, const RECT& r, int scale) override {
     Canvas::Layer* l = canvas_.Find(w);

@@ -105,6 +105,45 @@ void Key(const BackendEvent& e) {
   Queue(target, msg, vk, l);
 }
 
+// The next character of UTF-8 text from at, moving at past it; -1 for a byte that starts
+// no well-formed character (it alone is passed over).
+long NextCodePoint(const std::string& text, size_t* at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte((*at)++);
+  if (lead < 0x80) return lead;
+  int more = 0;
+  long cp = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) more = 1, cp = lead & 0x1F, least = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF) more = 2, cp = lead & 0x0F, least = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4) more = 3, cp = lead & 0x07, least = 0x10000;
+  else return -1;
+  size_t i = *at;
+  for (int k = 0; k < more; ++k, ++i) {
+    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return -1;
+    cp = cp << 6 | (byte(i) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  *at = i;
+  return cp;
+}
+
+// Typed text: each letter the program's 8-bit text (Latin-1) holds becomes a character
+// message for the window with the focus; any other beeps, so that it is not lost unseen.
+// Control characters are the keys' (TranslateMessage).
+void Text(const BackendEvent& e) {
+  HWND target = LiveWindow(P().focus);
+  if (target == nullptr || !target->enabled) return;
+  for (size_t at = 0; at < e.text.size();) {
+    const long cp = NextCodePoint(e.text, &at);
+    if ((cp >= 0 && cp < 0x20) || (cp >= 0x7F && cp < 0xA0)) continue;
+    if (cp < 0 || cp > 0xFF) {
+      MessageBeep(MB_OK);
+      continue;
+    }
+    Queue(target, WM_CHAR, static_cast<WPARAM>(cp), 1);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -137,6 +176,7 @@ void PumpEvents() {
       case BackendEvent::Type::MouseButton:
       case BackendEvent::Type::Wheel: Mouse(e); break;
       case BackendEvent::Type::Key: Key(e); break;
+      case BackendEvent::Type::Text: Text(e); break;
       case BackendEvent::Type::AppFocus:
         p.appFocused = e.focused;
         p.focusDirty = true;

@@ -13,9 +13,9 @@ bool InRange(UINT msg, UINT first, UINT last) { return (first == 0 && last == 0)
 
 bool IsKey(UINT msg) { return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP; }
 
-// What the user did, as against what the program posted.
+// What the user did, as against what the program posted (typed text included).
 bool IsInput(UINT msg) {
-  return IsKey(msg) || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ||
+  return IsKey(msg) || msg == WM_CHAR || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ||
          (msg >= WM_NCMOUSEMOVE && msg <= WM_NCRBUTTONDOWN);
 }
 
@@ -160,6 +160,9 @@ BOOL TranslateMessage(const MSG* msg) {
   const char c = KeyChar(static_cast<UINT>(msg->wParam), down[VK_SHIFT], down[VK_CONTROL]);
   if (c == 0) return FALSE;
   const UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  // A keyboard that types text has given this key's letter already, in its own layout.
+  const bool printable = static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+  if (charMsg == WM_CHAR && printable && HaveBackend() && CurrentBackend().TypesText()) return FALSE;
   // The character comes next, before any key or click still waiting after its key.
   auto& q = P().queue;
   const auto input = std::find_if(q.begin(), q.end(), [](const MSG& m) { return IsInput(m.message); });

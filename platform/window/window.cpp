@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/internal.h"
 #include "platform/window/message.h"
@@ -100,20 +101,26 @@ long Distance(const RECT& a, const RECT& b) {
   return dx * dx + dy * dy;
 }
 
-// A window wholly on a screen stays where it is; any other moves onto the screen it covers
-// most (or lies nearest to), just far enough to be wholly on it, its top-left corner first
-// when it is larger than the screen.
-void FitOnScreen(HWND w) {
-  const std::vector<RECT> screens = LogicalScreens(ScaleOf(w));
-  if (screens.empty()) return;
-  const RECT r{w->x, w->y, w->x + w->width, w->y + w->height};
+// The screen a rectangle lies wholly on, else the one it covers most (or lies nearest to).
+std::optional<RECT> ScreenOf(const RECT& r, int scale) {
+  const std::vector<RECT> screens = LogicalScreens(scale);
   const RECT* best = nullptr;
   for (const RECT& sc : screens) {
-    if (r.left >= sc.left && r.top >= sc.top && r.right <= sc.right && r.bottom <= sc.bottom) return;
+    if (r.left >= sc.left && r.top >= sc.top && r.right <= sc.right && r.bottom <= sc.bottom) return sc;
     if (best == nullptr || Overlap(r, sc) > Overlap(r, *best) ||
         (Overlap(r, *best) == 0 && Overlap(r, sc) == 0 && Distance(r, sc) < Distance(r, *best)))
       best = &sc;
   }
+  if (best == nullptr) return std::nullopt;
+  return *best;
+}
+
+// A window wholly on a screen stays where it is; any other moves onto the screen it covers
+// most (or lies nearest to), just far enough to be wholly on it, its top-left corner first
+// when it is larger than the screen.
+void FitOnScreen(HWND w) {
+  const std::optional<RECT> best = ScreenOf(RECT{w->x, w->y, w->x + w->width, w->y + w->height}, ScaleOf(w));
+  if (!best) return;
   w->x = std::max(static_cast<int>(best->left), std::min(w->x, static_cast<int>(best->right) - w->width));
   w->y = std::max(static_cast<int>(best->top), std::min(w->y, static_cast<int>(best->bottom) - w->height));
 }
@@ -141,6 +148,14 @@ bool OwnedBy(HWND w, HWND owner) {
   return false;
 }
 
+// Windows w owns stay above it on the screen, in their own order, as window managers keep
+// them: once w is raised they are put back above it, without the keyboard focus.
+void LiftOwned(HWND w) {
+  for (HWND z : P().zorder)
+    if (z != w && z->visible && !z->minimized && z->native != nullptr && OwnedBy(z, w))
+      CurrentBackend().LiftNativeWindow(z);
+}
+
 bool Matches(HWND w, const char* className, const char* title) {
   if (className != nullptr && !SameName(w->className, className)) return false;
   return title == nullptr || w->title == title;
@@ -149,6 +164,11 @@ bool Matches(HWND w, const char* className, const char* title) {
 }  // namespace
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+RECT ScreenFor(const RECT& r) {
+  if (std::optional<RECT> s = ScreenOf(r, Scale())) return *s;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
 
 int ChooseScale(int displayWidth, int displayHeight, int surfaceWidth, int surfaceHeight) {
   if (surfaceWidth <= 0 || surfaceHeight <= 0) return 1;
@@ -296,6 +316,7 @@ BOOL SetFullScreen(HWND hwnd, BOOL on) {
     w->x = (dw - w->surfaceWidth * s) / 2 / s - w->clientLeft;
     w->y = (dh - w->surfaceHeight * s) / 2 / s - (w->clientTop - w->menuHeight);
     b.SetNativeFullScreen(w, true, s);
+    LiftOwned(w);
   } else {
     w->fullScreen = false;
     w->scale = w->windowedScale;
@@ -347,7 +368,10 @@ void UpdateActiveWindow() {
     if (LiveWindow(oldFocus) != nullptr) SendMessage(oldFocus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(want), 0);
     if (want != nullptr) {
       // Window managers (and a bare X server) do not hand the focus back by themselves.
-      if (want->native != nullptr) CurrentBackend().RaiseNativeWindow(want);
+      if (want->native != nullptr) {
+        CurrentBackend().RaiseNativeWindow(want);
+        LiftOwned(want);
+      }
       SendMessage(want, WM_QUERYNEWPALETTE, 0, 0);
       if (LiveWindow(want) != nullptr && p.focus == want)
         SendMessage(want, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldFocus), 0);
@@ -648,12 +672,16 @@ BOOL BringWindowToTop(HWND hwnd) {
 
 void RaiseWithOwned(HWND w) {
   // The boxes it owns come along, above it, in their order: a modal box stays in front.
+  // Its other windows (the rules) stay above it on the screen, but w comes forward.
   std::vector<HWND> chain{w};
   for (HWND z : P().zorder)
-    if (z != w && z->visible && OwnedBy(z, w)) chain.push_back(z);
+    if (z != w && z->visible && OwnedBy(z, w) && (z->style & WS_POPUP) != 0) chain.push_back(z);
   for (HWND z : chain) ToTop(z);
-  for (HWND z : chain)
-    if (z->native != nullptr && z->visible && !z->minimized) CurrentBackend().RaiseNativeWindow(z);
+  for (HWND z : chain) {
+    if (z->native == nullptr || !z->visible || z->minimized) continue;
+    CurrentBackend().RaiseNativeWindow(z);
+    if (z == w) LiftOwned(w);
+  }
 }
 
 HWND GetActiveWindow() { return P().active; }

@@ -2,6 +2,7 @@
 // by a recording procedure.
 #include <algorithm>
 
+#include "platform/draw/gfx.h"
 #include "tests/boxes/fixture.h"
 
 namespace {
@@ -167,6 +168,48 @@ TEST_F(BoxTest, EditBoxesTakeTypingAndStopWhenFull) {
   const RECT r = ControlRect(box, 101);
   EXPECT_LE(s.cx, r.right - r.left) << "every character typed is in sight";
   EXPECT_EQ(EN_CHANGE, HIWORD(Commands(box).back()));
+  EndDialog(box, 0);
+  desk.runUntilIdle();
+}
+
+// Letters beyond ASCII, typed as a keyboard types them (text), go into the box as the
+// program's own one-byte letters and show there; one the program cannot hold beeps.
+TEST_F(BoxTest, EditBoxesTakeLettersBeyondAscii) {
+  desk.backend().typesText = true;
+  int result = 0;
+  OpenNewGame(this, &result);
+  HWND box = Box();
+  desk.press(VK_TAB);
+  desk.type("Zo");
+  desk.typeText("\xC3\xAB");
+  EXPECT_EQ(Text(box, 101), "Zo\xEB");
+  desk.typeText("\xC5\x82");  // ł
+  EXPECT_EQ(Text(box, 101), "Zo\xEB");
+  EXPECT_EQ(desk.beeps().size(), 1u);
+  // The same word with a plain e in the other box: the two differ only above the e.
+  desk.press(VK_TAB);
+  desk.press(VK_TAB);
+  desk.type("Zoe");
+  EXPECT_EQ(Text(box, 103), "Zoe");
+  desk.press(VK_TAB);  // neither box has the caret now
+  const RECT a = ControlRect(box, 101), b = ControlRect(box, 103);
+  ASSERT_EQ(a.right - a.left, b.right - b.left);
+  const int width = a.right - a.left, height = a.bottom - a.top;
+  int differing = 0, lowest = -1, left = width, right = -1;
+  for (int y = 2; y < height - 2; ++y)  // inside the sunken frame
+    for (int x = 2; x < width - 2; ++x)
+      if (desk.pixel(box, a.left + x, a.top + y) != desk.pixel(box, b.left + x, b.top + y)) {
+        ++differing;
+        lowest = std::max(lowest, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  int eTop = height;  // the top of the e's ink, in the columns where the two differ
+  for (int y = 2; y < height - 2 && eTop == height; ++y)
+    for (int x = left; x <= right; ++x)
+      if (desk.pixel(box, b.left + x, b.top + y) != gfx::kWindow) eTop = y;
+  EXPECT_GT(differing, 2) << "the dots are drawn";
+  EXPECT_LT(lowest, eTop) << "below them the e is drawn as in Zoe";
   EndDialog(box, 0);
   desk.runUntilIdle();
 }

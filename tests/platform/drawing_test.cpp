@@ -241,6 +241,36 @@ TEST_F(Text, AnOpaqueRectangleIsFilledFirst) {
   EXPECT_EQ(desk.pixel(main, 140, 119), kBoard);
 }
 
+// The program's texts are one byte a letter (Latin-1): a letter with marks draws as its
+// plain letter with the marks above it, not as a sign for a letter the font lacks.
+TEST_F(Text, LettersBeyondAsciiDrawAsTheirLetterWithItsMarks) {
+  struct Pair {
+    const char* plain;
+    const char* marked;
+  };
+  for (const Pair& p :
+       {Pair{"e", "\xEB"}, Pair{"e", "\xE9"}, Pair{"a", "\xE4"}, Pair{"o", "\xF6"}, Pair{"u", "\xFC"}}) {
+    SCOPED_TRACE(p.plain);
+    Show(Picture(480, 256, [](int, int) { return uint8_t{0}; }), 0, 0, 480, 256);
+    const RECT clip{0, 0, 480, 256};
+    ASSERT_TRUE(ExtTextOut(dc, 100, 100, ETO_CLIPPED, &clip, p.plain, 1, nullptr));
+    ASSERT_TRUE(ExtTextOut(dc, 200, 100, ETO_CLIPPED, &clip, p.marked, 1, nullptr));
+    int top = 16, differing = 0, lowest = -1;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const COLORREF plain = desk.pixel(main, 100 + x, 100 + y), marked = desk.pixel(main, 200 + x, 100 + y);
+        if (plain != kBoard) top = std::min(top, y);
+        if (plain != marked) {
+          ++differing;
+          lowest = std::max(lowest, y);
+        }
+      }
+    ASSERT_LT(top, 16) << "the plain letter is drawn";
+    EXPECT_GT(differing, 1) << "the marks are drawn";
+    EXPECT_LT(lowest, top) << "below them the letter is the plain one";
+  }
+}
+
 // The faces found without fontconfig are the very files fontconfig would give, so a font
 // looks the same however it was found; and a measured width is the width drawn again.
 TEST_F(Text, FontsFoundWithoutFontconfigAreTheOnesItGives) {

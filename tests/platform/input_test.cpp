@@ -164,6 +164,99 @@ TEST_F(Input, KeysQueuedTogetherTranslateInTheirOwnOrderAndShiftState) {
   EXPECT_EQ(order, "kTctkEcekAcAkMcmk\rc\r");
 }
 
+// Text typed on a keyboard or through an input method arrives in UTF-8; the program's text
+// is one byte a letter (Latin-1). Each letter Latin-1 holds arrives as that byte; anything
+// else beeps, once for each letter (or stray byte) that cannot arrive.
+struct TextCase {
+  const char* name;
+  const char* typed;  // UTF-8 as the window system gives it
+  const char* arrives;
+  size_t beeps;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedText : public WindowTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TypedText, ArrivesInTheProgramsOwnLettersOrBeeps) {
+  const TextCase& c = GetParam();
+  HWND w = Make("main");
+  desk.runUntilIdle();
+  seen.clear();
+  desk.typeText(c.typed);
+  std::string arrived;
+  for (const Seen& s : seen)
+    if (s.hwnd == w && s.msg == WM_CHAR) arrived += static_cast<char>(s.wParam);
+  EXPECT_EQ(arrived, c.arrives);
+  EXPECT_EQ(desk.beeps().size(), c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, TypedText,
+    ::testing::Values(TextCase{"EWithDiaeresis", "Zo\xC3\xAB", "Zo\xEB", 0},
+                      TextCase{"GermanAndFrench", "\xC3\xA9\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "\xE9\xE4\xF6\xFC\xDF",
+                               0},
+                      TextCase{"Capitals", "\xC3\x84\xC3\x96\xC3\x9C\xC3\xBF", "\xC4\xD6\xDC\xFF", 0},
+                      TextCase{"SignsFromA0", "\xC2\xA0\xC2\xA9", "\xA0\xA9", 0},
+                      TextCase{"LWithStrokeIsNoLatin1", "a\xC5\x82z", "az", 1},
+                      TextCase{"EuroSign", "\xE2\x82\xAC", "", 1}, TextCase{"Emoji", "\xF0\x9F\x98\x80!", "!", 1},
+                      TextCase{"Latin1ByteIsNoUtf8", "\xEB", "", 1}, TextCase{"OverlongSlash", "\xC0\xAFx", "x", 2},
+                      TextCase{"CutShort", "\xE2\x82", "", 2}, TextCase{"SurrogateHalf", "\xED\xA0\x80", "", 3},
+                      TextCase{"ControlsAreTheKeys", "\xC2\x85\x7F\t", "", 0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A keyboard that types text gives each letter once, in its own layout, while the keys
+// still give Backspace, Enter, Ctrl with a letter and Alt's system characters.
+TEST_F(Input, AKeyboardThatTypesTextGivesEachLetterOnce) {
+  HWND w = Make("main");
+  desk.backend().typesText = true;
+  desk.runUntilIdle();
+  seen.clear();
+  desk.type("Ann 2");
+  desk.typeText("\xC3\xAB");  // ë, which the layout has no key for
+  desk.press(VK_BACK);
+  desk.press(VK_RETURN);
+  desk.keyDown(VK_CONTROL);
+  desk.press('A');
+  desk.keyUp(VK_CONTROL);
+  desk.keyDown(VK_MENU);
+  desk.press('G');
+  desk.keyUp(VK_MENU);
+  std::string chars, sysChars;
+  for (const Seen& s : seen) {
+    if (s.hwnd == w && s.msg == WM_CHAR) chars += static_cast<char>(s.wParam);
+    if (s.hwnd == w && s.msg == WM_SYSCHAR) sysChars += static_cast<char>(s.wParam);
+  }
+  EXPECT_EQ(chars, "Ann 2\xEB\b\r\x01");
+  EXPECT_EQ(sysChars, "g");
+  EXPECT_TRUE(desk.beeps().empty());
+}
+
+// A letter typed right after Backspace, before the program looked: the program sees them in
+// the order they were typed.
+TEST_F(Input, TextAndTheCharactersOfKeysKeepTheirOrder) {
+  HWND w = Make("main");
+  desk.backend().typesText = true;
+  desk.runUntilIdle();
+  BackendEvent key{};
+  key.type = BackendEvent::Type::Key;
+  key.vk = VK_BACK;
+  key.down = true;
+  desk.backend().Push(key);
+  BackendEvent text{};
+  text.type = BackendEvent::Type::Text;
+  text.text = "\xC3\xAB";  // a letter the layout lacks: no key of its own
+  desk.backend().Push(text);
+  key.down = false;
+  desk.backend().Push(key);
+  seen.clear();
+  desk.runUntilIdle();
+  std::string chars;
+  for (const Seen& s : seen)
+    if (s.hwnd == w && s.msg == WM_CHAR) chars += static_cast<char>(s.wParam);
+  EXPECT_EQ(chars, "\b\xEB");
+}
+
 TEST_F(Input, AltKeysAreSystemKeysAndAltF4Closes) {
   HWND w = Make("main");
   desk.keyDown(VK_MENU);

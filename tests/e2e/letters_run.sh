@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Letters beyond ASCII typed into the New Game box on a real X server (Xvfb, started here):
+# "Zoë" typed by xdotool, é by its key name, and on a German keyboard layout (setxkbmap de)
+# the keys Ä Ö Ü ß; a letter the game's text cannot hold (ł) beeps and stays out. The names
+# are read back from a saved game with wopple-cli.
+# Usage: letters_run.sh BINDIR OUTDIR — screenshots and files are left in OUTDIR.
+set -u
+bin=$1
+out=$(realpath -m "$2")
+rm -rf "$out"
+mkdir -p "$out/game"
+
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+game_copy "$bin" "$out/game"
+printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=0\nWindowY=0\n' >"$out/game/WOPPLE.INI"
+
+game=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null
+  xvfb_stop
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+shot() { /usr/bin/import -window root "$out/$1.png"; }
+fail() {
+  echo "FAIL: $*"
+  shot failed 2>/dev/null
+  [ -s "$out/game.log" ] && sed 's/^/  game: /' "$out/game.log"
+  exit 1
+}
+xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"
+# Only a beep can sound (no effects, no music): the disk driver's file shows whether one did.
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
+# xdotool reads the text it types in the locale's encoding.
+export LC_ALL=C.UTF-8
+
+# Runs the game in a network namespace of its own where it can (as root), so that it meets
+# no copy already running for this user (another checkout's test): it would hand over to it.
+alone() { if unshare -n true 2>/dev/null; then exec unshare -n "$@"; else exec "$@"; fi; }
+# Waits, polling, until the shell command $1 is true.
+wait_for() {
+  local deadline=$((SECONDS + ${WAIT_SECONDS:-60}))
+  until eval "$1"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+focused_is() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+sounded() { [ -s "$out/audio.raw" ] && od -An -tx1 -v "$out/audio.raw" | tr -s ' \n' '\n' | grep -qv '^00$\|^$'; }
+
+(cd "$out" && alone "$out/game/wopple") >"$out/game.log" 2>&1 &
+game=$!
+wait_for '[ "$(shown "^Wopple\?$")" -ge 2 ]' || fail "no main window and About box"
+xdotool key Return   # About: OK
+wait_for '[ "$(shown "^New Game$")" -ge 1 ] && focused_is "New Game"' || fail "no New Game box"
+
+# Player 1: the focus is on Tournament; Tab selects the name, and typing replaces it.
+xdotool key Tab
+xdotool type --delay 50 'Zoë'
+xdotool key eacute
+sounded && fail "a beep before any letter that cannot be typed"
+xdotool key lstroke
+wait_for sounded || fail "no beep for ł"
+
+# Player 2, on a German keyboard: its own keys for the letters.
+xdotool key Tab Tab
+setxkbmap de || fail "setxkbmap de failed"
+xdotool key --delay 50 Adiaeresis odiaeresis udiaeresis ssharp
+setxkbmap us
+shot 1-names-typed
+xdotool key Return   # OK
+wait_for '[ "$(shown "^New Game$")" -eq 0 ]' || fail "the New Game box did not close"
+shot 2-board
+
+xdotool key alt+g s   # Save Game
+wait_for 'focused_is "Save As"' || fail "no Save As box"
+xdotool type --delay 20 "$out/letters.sav"
+xdotool key Return
+wait_for '[ "$(shown "^Save As$")" -ge 2 ]' || fail "no question whether to create the file"
+xdotool key Return    # Create the file: Yes
+wait_for '[ "$(stat -c %s "$out/letters.sav" 2>/dev/null)" = 324 ]' || fail "no saved game"
+
+"$out/game/wopple-cli" show "$out/letters.sav" >"$out/letters.txt" || fail "the saved game does not load"
+iconv -f LATIN1 -t UTF-8 "$out/letters.txt" >"$out/letters-utf8.txt" || fail "the names are no Latin-1"
+name0=$(sed -n 's/^name0 //p' "$out/letters-utf8.txt")
+name1=$(sed -n 's/^name1 //p' "$out/letters-utf8.txt")
+[ "$name0" = 'Zoëé' ] || fail "player 1 is \"$name0\", not \"Zoëé\""
+[ "$name1" = 'Äöüß' ] || fail "player 2 is \"$name1\", not \"Äöüß\""
+
+wait_for 'focused_is "Wopple?"' || fail "the board does not have the focus back"
+xdotool key alt+g e   # Exit
+wait_for '! kill -0 "$game" 2>/dev/null' || fail "the game did not end on Exit"
+wait "$game"
+status=$?
+game=
+[ "$status" -eq 0 ] || fail "the game ended with $status"
+echo "PASS: Zoëé and Äöüß typed, ł refused with a beep; screenshots in $out"
