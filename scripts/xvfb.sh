@@ -1,18 +1,38 @@
 # Sourced by the real-window scripts. xvfb_start LOG [DEPTH] starts a private X server
 # (1280 x 1024, or XVFB_SIZE, 24 bits unless DEPTH says otherwise) on a display the server picks itself,
-# so runs in parallel never meet, and exports DISPLAY; xvfb_stop ends it (call it from the
-# script's EXIT trap). wm_start LOG starts openbox, a window manager, on that display.
+# so runs in parallel never meet, and exports DISPLAY; xvfb_stop ends it and waits until it
+# is gone (call it from the script's EXIT trap). wm_start LOG starts openbox, a window
+# manager, on that display.
+#
+# The server never resets: by default it resets whenever its last client leaves, and a
+# client that connects during the reset can wait for ever in XOpenDisplay. Every wait below
+# is for an event (the display's number written, the server answering, a property set),
+# polled; WAIT_SECONDS bounds each one, generous so that a loaded machine only slows a run.
+WAIT_SECONDS=${WAIT_SECONDS:-90}
+
+# wait_for CONDITION [SECONDS]: true as soon as the shell command CONDITION is, false when
+# it has not become true within SECONDS (WAIT_SECONDS by default).
+wait_for() {
+  local deadline=$((SECONDS + ${2:-$WAIT_SECONDS}))
+  until eval "$1"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# A client that cannot hang on a server that does not answer.
+x_answers() { timeout 10 xdpyinfo >/dev/null 2>&1; }
+
 xvfb_start() {
   local log=$1 depth=${2:-24} number
   number=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 "${XVFB_SIZE:-1280x1024}x$depth" -nolisten tcp >"$number" 2>"$log" &
+  Xvfb -displayfd 1 -noreset -screen 0 "${XVFB_SIZE:-1280x1024}x$depth" -nolisten tcp >"$number" 2>"$log" &
   XVFB_PID=$!
-  for _ in $(seq 200); do [ -s "$number" ] && break; sleep 0.05; done
+  wait_for '[ -s "$number" ] || ! kill -0 "$XVFB_PID" 2>/dev/null'
   DISPLAY=:$(head -1 "$number")
   rm -f "$number"
   export DISPLAY
-  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done
-  return 1
+  [ "$DISPLAY" != : ] && wait_for 'x_answers || ! kill -0 "$XVFB_PID" 2>/dev/null' && x_answers
 }
 
 wm_start() {
@@ -20,17 +40,21 @@ wm_start() {
   openbox --sm-disable >"$log" 2>&1 &
   WM_PID=$!
   # Up once it names itself on the root window.
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.05
-  done
-  return 1
+  wait_for 'timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+
+# Ends a process this shell started and waits until it is gone, so that the next server or
+# window manager never meets one still going away.
+end_process() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null && wait "$1" 2>/dev/null
+  return 0
 }
 
 xvfb_stop() {
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  end_process "${WM_PID:-}"
   WM_PID=
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  end_process "${XVFB_PID:-}"
   XVFB_PID=
 }
 

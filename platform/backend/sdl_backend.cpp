@@ -38,6 +38,7 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A terminating signal ends the program as usual, instead of becoming an event nobody asked for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    IgnoreSendsToGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     PreferDefaultVisual();
     // Letters come as text, in the keyboard's layout (SDL starts this itself on desktops).

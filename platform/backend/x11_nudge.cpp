@@ -4,12 +4,14 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -167,7 +169,27 @@ class Presenter final : public X11Presenter {
   std::shared_ptr<Cells> cells_;
 };
 
+XErrorHandler handlerBefore = nullptr;
+
+// SDL wakes its event wait, from any thread, by sending an event to its newest window over
+// a second connection of its own. The program may destroy that window on the main connection
+// before the server has read the send: the event is lost with its window, which is all
+// right, and the error is read whenever that second connection next waits for the server
+// (at the latest when it closes). SDL sends nothing else that matters to a window of ours:
+// the rest goes to the root window, or to another program's window that may be gone too.
+int PassOverSendsToGoneWindows(Display* d, XErrorEvent* e) {
+  if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+  return handlerBefore != nullptr ? handlerBefore(d, e) : 0;
+}
+
 }  // namespace
+
+void IgnoreSendsToGoneWindows() {
+  // Installed once, under whatever handler was there: SDL puts its own over it while video
+  // runs and gives this one back when it closes its displays.
+  static std::once_flag once;
+  std::call_once(once, [] { handlerBefore = XSetErrorHandler(PassOverSendsToGoneWindows); });
+}
 
 void PreferDefaultVisual() {
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -1,13 +1,18 @@
 // What the SDL backend does straight through Xlib, where SDL has no call for it: the
-// window class, boxes marked as dialogs of their owner, owned windows kept above it, and
+// window class, boxes marked as dialogs of their owner, owned windows kept above it,
 // showing a window on an X screen whose pixels SDL cannot write (an 8-bit colour-mapped
-// one). Nothing happens elsewhere.
+// one), and the X errors a program may outlive. Nothing happens elsewhere.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 struct SDL_Window;
+
+// Lets the program outlive an event sent to a window that is already gone (X's BadWindow
+// for a SendEvent request), which Xlib's own handler answers by ending the program; every
+// other X error is handled as before. Call before SDL opens its display.
+void IgnoreSendsToGoneWindows();
 
 // On an X screen whose default visual is colour-mapped, makes SDL create its windows with
 // that visual (it would take another, whose colours nobody shows); call before the first.

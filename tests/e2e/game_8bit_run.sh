@@ -29,38 +29,40 @@ xvfb_start "$out/xvfb.log" 8 || fail "Xvfb did not start"
 xdpyinfo | grep -q 'class:    PseudoColor' || fail "the screen is not colour-mapped"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
+source "$(dirname "$0")/game_windows.sh"
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 # How many distinct colours a screenshot holds: a black screen has one.
 colours() { convert "$out/$1.png" -format '%k' info:; }
-wait_name() {
-  timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1
+# shown_with_colours NAME N: a screenshot NAME holds more than N colours.
+shown_with_colours() { shot "$1" && [ "$(colours "$1")" -gt "$2" ]; }
+# The shown window titled $1 that has the keyboard (the warning comes before any other).
+named_ready() {
+  local w
+  for w in $(timeout 10 xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    same_window "$w" "$(focus)" && return 0
+  done
+  return 1
 }
 
 (cd "$out" && exec "$out/game/wopple") >"$out/game.log" 2>&1 &
 game=$!
-wait_name '^Error$' || fail "no colour warning"
-sleep 1
-shot 1-warning
-[ "$(colours 1-warning)" -gt 4 ] || fail "the warning is not drawn ($(colours 1-warning) colours)"
+wait_for 'named_ready "^Error$"' || fail "no colour warning with the keyboard"
+wait_for 'shown_with_colours 1-warning 4' || fail "the warning is not drawn ($(colours 1-warning) colours)"
 xdotool key Return   # the warning: OK
-wait_name '^Wopple\?$' || fail "no window after the warning"
-sleep 1
+wait_for 'box_ready "^Wopple\?$"' || fail "no About box with the keyboard after the warning"
 xdotool key Return   # About: OK
-sleep 1
+wait_for 'box_ready "^New Game$"' || fail "no New Game box with the keyboard"
 xdotool key Return   # New Game: OK
-sleep 1
-shot 2-board
-[ "$(colours 2-board)" -gt 16 ] || fail "the board is not drawn ($(colours 2-board) colours)"
+wait_for board_ready || fail "the board did not get the keyboard back"
+wait_for 'shown_with_colours 2-board 16' || fail "the board is not drawn ($(colours 2-board) colours)"
 
 # A second start: its own warning, then it raises the first copy and ends with 0.
 "$out/game/wopple" >"$out/second.log" 2>&1 &
 second=$!
-for _ in $(seq 100); do [ "$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | wc -l)" -ge 1 ] && break; sleep 0.1; done
-sleep 1
-shot 3-second-warning
+wait_for 'named_ready "^Error$"' || fail "the second start shows no colour warning with the keyboard"
+wait_for 'shown_with_colours 3-second-warning 4' || fail "the second warning is not drawn"
 xdotool key Return
-for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$second" 2>/dev/null && fail "the second start hangs"
+wait_for '! kill -0 "$second" 2>/dev/null' || fail "the second start hangs"
 wait "$second"
 status=$?
 second=
@@ -69,10 +71,9 @@ second=
 # Without a window manager nobody gives the focus back when the second copy's box goes: the
 # keys go to the game's window as a player's click on it would send them.
 main_window=$(xdotool search --onlyvisible --name '^Wopple\?$' 2>/dev/null | head -1)
-[ -n "$main_window" ] && xdotool windowfocus --sync "$main_window" 2>/dev/null
+[ -n "$main_window" ] && timeout "$WAIT_SECONDS" xdotool windowfocus --sync "$main_window" 2>/dev/null
 xdotool key alt+g e   # Exit
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the game did not end on Exit"
+wait_for '! kill -0 "$game" 2>/dev/null' || fail "the game did not end on Exit"
 wait "$game"
 game=
 grep -q '^Board=0' "$out/game/WOPPLE.INI" || fail "not the low-colour board: $(grep Board "$out/game/WOPPLE.INI")"

@@ -31,51 +31,74 @@ xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
+source "$(dirname "$0")/game_windows.sh"
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 
 (cd "$out" && exec "$out/game/wopple") &
 game=$!
-wid=$(timeout 20 xdotool search --sync --name '^Wopple\?$' | head -1)
-[ -n "$wid" ] || fail "no main window"
-sleep 1
+# Each step waits for what it needs; a game that ended waits for nothing more.
+step() { wait_for "$1"' || ! kill -0 "$game" 2>/dev/null' && eval "$1"; }
+step 'box_ready "^Wopple\?$"' || fail "no About box with the keyboard"
 shot 1-about
 xdotool key Return   # About: OK
-sleep 1
+step 'box_ready "^New Game$"' || fail "no New Game box with the keyboard"
 shot 2-new-game
 xdotool key Return   # New Game: OK, a person against the computer
-sleep 1
+step board_ready || fail "the board did not get the keyboard back"
+step person_to_roll || fail "the person is not to roll after New Game"
 
 # Logical client pixels to the screen: the window is enlarged by a whole factor.
+wid=$(main_window)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 scale=$((WIDTH / 480))
 menu=$((HEIGHT - 256 * scale))
 at() { echo "$((X + $1 * scale)) $((Y + menu + $2 * scale))"; }
 
-xdotool mousemove $(at 240 128) click 1   # roll
-sleep 3
-shot 3-rolled
-xdotool key alt+g m                       # Move for me
-sleep 3
-shot 4-moved
-sleep 12                                  # the computer's turn plays itself
+# A roll, a move the computer chooses for the person, the computer's turn. A roll that
+# cannot be used says so in a box and passes the turn: the computer plays, and the person
+# rolls again.
+xdotool mousemove $(at 240 128)
+moved=
+for attempt in 1 2 3 4 5 6; do
+  xdotool click 1                           # roll
+  step '[ -n "$(box_titled "^Information$")" ] || { read_board && shows_person_rolled; }' || fail "the click did not roll"
+  [ "$attempt" = 1 ] && shot 3-rolled
+  if [ -z "$(box_titled '^Information$')" ]; then
+    # Move for me, queued behind the roll; again while a die is left, until the turn passes.
+    for _ in 1 2; do
+      xdotool key alt+g m
+      step 'read_board && { shows_person_to_roll || shows_computer_to_move || shows_die_spent; }' ||
+        fail "Move for me did nothing"
+      shows_person_rolled || break
+    done
+    moved=$attempt
+  fi
+  [ "$attempt" = 1 ] && shot 4-moved
+  step person_to_roll || fail "the computer's turn did not end with the person to roll"
+  [ -n "$moved" ] && break
+done
+[ -n "$moved" ] || fail "no roll of the person could be used in six turns"
 shot 5-computer
-xdotool key alt+g s                       # Save Game
-sleep 2
+
+xdotool key alt+g s                         # Save Game
+step 'box_ready "^Save As$"' || fail "Save Game opened no box"
+filebox=$(box_titled '^Save As$')
 shot 6-save-box
 xdotool type --delay 20 "$out/afternoon"
-sleep 0.5
 xdotool key Return
-sleep 1
-xdotool key Return                        # create it: yes
-sleep 1
+# A new file is asked about first: create it, yes.
+step '[ -n "$(owned_box "$filebox")" ] || board_ready' || fail "the save box did not answer"
+[ -n "$(owned_box "$filebox")" ] && xdotool key Return
+step board_ready || fail "the board did not get the keyboard back after the save"
+step '[ "$(stat -c %s "$out/afternoon.sav" 2>/dev/null)" = 324 ]' || fail "no saved game of 324 bytes"
 
 # A second copy raises the first and ends at once with 0.
-SDL_DISKAUDIOFILE=$out/audio-second.raw timeout 20 "$out/game/wopple"
+SDL_DISKAUDIOFILE=$out/audio-second.raw timeout "$WAIT_SECONDS" "$out/game/wopple"
 [ $? -eq 0 ] || fail "the second copy did not end with 0"
 
-xdotool key alt+g e                       # Exit
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the game did not end on Exit"
+step board_ready || fail "the board does not have the keyboard after the second copy"
+xdotool key alt+g e                         # Exit
+wait_for '! kill -0 "$game" 2>/dev/null' || fail "the game did not end on Exit"
 wait "$game"
 status=$?
 game=

@@ -36,33 +36,19 @@ wm_start "$out/openbox.log" || fail "openbox did not start"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
+source "$(dirname "$0")/game_windows.sh"
 hex() { printf '0x%x' "$1"; }
-# The windows of the game that are shown: the main window has no owner, a box has one.
-owner_of() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
-shown_windows() { xdotool search --onlyvisible --class '^wopple$' 2>/dev/null; }
-main_window() {
-  local w
-  for w in $(shown_windows); do [ -z "$(owner_of "$w")" ] && { echo "$w"; return; }; done
-}
-box_window() {
-  local w
-  for w in $(shown_windows); do [ -n "$(owner_of "$w")" ] && { echo "$w"; return; }; done
-}
-active() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+active() { timeout 10 xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
 # True when window $1 lies above window $2 in the window manager's stacking order.
 above() {
   local list a=-1 b=-1 i=0 w
-  list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  list=$(timeout 10 xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
   for w in $list; do
     [ "$((w))" = "$(($1))" ] && a=$i
     [ "$((w))" = "$(($2))" ] && b=$i
     i=$((i + 1))
   done
   [ "$a" -ge 0 ] && [ "$b" -ge 0 ] && [ "$a" -gt "$b" ]
-}
-wait_for() {
-  for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done
-  return 1
 }
 box_is_dialog_of() {
   local box=$1 main=$2
@@ -76,7 +62,6 @@ game=$!
 wait_for '[ -n "$(main_window)" ] && [ -n "$(box_window)" ]' || fail "no main window and About box (the game ended: $(kill -0 $game 2>/dev/null && echo no || echo yes))"
 main=$(main_window)
 about=$(box_window)
-sleep 1
 shot 1-about
 
 # Wholly on the screen with its frame, at a scale that fits.
@@ -112,22 +97,24 @@ wait_for '[ "$(($(active)))" = "$((about))" ]' || fail "the About box does not h
 # Another program comes to the front; a click on the board brings the box back above it.
 "$bin/e2e_bare_window" 1 >/dev/null 2>&1 &
 other=$!
-bare=$(timeout 10 xdotool search --sync --onlyvisible --name '^Bare SDL$' | head -1)
+bare=$(timeout "$WAIT_SECONDS" xdotool search --sync --onlyvisible --name '^Bare SDL$' | head -1)
 [ -n "$bare" ] || fail "no other program's window"
-xdotool windowactivate --sync "$bare" 2>/dev/null
+timeout "$WAIT_SECONDS" xdotool windowactivate --sync "$bare" 2>/dev/null
 xdotool windowmove "$bare" "$X" "$Y"
-sleep 0.5
-above "$bare" "$main" || fail "the other window did not come to the front"
+wait_for 'above "$bare" "$main"' || fail "the other window did not come to the front"
 shot 2-other-in-front
+# The board raised by hand over the other window, then clicked: the click gives the box
+# the focus, and the box stays above the board.
 xdotool windowraise "$main"
+wait_for 'above "$main" "$bare"' || fail "the board could not be raised over the other window"
 xdotool mousemove "$((X + 10))" "$((Y + HEIGHT - 10))" click 1
-sleep 0.5
+wait_for '[ "$(($(active)))" = "$((about))" ]' || fail "a click on the board did not give its box the focus"
 above "$about" "$main" || fail "the box dropped behind the board after a click on the board"
 
 # A second copy asks for the game: the box comes forward, above the board and the other window.
-xdotool windowactivate --sync "$bare" 2>/dev/null
-sleep 0.3
-timeout 20 "$out/game/wopple" >"$out/second.log" 2>&1
+timeout "$WAIT_SECONDS" xdotool windowactivate --sync "$bare" 2>/dev/null
+wait_for 'above "$bare" "$about"' || fail "the other window did not come to the front again"
+timeout "$WAIT_SECONDS" "$out/game/wopple" >"$out/second.log" 2>&1
 [ $? -eq 0 ] || fail "the second copy did not end with 0"
 wait_for 'above "$about" "$bare"' || fail "the second copy did not bring the box to the front"
 above "$about" "$main" || fail "the second copy raised the board over its box"
@@ -147,8 +134,7 @@ wait_for '[ "$(($(active)))" = "$((main))" ]' || fail "the focus did not come ba
 shot 5-board
 
 xdotool key alt+g e   # Exit
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the game did not end on Exit"
+wait_for '! kill -0 "$game" 2>/dev/null' || fail "the game did not end on Exit"
 wait "$game"
 status=$?
 game=

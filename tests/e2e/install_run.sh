@@ -34,18 +34,18 @@ trap '[ -n "$game" ] && kill "$game" 2>/dev/null; xvfb_stop; wait 2>/dev/null' E
 xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
+source "$(dirname "$0")/game_windows.sh"
 (cd / && PATH=$prefix/bin:$PATH exec wopple) &
 game=$!
-timeout 20 xdotool search --sync --name '^Wopple\?$' >/dev/null || fail "the installed game shows no window"
-sleep 1
+wait_for 'box_ready "^Wopple\?$" || ! kill -0 "$game" 2>/dev/null' && box_ready '^Wopple\?$' ||
+  fail "the installed game shows no About box with the keyboard"
 xdotool key Return   # About
-sleep 0.3
+wait_for 'box_ready "^New Game$"' || fail "no New Game box with the keyboard"
 xdotool key Return   # New Game
-sleep 0.3
+wait_for board_ready || fail "the board did not get the keyboard back"
 /usr/bin/import -window root "$out/installed.png"
 xdotool key alt+g e  # Exit
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the installed game did not end on Exit"
+wait_for '! kill -0 "$game" 2>/dev/null' || fail "the installed game did not end on Exit"
 wait "$game" || fail "the installed game did not end with 0"
 game=
 [ -f "$prefix/lib/wopple/WOPPLE.INI" ] || fail "no settings beside the real executable"

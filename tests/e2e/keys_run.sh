@@ -31,6 +31,7 @@ xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
+source "$(dirname "$0")/game_windows.sh"
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 size() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -40,71 +41,86 @@ size() {
 xdotool mousemove 1279 1023   # out of the way, and never moved again
 (cd "$out" && exec "$out/game/wopple") &
 game=$!
-wid=$(timeout 20 xdotool search --sync --name '^Wopple\?$' | head -1)
-[ -n "$wid" ] || fail "no main window"
-sleep 1
+# Each step waits for what it needs; a game that ended waits for nothing more.
+step() { wait_for "$1"' || ! kill -0 "$game" 2>/dev/null' && eval "$1"; }
+step 'box_ready "^Wopple\?$"' || fail "no About box with the keyboard"
 xdotool key Return   # About: OK
-sleep 1
+step 'box_ready "^New Game$"' || fail "no New Game box with the keyboard"
 xdotool key Return   # New Game: OK, a person against the computer
-sleep 1
+step board_ready || fail "the board did not get the keyboard back"
+step person_to_roll || fail "the person is not to roll after New Game"
+wid=$(main_window)
 [ "$(size)" = 480x276 ] || fail "the window is $(size), not 480 x 276 at factor 1"
 
+# save_as FILE: Save Game, the name typed, a new file created. The command is dropped
+# during the computer's turn: then it is asked for again once the person is to roll.
+save_as() {
+  local file=$1 filebox
+  for _ in 1 2 3; do
+    xdotool key alt+g s
+    step '[ -n "$(box_titled "^Save As$")" ] || { read_board && shows_computer_to_move; }' || fail "Save Game opened no box"
+    [ -n "$(box_titled '^Save As$')" ] && break
+    step '[ -n "$(box_titled "^Save As$")" ] || person_to_roll' || fail "the computer's turn did not end"
+    [ -n "$(box_titled '^Save As$')" ] && break
+  done
+  step 'box_ready "^Save As$"' || fail "no Save As box with the keyboard"
+  filebox=$(box_titled '^Save As$')
+  xdotool type --delay 20 "$file"
+  xdotool key Return
+  # A new file is asked about first: create it, yes.
+  step '[ -n "$(owned_box "$filebox")" ] || board_ready' || fail "the save box did not answer"
+  [ -n "$(owned_box "$filebox")" ] && xdotool key Return
+  step board_ready || fail "the board did not get the keyboard back after the save"
+  step '[ "$(stat -c %s "$file" 2>/dev/null)" = 324 ]' || fail "no saved game of 324 bytes in $file"
+}
+
 # Roll, jump to a stone, lift it, jump to its first square, put it down, save. A roll
-# that cannot be used passes the turn; then the computer plays and the person tries again.
+# that cannot be used says so in a box and passes the turn; then the computer plays and
+# the person tries again. The keys after the roll queue behind it and are played in turn.
 moved=
 for attempt in 1 2 3 4 5 6; do
   xdotool key space        # roll
-  sleep 3
-  xdotool key Tab space    # the side's first stone, lifted
-  sleep 0.5
-  [ "$attempt" = 1 ] && shot 1-lifted
-  xdotool key Tab Return   # its first destination, put down
-  sleep 1.5
-  [ "$attempt" = 1 ] && shot 2-put-down
-  xdotool key Escape       # should nothing have been put down
-  sleep 0.5
-  xdotool key alt+g s      # Save Game
-  sleep 1.5
-  xdotool type --delay 20 "$out/try$attempt.sav"
-  sleep 0.3
-  xdotool key Return
-  sleep 1
-  # A question (create it?) answers to Return; the main window would take it as a click.
-  [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = 'Wopple?' ] || xdotool key Return
-  sleep 1
-  shot "save-$attempt"
-  "$out/game/wopple-cli" show "$out/try$attempt.sav" >"$out/try$attempt.txt" || fail "the saved game $attempt does not load"
-  if ! grep -q '^home 12 ' "$out/try$attempt.txt"; then
-    moved=$attempt
-    break
+  step '[ -n "$(box_titled "^Information$")" ] || { read_board && shows_person_rolled; }' || fail "Space did not roll"
+  if [ -z "$(box_titled '^Information$')" ]; then
+    xdotool key Tab space  # the side's first stone, lifted
+    xdotool key Tab Return # its first destination, put down
+    xdotool key Escape     # should nothing have been put down
+    save_as "$out/try$attempt.sav"
+    [ "$attempt" = 1 ] && shot save-1
+    "$out/game/wopple-cli" show "$out/try$attempt.sav" >"$out/try$attempt.txt" || fail "the saved game $attempt does not load"
+    if ! grep -q '^home 12 ' "$out/try$attempt.txt"; then
+      moved=$attempt
+      break
+    fi
   fi
-  sleep 12                 # the computer's turn
+  step person_to_roll || fail "the computer's turn did not end with the person to roll"
 done
 [ -n "$moved" ] || fail "no stone of the person left home in six turns"
 grep -q '^ptype 0 1$' "$out/try$moved.txt" || fail "the saved game is not a person against the computer"
+shot 2-put-down
+# The sizes are tried with the game at rest, the person to move.
+step 'read_board && { shows_person_to_roll || shows_person_rolled; }' || fail "the person is not to move"
 
 # The size keys, one factor at a time: 1 -> 2 -> 1 -> 2.
+sized() { local want=$1; wait_for '[ "$(size)" = "$want" ]'; }
 xdotool key ctrl+plus
-sleep 1
-[ "$(size)" = 960x552 ] || fail "Ctrl+Plus made the window $(size), not 960 x 552"
+sized 960x552 || fail "Ctrl+Plus made the window $(size), not 960 x 552"
 shot 3-factor-2
 xdotool key ctrl+minus
-sleep 1
-[ "$(size)" = 480x276 ] || fail "Ctrl+Minus made the window $(size), not 480 x 276"
+sized 480x276 || fail "Ctrl+Minus made the window $(size), not 480 x 276"
 xdotool key ctrl+equal
-sleep 1
-[ "$(size)" = 960x552 ] || fail "Ctrl+= made the window $(size), not 960 x 552"
+sized 960x552 || fail "Ctrl+= made the window $(size), not 960 x 552"
 
 # Full screen, left with F11 and with Escape: the window comes back where it was.
 size >/dev/null
 place="$X,$Y"
 for leave in F11 Escape; do
   xdotool key F11
-  sleep 1.5
-  [ "$(size)" = 1280x1024 ] || fail "F11 made the window $(size), not the whole screen"
+  sized 1280x1024 || fail "F11 made the window $(size), not the whole screen"
   [ "$leave" = F11 ] && shot 4-full-screen
   xdotool key "$leave"
-  sleep 1.5
+  back() { size >/dev/null && [ "${WIDTH}x$HEIGHT" = 960x552 ] && [ "$X,$Y" = "$place" ]; }
+  wait_for back
   size >/dev/null
   [ "${WIDTH}x$HEIGHT" = 960x552 ] || fail "$leave left full screen at ${WIDTH}x$HEIGHT, not 960 x 552"
   [ "$X,$Y" = "$place" ] || fail "$leave left full screen at $X,$Y, not at $place"
@@ -112,8 +128,7 @@ done
 shot 5-back
 
 xdotool key alt+g e   # Exit
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the game did not end on Exit"
+wait_for '! kill -0 "$game" 2>/dev/null' || fail "the game did not end on Exit"
 wait "$game"
 status=$?
 game=

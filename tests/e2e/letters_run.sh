@@ -38,14 +38,6 @@ export LC_ALL=C.UTF-8
 # Runs the game in a network namespace of its own where it can (as root), so that it meets
 # no copy already running for this user (another checkout's test): it would hand over to it.
 alone() { if unshare -n true 2>/dev/null; then exec unshare -n "$@"; else exec "$@"; fi; }
-# Waits, polling, until the shell command $1 is true.
-wait_for() {
-  local deadline=$((SECONDS + ${WAIT_SECONDS:-60}))
-  until eval "$1"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
 focused_is() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 sounded() { [ -s "$out/audio.raw" ] && od -An -tx1 -v "$out/audio.raw" | tr -s ' \n' '\n' | grep -qv '^00$\|^$'; }

@@ -47,6 +47,7 @@ cleanup() {
 trap cleanup EXIT
 
 source "$here/../../scripts/xvfb.sh"
+source "$here/game_windows.sh"
 
 # play NAME WHO HOME MENU-ENTRY PATH SETTINGS: starts the menu entry's command as WHO (player:
 # nobody when we are root, else ourselves; or root) whose shell finds programs on PATH, starts
@@ -67,25 +68,18 @@ play() {
   (cd / && exec env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$path" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
      DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null "${as[@]}" $command) >"$out/$name.log" 2>&1 &
   game=$!
-  local shown=0
-  for _ in $(seq 200); do
-    timeout 5 xdotool search --name '^Wopple\?$' >/dev/null 2>&1 && { shown=1; break; }
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ $shown = 0 ]; then
+  wait_for 'box_ready "^Wopple\?$" || ! kill -0 "$game" 2>/dev/null'
+  if ! box_ready '^Wopple\?$'; then
     /usr/bin/import -window root "$out/$name-failed.png"
-    fail "$name: the game shows no window: $(kill -0 "$game" 2>/dev/null && echo running || echo ended) $(cat "$out/$name.log")"
+    fail "$name: the game shows no About box with the keyboard: $(kill -0 "$game" 2>/dev/null && echo running || echo ended) $(cat "$out/$name.log")"
   fi
-  sleep 1
-  timeout 10 xdotool key Return   # About
-  sleep 0.3
-  timeout 10 xdotool key Return   # New Game
-  sleep 0.3
-  timeout 10 /usr/bin/import -window root "$out/$name.png"
-  timeout 10 xdotool key alt+g e  # Exit
-  for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game" 2>/dev/null && fail "$name: the game did not end on Exit"
+  xdotool key Return   # About
+  wait_for 'box_ready "^New Game$"' || fail "$name: no New Game box with the keyboard"
+  xdotool key Return   # New Game
+  wait_for board_ready || fail "$name: the board did not get the keyboard back"
+  /usr/bin/import -window root "$out/$name.png"
+  xdotool key alt+g e  # Exit
+  wait_for '! kill -0 "$game" 2>/dev/null' || fail "$name: the game did not end on Exit"
   wait "$game" || fail "$name: the game did not end with 0: $(cat "$out/$name.log")"
   game=
   xvfb_stop

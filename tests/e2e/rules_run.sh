@@ -31,14 +31,6 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 # Runs the game in a network namespace of its own where it can (as root), so that it meets
 # no copy already running for this user (another checkout's test): it would hand over to it.
 alone() { if unshare -n true 2>/dev/null; then exec unshare -n "$@"; else exec "$@"; fi; }
-# Waits, polling, until the shell command $1 is true.
-wait_for() {
-  local deadline=$((SECONDS + ${WAIT_SECONDS:-60}))
-  until eval "$1"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
 focus() {
   if [ "$mode" = openbox ]; then

@@ -1,6 +1,7 @@
 // A small program of ours on the real window system, for the end-to-end test: one window
 // showing a transfer through a palette, text and a circle; it reports clicks, keys and
-// focus on standard output. A second copy raises the first one's window and exits.
+// focus on standard output. A second copy raises the first one's window and exits. With
+// "churn" it opens windows in a row instead, each closed by the key that reaches it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,11 +80,13 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: Say("focus 0"); return 0;
     case WM_LBUTTONDOWN: {
       const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      Say("click %d %d", x, y);
       HDC dc = GetDC(hwnd);
       SelectObject(dc, GetStockObject(WHITE_BRUSH));
       Ellipse(dc, x - 8, y - 8, x + 8, y + 8);
       ReleaseDC(hwnd, dc);
+      // Told once the spot is on the screen.
+      PAUSE(0);
+      Say("click %d %d", x, y);
       return 0;
     }
     case WM_KEYDOWN:
@@ -119,6 +122,36 @@ void Animate(HWND hwnd, int steps) {
   std::fflush(stdout);
 }
 
+bool churnKey = false;
+
+LRESULT ChurnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN) churnKey = true;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Windows opened in a row, each closed by the key that reaches it, as a box is: the key
+// arrives while the program waits, and its window is gone right after.
+int Churn(HINSTANCE instance, HWND owner, int count) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ChurnProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "E2EChurn";
+  RegisterClass(&wc);
+  MSG msg;
+  for (int i = 0; i < count; ++i) {
+    HWND w = CreateWindow("E2EChurn", "Churn", WS_POPUP | WS_CAPTION, 40 + i % 50, 40, 120, 60, owner, nullptr,
+                          instance, nullptr);
+    if (w == nullptr) return 1;
+    ShowWindow(w, SW_SHOWNORMAL);
+    Say("churn %d", i);
+    churnKey = false;
+    while (!churnKey && GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    DestroyWindow(w);
+  }
+  Say("churned %d", count);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +183,14 @@ int main(int argc, char** argv) {
   SetCursor(cursor);
   Say("scale %d", GetDisplayScale());
   MSG msg;
+  if (argc > 2 && std::strcmp(argv[2], "churn") == 0) {
+    while (!reported && GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    const int status = Churn(instance, w, argc > 3 ? std::atoi(argv[3]) : 200);
+    DestroyWindow(w);
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    StopDesktop();
+    return status;
+  }
   if (argc > 2 && std::strcmp(argv[2], "animate") == 0) {
     while (!reported && GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
     Animate(w, 250);
