@@ -19,29 +19,32 @@ void CountUp(int16_t& counter) {
 
 }  // namespace
 
-int16_t RollDice(MATCH& m) {
+namespace {
+
+int16_t RandomDie(void* /*data*/) { return static_cast<int16_t>(Random(6) + 1); }
+
+}  // namespace
+
+bool DoubleStands(const MATCH& m, int16_t player) {
+  const int16_t counter = m.doubles[player];
+  if (counter < 0) return false;
+  return m.save.ptype[player] == PTYPE_COMPUTER ? counter == 0 : counter <= 1;
+}
+
+int16_t RollDice(MATCH& m) { return RollDiceFrom(m, RandomDie, nullptr); }
+
+int16_t RollDiceFrom(MATCH& m, DieSource die, void* data) {
   GAME_DATA& save = m.save;
   int16_t* doubles = m.doubles;
   const int16_t p = save.player;
   bool refusedWhileNegative = false;
   for (;;) {
-    save.Dice[0] = static_cast<int16_t>(Random(6) + 1);
-    save.Dice[1] = static_cast<int16_t>(Random(6) + 1);
-    if (save.Dice[0] != save.Dice[1]) break;
-    if (doubles[p] < 0) {
-      refusedWhileNegative = true;
-      continue;
-    }
-    if (save.ptype[p] == PTYPE_COMPUTER) {
-      if (doubles[p] > 0) {
-        doubles[p] = -4;
-        continue;
-      }
-    } else if (doubles[p] > 1) {
-      doubles[p] = -3;
-      continue;
-    }
-    break;
+    save.Dice[0] = die(data);
+    save.Dice[1] = die(data);
+    if (save.Dice[0] != save.Dice[1] || DoubleStands(m, p)) break;
+    // Refused: a side at the limit starts counting back; one counting back goes on.
+    if (doubles[p] < 0) refusedWhileNegative = true;
+    else doubles[p] = save.ptype[p] == PTYPE_COMPUTER ? -4 : -3;
   }
   if (refusedWhileNegative) ++doubles[p];
 
@@ -52,8 +55,10 @@ int16_t RollDice(MATCH& m) {
   return 0;
 }
 
-int16_t RollAndCheck(MATCH& m) {
-  const int16_t isDouble = RollDice(m);
+int16_t RollAndCheck(MATCH& m) { return RollAndCheckFrom(m, RandomDie, nullptr); }
+
+int16_t RollAndCheckFrom(MATCH& m, DieSource die, void* data) {
+  const int16_t isDouble = RollDiceFrom(m, die, data);
   if (isDouble == 1 || CanMove(m, m.save.player) == 0) {
     NextTurn(m);
     return 0;
