@@ -67,13 +67,13 @@ inline int Bits(uint16_t v) {
 // wait there, then the track.
 struct SQUARE_LIST {
   int count = 0;
-  int8_t row[kRows * kLanes];
-  int8_t col[kRows * kLanes];
-  int8_t stones[kRows * kLanes];
+  uint8_t row[kRows * kLanes];
+  uint8_t col[kRows * kLanes];
+  uint8_t stones[kRows * kLanes];
   void Add(int r, int c, int n) {
-    row[count] = static_cast<int8_t>(r);
-    col[count] = static_cast<int8_t>(c);
-    stones[count++] = static_cast<int8_t>(n);
+    row[count] = static_cast<uint8_t>(r);
+    col[count] = static_cast<uint8_t>(c);
+    stones[count++] = static_cast<uint8_t>(n);
   }
 };
 

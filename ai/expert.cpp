@@ -66,16 +66,6 @@ bool ExpandTurn(const MATCH& m, int16_t p, Visit& visit, const PATH& before = PA
   return true;
 }
 
-// The turn passes on a copy as the rules pass it, without the prompt a person's turn may
-// draw from Random.
-void PassTurn(MATCH& m) {
-  const int16_t next = OtherSide(m.save.player);
-  const PLAYER_TYPES kept = m.save.ptype[next];
-  m.save.ptype[next] = PTYPE_COMPUTER;
-  NextTurn(m);
-  m.save.ptype[next] = kept;
-}
-
 double Sigmoid(double x) { return 1 / (1 + std::exp(-x)); }
 
 // A position's board and scores as 64 bits, for telling ends apart.
@@ -170,7 +160,7 @@ bool Replay(MATCH& m, int16_t o, const PATH& path, bool& won) {
 double AfterReplies(const MATCH& end, int16_t p, const EXPERT_WEIGHTS& w, EXPERT_WORK& work, double cutoff) {
   const int16_t o = OtherSide(p);
   MATCH reply = end;
-  PassTurn(reply);
+  QuietNextTurn(reply);
   // A roll the other side cannot use, or a double, leaves the board as it is.
   const double lost = 1 - ExpertWinChance(end.save, o, w);
   const bool doubles = DoubleStands(reply, o);
@@ -338,6 +328,14 @@ bool ExpertChooseMove(const MATCH& m, const EXPERT_SEARCH& s, EXPERT_CHOICE& out
   move.dcol = best->first.dcol;
   move.die = best->first.die;
   return true;
+}
+
+void QuietNextTurn(MATCH& m) {
+  const int16_t next = OtherSide(m.save.player);
+  const PLAYER_TYPES kept = m.save.ptype[next];
+  m.save.ptype[next] = PTYPE_COMPUTER;
+  NextTurn(m);
+  m.save.ptype[next] = kept;
 }
 
 bool DoExpertMove(const MATCH& m, AI_MOVE& chosen) {

@@ -70,6 +70,23 @@ struct EXPERT_CHOICE {
 // turn it rates best. False when no die can be used. The match is not changed.
 bool ExpertChooseMove(const MATCH& m, const EXPERT_SEARCH& s, EXPERT_CHOICE& out);
 
+// NextTurn on a match the Expert plays out in its head: the same pass, without the prompt
+// a person's turn draws from Random.
+void QuietNextTurn(MATCH& m);
+
 // The Expert's next move for the side to move, as DoComputerMove gives the personalities':
 // false when no die can be used. It draws nothing from Random.
 bool DoExpertMove(const MATCH& m, AI_MOVE& chosen);
+
+// The Expert's advice for the side to move: the move it would play (when the dice are
+// rolled and a die can be used) and the side's chance to win from there, from games
+// played on by the Expert for both sides (looking at its own turn only), each on dice of
+// its own from `seed`, and rated by the evaluation after `turns` turns (0: to the end).
+struct EXPERT_HINT {
+  bool hasMove = false;
+  AI_MOVE move{};
+  double chance = 0;  // the mean of the games played on
+  double margin = 0;  // half the 95 % interval of that mean
+  int games = 0;
+};
+void ExpertHint(const MATCH& m, int games, int turns, uint32_t seed, EXPERT_HINT& out);

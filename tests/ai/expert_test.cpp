@@ -304,6 +304,48 @@ TEST_F(ExpertTest, DrawsNothingFromRandomAndChoosesAlikeWithAStoneInHand) {
   EXPECT_EQ(held.dcol, free.dcol);
 }
 
+// The hint: the Expert's move and the chance of the person it advises, from games played
+// on with dice of their own; a person's side draws its prompt from Random, the hint not.
+TEST_F(ExpertTest, AHintIsTheExpertsMoveAndASeededChance) {
+  const std::vector<PLAYED> positions = PlayedPositions(3, 1, 10);
+  ASSERT_GE(positions.size(), 3u);
+  SetRandomSource(Counted);
+  for (size_t i = 0; i < 3; ++i) {
+    MATCH m = positions[i].m;
+    m.save.ptype[m.save.player] = PTYPE_HUMAN;
+    m.save.ptype[OtherSide(m.save.player)] = PTYPE_HUMAN;
+    const uint32_t before = Counted();
+    EXPERT_HINT a, b, other;
+    ExpertHint(m, 24, 6, 1, a);
+    ExpertHint(m, 24, 6, 1, b);
+    ExpertHint(m, 24, 6, 2, other);
+    EXPECT_EQ(Counted(), before + 1) << "no draws from Random";
+    AI_MOVE move{};
+    ASSERT_EQ(a.hasMove, DoExpertMove(m, move));
+    EXPECT_EQ(a.move.srow, move.srow);
+    EXPECT_EQ(a.move.drow, move.drow);
+    EXPECT_EQ(a.move.dcol, move.dcol);
+    EXPECT_EQ(a.chance, b.chance) << "the same seed, the same games";
+    EXPECT_NE(a.chance, other.chance) << "another seed, other dice";
+    EXPECT_GE(a.chance, 0);
+    EXPECT_LE(a.chance, 1);
+    EXPECT_GT(a.margin, 0);
+    EXPECT_EQ(a.games, 24);
+  }
+  // Dice that bring the last stone in: won whatever follows.
+  Position({{1, 12, 0, 1}, {1, 5, 1, 1}}, 11, 6, 2, 5, 0);
+  EXPERT_HINT won;
+  ExpertHint(game, 10, 0, 1, won);
+  EXPECT_TRUE(won.hasMove);
+  EXPECT_EQ(won.chance, 1.0);
+  // Before the roll: only the chance.
+  Position({{1, 12, 0, 1}, {1, 5, 1, 1}}, 11, 6, 0, 0, 0);
+  EXPERT_HINT waiting;
+  ExpertHint(game, 40, 0, 1, waiting);
+  EXPECT_FALSE(waiting.hasMove);
+  EXPECT_GT(waiting.chance, 0.5) << "one stone a row from home against seven";
+}
+
 TEST_F(ExpertTest, NoMoveWhenNoDieCanBeUsed) {
   Position({{0, 12, 0, 1}}, 11, 0, 5, 6, 0);
   AI_MOVE move{};
