@@ -338,6 +338,11 @@ void QuietNextTurn(MATCH& m) {
   m.save.ptype[next] = kept;
 }
 
+bool DoPlayerMove(MATCH& m, AI_MOVE& chosen) {
+  if (m.save.personality[m.save.player] == AI_EXPERT) return DoExpertMove(m, chosen);
+  return DoComputerMove(m, chosen);
+}
+
 bool DoExpertMove(const MATCH& m, AI_MOVE& chosen) {
   EXPERT_CHOICE choice;
   if (!ExpertChooseMove(m, EXPERT_SEARCH{}, choice)) return false;

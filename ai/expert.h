@@ -70,6 +70,10 @@ struct EXPERT_CHOICE {
 // turn it rates best. False when no die can be used. The match is not changed.
 bool ExpertChooseMove(const MATCH& m, const EXPERT_SEARCH& s, EXPERT_CHOICE& out);
 
+// The move of the side to move's computer player: the Expert's when that side's
+// personality is AI_EXPERT, else DoComputerMove's.
+bool DoPlayerMove(MATCH& m, AI_MOVE& chosen);
+
 // NextTurn on a match the Expert plays out in its head: the same pass, without the prompt
 // a person's turn draws from Random.
 void QuietNextTurn(MATCH& m);

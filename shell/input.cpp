@@ -138,6 +138,7 @@ void wmKEYDOWN(HWND hwnd, WPARAM key, LPARAM) {
     case VK_F6: SetPersonality(hwnd, AI_AGGRESSIVE, "Computer Now Aggressive"); break;
     case VK_F7: SetPersonality(hwnd, AI_DEFENSIVE, "Computer Now Defensive"); break;
     case VK_F8: SetPersonality(hwnd, AI_BALANCED, "Computer Now Balanced"); break;
+    case VK_F9: SetPersonality(hwnd, AI_EXPERT, "Computer Now Expert"); break;
     default: break;
   }
 }
