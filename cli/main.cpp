@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "cli/match.h"
 #include "cli/online.h"
 #include "cli/simulate.h"
 #include "game/board.h"
@@ -35,7 +36,11 @@ int Usage() {
       "       wopple-cli simulate [--games N] [--seed S] [--jobs J] [--personality P0,P1] [--json] [--code]\n"
       "       wopple-cli online (--host | --join CODE) [--personality P] [--server DOMAIN[:PORT]] ...\n"
       "       wopple-cli verify RECORD\n"
-      "       wopple-cli replay CODE [--save FILE]\n",
+      "       wopple-cli replay CODE [--save FILE]\n"
+      "       wopple-cli match A B [--games N] [--seed S] [--jobs J] [--json]\n"
+      "                  [--expert-plies 1|2] [--expert-keep K] [--expert-weights tuned|start]\n"
+      "                  (one value for both Experts, or A's,B's)\n"
+      "                  (A and B: aggressive, defensive, balanced or expert)\n",
       stderr);
   return kUsage;
 }
@@ -283,6 +288,72 @@ int CmdReplay(const std::vector<std::string_view>& args) {
   return 0;
 }
 
+bool ParseCount(std::string_view text, long lo, long hi, long& out) {
+  long v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+int CmdMatch(const std::vector<std::string_view>& args) {
+  MatchOptions o;
+  if (args.size() < 2) return Usage();
+  for (int i = 0; i < 2; ++i) {
+    o.player[i] = MatchPlayer(args[static_cast<size_t>(i)]);
+    if (o.player[i] < 0)
+      return BadArgument("player", args[static_cast<size_t>(i)], "aggressive, defensive, balanced or expert");
+  }
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    if (a == "--json") {
+      o.json = true;
+      continue;
+    }
+    const bool takesValue = a == "--games" || a == "--jobs" || a == "--seed" || a == "--expert-plies" ||
+                            a == "--expert-keep" || a == "--expert-weights";
+    if (!takesValue) {
+      return BadArgument("option", a,
+                         "--games, --seed, --jobs, --json, --expert-plies, --expert-keep or --expert-weights");
+    }
+    if (i + 1 >= args.size()) return BadArgument("option", a, "it needs a value after it");
+    const std::string_view value = args[++i];
+    long v = 0;
+    if (a == "--games") {
+      if (!ParseCount(value, 1, 10000000, v)) return BadArgument("--games", value, "a whole number from 1 to 10000000");
+      o.games = v;
+    } else if (a == "--jobs") {
+      if (!ParseCount(value, 1, 256, v)) return BadArgument("--jobs", value, "a whole number from 1 to 256");
+      o.jobs = static_cast<int>(v);
+    } else if (a == "--seed") {
+      if (!ParseSeed(value, o.seed)) return BadArgument("--seed", value, "a whole number from 0 to 4294967295");
+    } else {
+      // One value for both Experts, or A's and B's with a comma between.
+      const size_t comma = value.find(',');
+      const std::string_view each[2] = {value.substr(0, comma),
+                                        comma == std::string_view::npos ? value : value.substr(comma + 1)};
+      for (int who = 0; who < 2; ++who) {
+        if (a == "--expert-plies") {
+          if (!ParseCount(each[who], 1, 2, v)) return BadArgument("--expert-plies", value, "1 or 2, or A's,B's");
+          o.expertPlies[who] = static_cast<int>(v);
+        } else if (a == "--expert-keep") {
+          if (!ParseCount(each[who], 1, 1000, v)) {
+            return BadArgument("--expert-keep", value, "a whole number from 1 to 1000, or A's,B's");
+          }
+          o.expertKeep[who] = static_cast<int>(v);
+        } else {
+          if (each[who] != "tuned" && each[who] != "start") {
+            return BadArgument("--expert-weights", value, "tuned or start, or A's,B's");
+          }
+          o.expertStart[who] = each[who] == "start";
+        }
+      }
+    }
+  }
+  return PlayMatch(o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,8 +365,9 @@ int main(int argc, char** argv) {
   if (cmd == "online") return CmdOnline(rest);
   if (cmd == "verify") return CmdVerify(rest);
   if (cmd == "replay") return CmdReplay(rest);
+  if (cmd == "match") return CmdMatch(rest);
   if (argc < 3 && cmd != "moves" && cmd != "canmove" && cmd != "show" && cmd != "apply") {
-    return BadArgument("command", cmd, "moves, canmove, apply, show, rate, simulate or replay");
+    return BadArgument("command", cmd, "moves, canmove, apply, show, rate, simulate, online, verify, replay or match");
   }
   if (argc < 3) return Usage();
   if (cmd == "moves" && argc == 5) return CmdMoves(argv[2], argv[3], argv[4]);
@@ -303,7 +375,7 @@ int main(int argc, char** argv) {
   if (cmd == "show" && argc == 3) return CmdShow(argv[2]);
   if (cmd == "apply" && argc >= 4) return CmdApply(argv[2], argv[3], {argv + 4, argv + argc});
   if (cmd != "moves" && cmd != "canmove" && cmd != "show" && cmd != "apply") {
-    return BadArgument("command", cmd, "moves, canmove, apply, show, rate, simulate or replay");
+    return BadArgument("command", cmd, "moves, canmove, apply, show, rate, simulate, online, verify, replay or match");
   }
   return Usage();
 }

@@ -19,7 +19,10 @@ enum PERSONALITIES : int16_t {
   AI_AGGRESSIVE = 0,
   AI_DEFENSIVE = 1,
   AI_BALANCED = 2,
-  AI_MAX = 3,
+  AI_MAX = 3,  // the count of the three personalities
+  // Not a personality but the fourth strength, the Expert (ai/expert.h); a saved game may
+  // hold it, which an older copy of the game refuses to load.
+  AI_EXPERT = 3,
 };
 
 enum CURSORS : int16_t {

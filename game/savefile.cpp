@@ -72,7 +72,7 @@ bool RecordIsPlayable(const GAME_DATA& g) {
   if (g.turn < 0) return false;
   if (!InRange(g.player, 0, 1)) return false;
   for (int p = 0; p < 2; ++p) {
-    if (!InRange(g.ptype[p], 0, 2) || !InRange(g.personality[p], 0, 2)) return false;
+    if (!InRange(g.ptype[p], 0, 2) || !InRange(g.personality[p], 0, AI_EXPERT)) return false;
     if (!InRange(g.Dice[p], 0, 6) || !InRange(g.score[p], 0, 12)) return false;
     if (std::memchr(g.names[p], 0, sizeof g.names[p]) == nullptr) return false;
     if (!NameIsText(g.names[p], sizeof g.names[p])) return false;

@@ -19,16 +19,35 @@ void CountUp(int16_t& counter) {
 
 }  // namespace
 
-int16_t RollDice(MATCH& m) {
-  // The first die is drawn before the second: the order of draws is pinned.
-  return RollDiceFrom(
-      m,
-      [](void*, int16_t dice[2]) {
-        dice[0] = static_cast<int16_t>(Random(6) + 1);
-        dice[1] = static_cast<int16_t>(Random(6) + 1);
-        return true;
-      },
-      nullptr);
+namespace {
+
+int16_t RandomDie(void* /*data*/) { return static_cast<int16_t>(Random(6) + 1); }
+
+// Two dice from a source of one die at a time, the first die first.
+struct DieByDie {
+  DieSource die;
+  void* data;
+};
+bool TwoDice(void* data, int16_t dice[2]) {
+  const auto* from = static_cast<const DieByDie*>(data);
+  dice[0] = from->die(from->data);
+  dice[1] = from->die(from->data);
+  return true;
+}
+
+}  // namespace
+
+bool DoubleStands(const MATCH& m, int16_t player) {
+  const int16_t counter = m.doubles[player];
+  if (counter < 0) return false;
+  return m.save.ptype[player] == PTYPE_COMPUTER ? counter == 0 : counter <= 1;
+}
+
+int16_t RollDice(MATCH& m) { return RollDiceFrom(m, RandomDie, nullptr); }
+
+int16_t RollDiceFrom(MATCH& m, DieSource die, void* data) {
+  DieByDie from{die, data};
+  return RollDiceFrom(m, TwoDice, &from);
 }
 
 int16_t RollDiceFrom(MATCH& m, DICE_DRAW draw, void* data) {
@@ -63,8 +82,10 @@ int16_t RollDiceFrom(MATCH& m, DICE_DRAW draw, void* data) {
   return 0;
 }
 
-int16_t RollAndCheck(MATCH& m) {
-  const int16_t isDouble = RollDice(m);
+int16_t RollAndCheck(MATCH& m) { return RollAndCheckFrom(m, RandomDie, nullptr); }
+
+int16_t RollAndCheckFrom(MATCH& m, DieSource die, void* data) {
+  const int16_t isDouble = RollDiceFrom(m, die, data);
   if (isDouble == 1 || CanMove(m, m.save.player) == 0) {
     NextTurn(m);
     return 0;

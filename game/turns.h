@@ -16,6 +16,16 @@ int16_t RollDice(MATCH& m);
 using DICE_DRAW = bool (*)(void* data, int16_t dice[2]);
 int16_t RollDiceFrom(MATCH& m, DICE_DRAW draw, void* data);
 
+// One die, 1 to 6, from a source of the caller's.
+using DieSource = int16_t (*)(void* data);
+// RollDice and RollAndCheck with the dice drawn from `die` instead of Random: a match of
+// two players replays one sequence of dice whatever the players themselves draw.
+int16_t RollDiceFrom(MATCH& m, DieSource die, void* data);
+int16_t RollAndCheckFrom(MATCH& m, DieSource die, void* data);
+// True when a double the side rolled now would stand; false when the limiter would roll
+// it again.
+bool DoubleStands(const MATCH& m, int16_t player);
+
 // What passing the turn did.
 struct TURN_PASS {
   bool returned = false;            // a stone still carried went back to its square first

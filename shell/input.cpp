@@ -151,6 +151,7 @@ void wmKEYDOWN(HWND hwnd, WPARAM key, LPARAM) {
     case VK_F8: SetPersonality(hwnd, AI_BALANCED, "Computer Now Balanced"); break;
     // Ours: the whole position, spoken.
     case 'P': SpeakPosition(); break;
+    case VK_F9: SetPersonality(hwnd, AI_EXPERT, "Computer Now Expert"); break;
     default: break;
   }
 }

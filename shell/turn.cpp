@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ai/ai.h"
+#include "ai/expert.h"
 #include "appstate/globals.h"
 #include "game/board.h"
 #include "game/moves.h"
@@ -140,7 +141,7 @@ void Slide(HWND hwnd) {
 }
 
 void Choose(HWND hwnd) {
-  if (!DoComputerMove(windowMatch, steps.move)) {
+  if (!DoPlayerMove(windowMatch, steps.move)) {
     // With nothing worth playing the turn passes, so that no game waits for a move that
     // never comes. A person's own move for them passes only when no die is left to use.
     if (steps.wholeTurn) PassTurn(hwnd);

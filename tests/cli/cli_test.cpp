@@ -165,6 +165,66 @@ TEST_F(CliTest, SimulatedGamesDoNotDependOnTheJobs) {
   EXPECT_NE(fixed.out.find("\"balanced\": {\"played\": 8"), std::string::npos) << fixed.out;
 }
 
+// The figures of a match without its timings (the lines or fields that hold milliseconds
+// or seconds).
+std::string MatchFigures(const std::string& out) {
+  std::istringstream lines(out);
+  std::string line, kept;
+  while (std::getline(lines, line)) {
+    if (line.find("_ms") == std::string::npos && line.rfind("seconds", 0) != 0) kept += line + "\n";
+  }
+  return kept;
+}
+
+std::vector<double> Numbers(const std::string& out, const std::string& label) {
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(label + " ", 0) != 0) continue;
+    std::istringstream values(line.substr(label.size()));
+    std::vector<double> v;
+    for (double d; values >> d;) v.push_back(d);
+    return v;
+  }
+  return {};
+}
+
+TEST_F(CliTest, AMatchWithASeedPrintsTheSameFiguresWhateverTheJobs) {
+  const std::string args = "match expert balanced --games 6 --seed 5 --expert-plies 1";
+  const Result one = Cli(args);
+  const Result again = Cli(args + " --jobs 3");
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(MatchFigures(one.out), MatchFigures(again.out));
+  EXPECT_EQ(one.out.rfind("a expert\nb balanced\ngames 6\n", 0), 0u) << one.out;
+  const std::vector<double> wins = Numbers(one.out, "wins");
+  const std::vector<double> rate = Numbers(one.out, "a_win_rate");
+  const std::vector<double> interval = Numbers(one.out, "a_win_rate_95");
+  ASSERT_EQ(wins.size(), 2u);
+  EXPECT_EQ(wins[0] + wins[1], 6);
+  ASSERT_EQ(rate.size(), 1u);
+  EXPECT_NEAR(rate[0], wins[0] / 6, 1e-4);
+  ASSERT_EQ(interval.size(), 2u);
+  EXPECT_LE(interval[0], rate[0]);
+  EXPECT_GE(interval[1], rate[0]);
+  EXPECT_GT(interval[1] - interval[0], 0.2) << "six games say little";
+  EXPECT_EQ(Numbers(one.out, "a_move_ms").size(), 2u) << "median and 99th percentile";
+  EXPECT_NE(Cli(args + " --seed 6").out, one.out) << "another seed, other dice";
+}
+
+// Duplicate dice: each sequence of dice is played twice with the sides swapped, so a player
+// that always makes the same choice against itself wins one game of each pair; the one
+// that looks deeper, or the one that looks ahead at all, is measured on the same dice.
+TEST_F(CliTest, AMatchPlaysEachDiceSequenceTwiceWithTheSidesSwapped) {
+  const Result same = Cli("match expert expert --games 8 --seed 2 --expert-plies 1 --json");
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_NE(same.out.find("\"wins\": [4, 4]"), std::string::npos) << same.out;
+  EXPECT_NE(same.out.find("\"a_win_rate\": 0.5000"), std::string::npos) << same.out;
+  const Result classic = Cli("match aggressive defensive --games 40 --seed 3 --json");
+  ASSERT_EQ(classic.status, 0) << classic.err;
+  EXPECT_EQ(classic.out.rfind("{\"a\": \"aggressive\", \"b\": \"defensive\", \"games\": 40,", 0), 0u) << classic.out;
+}
+
 TEST_F(CliTest, RefusedFilesAndBadArguments) {
   std::ofstream(Path("junk.sav")) << "not a game";
   for (const char* cmd : {"show", "canmove"}) {
@@ -191,6 +251,11 @@ TEST_F(CliTest, RefusedFilesAndBadArguments) {
       {"simulate --personality 3,0", "bad --personality \"3,0\""},
       {"simulate -x", "bad option \"-x\""},
       {"simulate --seed", "bad option \"--seed\": it needs a value"},
+      {"match expert", ""},
+      {"match expert novice", "bad player \"novice\""},
+      {"match expert balanced --games 0", "bad --games \"0\""},
+      {"match expert balanced --expert-plies 3", "bad --expert-plies \"3\""},
+      {"match expert expert --expert-weights tuned,old", "bad --expert-weights \"tuned,old\""},
   };
   for (const auto& [args, named] : cases) {
     const Result run = Cli(args);

@@ -59,6 +59,7 @@ const std::vector<RecordCase>& RefusedRecords() {
       {"Player", [](GAME_DATA& g) { g.player = 2; }},
       {"PlayerType", [](GAME_DATA& g) { g.ptype[1] = static_cast<PLAYER_TYPES>(3); }},
       {"Personality", [](GAME_DATA& g) { g.personality[0] = static_cast<PERSONALITIES>(-1); }},
+      {"PersonalityBeyondTheExpert", [](GAME_DATA& g) { g.personality[1] = static_cast<PERSONALITIES>(4); }},
       {"Die", [](GAME_DATA& g) { g.Dice[1] = 7; }},
       {"MoveCount", [](GAME_DATA& g) { g.moveCount = 25; }},
       {"MoveEntry", [](GAME_DATA& g) { g.Moves[0].col = 3; }},
@@ -165,6 +166,7 @@ const std::vector<RecordCase>& AcceptedRecords() {
          g.games[1] = 2;
        }},
       {"NameInLatin1", [](GAME_DATA& g) { std::strcpy(g.names[0], "Ren\xE9"); }},
+      {"PlayedByTheExpert", [](GAME_DATA& g) { g.personality[1] = AI_EXPERT; }},
   };
   return cases;
 }

@@ -143,6 +143,41 @@ INSTANTIATE_TEST_SUITE_P(Doubles, LimiterTest,
                                                        .counterAfter = -4}),
                          CaseName());
 
+// What the limiter does with a double is what DoubleStands says it would do, for every
+// kind of side and counter; the dice of the caller's source are the ones rolled.
+TEST_F(TurnTest, DoubleStandsAsTheLimiterDecides) {
+  for (PLAYER_TYPES type : {PTYPE_HUMAN, PTYPE_COMPUTER, PTYPE_CYBORG}) {
+    for (int16_t counter = -4; counter <= 3; ++counter) {
+      save.ptype[0] = type;
+      doubles[0] = counter;
+      const bool stands = DoubleStands(game, 0);
+      Dice({4, 4, 1, 2});
+      RollDice(game);
+      EXPECT_EQ(stands, save.Dice[0] == 4) << "type " << type << " counter " << counter;
+    }
+  }
+}
+
+TEST_F(TurnTest, RollingFromACallersSourceDrawsNothingFromRandom) {
+  Dice({});
+  struct Faces {
+    std::vector<int16_t> faces;
+    size_t next = 0;
+  } given{{6, 6, 6, 6, 2, 5}};
+  auto fromList = [](void* data) {
+    auto& f = *static_cast<Faces*>(data);
+    return f.faces[f.next++];
+  };
+  save.ptype[0] = PTYPE_COMPUTER;
+  doubles[0] = 1;  // the computer's second double is rolled again
+  EXPECT_EQ(RollAndCheckFrom(game, fromList, &given), 1);
+  EXPECT_EQ(save.Dice[0], 2);
+  EXPECT_EQ(save.Dice[1], 5);
+  EXPECT_EQ(doubles[0], -3) << "refused at the limit, then once while counting back";
+  EXPECT_EQ(given.next, 6u);
+  EXPECT_EQ(scriptPos, 0u);
+}
+
 TEST_F(TurnTest, ADoubleLosesTheTurn) {
   Dice({2, 2});
   EXPECT_EQ(RollAndCheck(game), 0);

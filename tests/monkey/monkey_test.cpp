@@ -151,9 +151,9 @@ class Monkey {
       return "mouse move";
     }
     if (k < 70) {
-      static constexpr UINT kKeys[] = {VK_RETURN, VK_RETURN, VK_ESCAPE, VK_ESCAPE, VK_TAB, VK_SPACE,
-                                       VK_F6,     VK_F7,     VK_F8,     VK_HOME,   VK_UP,  VK_DOWN,
-                                       VK_LEFT,   VK_RIGHT,  VK_BACK,   VK_DELETE};
+      static constexpr UINT kKeys[] = {VK_RETURN, VK_RETURN, VK_ESCAPE, VK_ESCAPE, VK_TAB,   VK_SPACE,
+                                       VK_F6,     VK_F7,     VK_F8,     VK_F9,     VK_HOME,  VK_UP,
+                                       VK_DOWN,   VK_LEFT,   VK_RIGHT,  VK_BACK,   VK_DELETE};
       if (Pick(4) == 0) {
         desk_->press('A' + Pick(26));
         return "letter";

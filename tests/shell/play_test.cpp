@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ai/expert.h"
 #include "appstate/globals.h"
 #include "game/board.h"
 #include "game/moves.h"
@@ -82,7 +83,8 @@ TEST_F(PlayTest, EscapeAndTheRightButtonPutACarriedStoneBack) {
 
 TEST_F(PlayTest, PersonalityKeysChangeTheSecondSideAndSaySo) {
   StartGame();
-  const std::pair<UINT, PERSONALITIES> keys[] = {{VK_F6, AI_AGGRESSIVE}, {VK_F7, AI_DEFENSIVE}, {VK_F8, AI_BALANCED}};
+  const std::pair<UINT, PERSONALITIES> keys[] = {
+      {VK_F6, AI_AGGRESSIVE}, {VK_F7, AI_DEFENSIVE}, {VK_F8, AI_BALANCED}, {VK_F9, AI_EXPERT}};
   for (const auto& [key, ai] : keys) {
     desk.press(key);
     EXPECT_EQ(BoxCaption(), "Information");
@@ -90,6 +92,47 @@ TEST_F(PlayTest, PersonalityKeysChangeTheSecondSideAndSaySo) {
     desk.advance(1200);  // period 10: 1.1 s
     EXPECT_EQ(Box(), Main()) << "the box closes by itself";
   }
+}
+
+// After F9 the window plays the second side's turns with the Expert's moves: a copy of the
+// game taken right after its roll, played on by the Expert, ends where the window does.
+TEST_F(PlayTest, F9HandsTheSecondSideToTheExpert) {
+  StartGame();
+  desk.press(VK_F9);
+  desk.advance(1200);
+  ASSERT_EQ(save.personality[1], AI_EXPERT);
+  for (int turns = 0; turns < 20; ++turns) {
+    RollUntilMoving();
+    if (HasFatalFailure()) return;
+    // The person's moves: the computer's, asked for with Move for me.
+    for (int moves = 0; moves < 4 && save.player == 0 && save.Dice[0] + save.Dice[1] > 0; ++moves) {
+      Command(IDM_MOVEFORME);
+      desk.advance(1500);
+    }
+    ASSERT_EQ(save.player, 1) << "the person's turn is over";
+    const int16_t pushed = windowMatch.stackCount;
+    // The Expert's roll, caught while the dice shake.
+    MATCH expected;
+    bool caught = false;
+    for (int step = 0; step < 2000 && save.player == 1 && !caught; ++step) {
+      caught = save.Dice[0] > 0 && save.Dice[1] > 0 && save.Dice[0] != save.Dice[1] &&
+               windowMatch.stackCount == pushed && CanMove(windowMatch, 1);
+      if (caught) expected = windowMatch;
+      else desk.advance(10);
+    }
+    while (save.player != 0 || Box() != Main()) desk.advance(1000);
+    if (!caught) continue;  // a lost roll: try the next turn
+    for (int moves = 0; moves < 2; ++moves) {
+      AI_MOVE move{};
+      ASSERT_TRUE(DoExpertMove(expected, move));
+      MakeMove(expected, move, 1);
+      if (CanMove(expected, 1) == 0) break;
+    }
+    EXPECT_EQ(std::memcmp(save.squares, expected.save.squares, sizeof save.squares), 0);
+    EXPECT_EQ(save.personality[1], AI_EXPERT) << "for the rest of the game";
+    return;
+  }
+  FAIL() << "the Expert never rolled a usable roll";
 }
 
 TEST_F(PlayTest, UndoTakesBackTheComputersMovesWithThePersonsLast) {
