@@ -12,6 +12,10 @@ mkdir -p "$out/game"
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "${game:-}" ] && ! kill -0 "$game" 2>/dev/null; then
+    wait "$game"
+    echo "  the game had ended with status $?"
+  fi
   exit 1
 }
 
@@ -32,12 +36,17 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
 source "$(dirname "$0")/game_windows.sh"
+watch_maps || fail "no watch on the windows the server maps"
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 
 (cd "$out" && exec "$out/game/wopple") &
 game=$!
-# Each step waits for what it needs; a game that ended waits for nothing more.
-step() { wait_for "$1"' || ! kill -0 "$game" 2>/dev/null' && eval "$1"; }
+# Each step waits for what it needs; a game that ended waits for nothing more. The state
+# read last (read_board) is what the step saw.
+step() {
+  wait_for "$1"' || ! kill -0 "$game" 2>/dev/null' || return 1
+  kill -0 "$game" 2>/dev/null || eval "$1"
+}
 step 'box_ready "^Wopple\?$"' || fail "no About box with the keyboard"
 shot 1-about
 xdotool key Return   # About: OK
@@ -55,23 +64,28 @@ menu=$((HEIGHT - 256 * scale))
 at() { echo "$((X + $1 * scale)) $((Y + menu + $2 * scale))"; }
 
 # A roll, a move the computer chooses for the person, the computer's turn. A roll that
-# cannot be used says so in a box and passes the turn: the computer plays, and the person
-# rolls again.
+# cannot be used says so in a box (a window mapped) and passes the turn: the computer plays,
+# and the person rolls again.
 xdotool mousemove $(at 240 128)
 moved=
 for attempt in 1 2 3 4 5 6; do
+  maps=$(maps_seen)
   xdotool click 1                           # roll
-  step '[ -n "$(box_titled "^Information$")" ] || { read_board && shows_person_rolled; }' || fail "the click did not roll"
+  step '[ "$(maps_seen)" -gt "$maps" ] || { read_board && shows_person_rolled; }' || fail "the click did not roll"
   [ "$attempt" = 1 ] && shot 3-rolled
-  if [ -z "$(box_titled '^Information$')" ]; then
+  if [ "$(maps_seen)" = "$maps" ]; then
     # Move for me, queued behind the roll; again while a die is left, until the turn passes.
+    # The item is grayed once the turn has passed, and a menu left open on it would hold the
+    # computer's turn: Escape twice closes it (or beeps on the board).
     for _ in 1 2; do
-      xdotool key alt+g m
+      xdotool key alt+g m Escape Escape
       step 'read_board && { shows_person_to_roll || shows_computer_to_move || shows_die_spent; }' ||
         fail "Move for me did nothing"
       shows_person_rolled || break
     done
-    moved=$attempt
+    # Played, unless a box came up meanwhile: the roll could not be used after all (or the
+    # computer's could not, and the person just plays another turn).
+    [ "$(maps_seen)" = "$maps" ] && moved=$attempt
   fi
   [ "$attempt" = 1 ] && shot 4-moved
   step person_to_roll || fail "the computer's turn did not end with the person to roll"

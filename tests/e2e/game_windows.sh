@@ -40,6 +40,15 @@ owned_box() {
 # board_ready: no box is shown and the main window has the keyboard.
 board_ready() { [ -z "$(box_window)" ] && same_window "$(main_window)" "$(focus)"; }
 
+# watch_maps: from now on every window the server maps is noted in $out/maps.log, so that a
+# box shown and gone again between two looks (the Information box of a roll that cannot be
+# used) is not missed; maps_seen counts them. Ready once it reports a root property set.
+watch_maps() {
+  xev -root -event substructure -event property >"$out/maps.log" 2>&1 &
+  wait_for 'timeout 10 xprop -root -f _E2E_WATCH 8s -set _E2E_WATCH 1; grep -q PropertyNotify "$out/maps.log"'
+}
+maps_seen() { grep -c '^MapNotify' "$out/maps.log"; }
+
 # The board as the screen shows it, read from a screenshot ($out/board-now.png) by
 # read_board: the main window's client area holds the menu bar and then the 480 x 256
 # board, enlarged by a whole factor. It sets BOX (a shown box, or empty), NAME0 and NAME1

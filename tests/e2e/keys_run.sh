@@ -13,6 +13,10 @@ mkdir -p "$out/game"
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "${game:-}" ] && ! kill -0 "$game" 2>/dev/null; then
+    wait "$game"
+    echo "  the game had ended with status $?"
+  fi
   exit 1
 }
 
@@ -32,6 +36,7 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
 source "$(dirname "$0")/game_windows.sh"
+watch_maps || fail "no watch on the windows the server maps"
 shot() { /usr/bin/import -window root "$out/$1.png"; }
 size() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -41,8 +46,12 @@ size() {
 xdotool mousemove 1279 1023   # out of the way, and never moved again
 (cd "$out" && exec "$out/game/wopple") &
 game=$!
-# Each step waits for what it needs; a game that ended waits for nothing more.
-step() { wait_for "$1"' || ! kill -0 "$game" 2>/dev/null' && eval "$1"; }
+# Each step waits for what it needs; a game that ended waits for nothing more. The state
+# read last (read_board) is what the step saw.
+step() {
+  wait_for "$1"' || ! kill -0 "$game" 2>/dev/null' || return 1
+  kill -0 "$game" 2>/dev/null || eval "$1"
+}
 step 'box_ready "^Wopple\?$"' || fail "no About box with the keyboard"
 xdotool key Return   # About: OK
 step 'box_ready "^New Game$"' || fail "no New Game box with the keyboard"
@@ -52,18 +61,20 @@ step person_to_roll || fail "the person is not to roll after New Game"
 wid=$(main_window)
 [ "$(size)" = 480x276 ] || fail "the window is $(size), not 480 x 276 at factor 1"
 
-# save_as FILE: Save Game, the name typed, a new file created. The command is dropped
-# during the computer's turn: then it is asked for again once the person is to roll.
+# save_as FILE AT_REST: Save Game, the name typed, a new file created. AT_REST 1: the person
+# is to roll, and the game waits for them. Else a die of theirs was just spent, and the put
+# may still pass the turn: the command is dropped during the computer's turn, and asked for
+# again once the person is to roll.
 save_as() {
-  local file=$1 filebox
-  for _ in 1 2 3; do
+  local file=$1 at_rest=$2 filebox
+  while :; do
     xdotool key alt+g s
-    step '[ -n "$(box_titled "^Save As$")" ] || { read_board && shows_computer_to_move; }' || fail "Save Game opened no box"
+    [ "$at_rest" = 1 ] && break
+    step '[ -n "$(box_titled "^Save As$")" ] || person_to_roll' || fail "Save Game opened no box"
     [ -n "$(box_titled '^Save As$')" ] && break
-    step '[ -n "$(box_titled "^Save As$")" ] || person_to_roll' || fail "the computer's turn did not end"
-    [ -n "$(box_titled '^Save As$')" ] && break
+    at_rest=1
   done
-  step 'box_ready "^Save As$"' || fail "no Save As box with the keyboard"
+  step 'box_ready "^Save As$"' || fail "Save Game opened no box with the keyboard"
   filebox=$(box_titled '^Save As$')
   xdotool type --delay 20 "$file"
   xdotool key Return
@@ -75,18 +86,22 @@ save_as() {
 }
 
 # Roll, jump to a stone, lift it, jump to its first square, put it down, save. A roll
-# that cannot be used says so in a box and passes the turn; then the computer plays and
-# the person tries again. The keys after the roll queue behind it and are played in turn.
+# that cannot be used says so in a box (a window mapped) and passes the turn; then the
+# computer plays and the person tries again. The keys after the roll queue behind it and
+# are played in turn; the save waits until they have been: a die spent, or the turn passed
+# and the person to roll again.
 moved=
 for attempt in 1 2 3 4 5 6; do
+  maps=$(maps_seen)
   xdotool key space        # roll
-  step '[ -n "$(box_titled "^Information$")" ] || { read_board && shows_person_rolled; }' || fail "Space did not roll"
-  if [ -z "$(box_titled '^Information$')" ]; then
+  step '[ "$(maps_seen)" -gt "$maps" ] || { read_board && shows_person_rolled; }' || fail "Space did not roll"
+  if [ "$(maps_seen)" = "$maps" ]; then
     xdotool key Tab space  # the side's first stone, lifted
     xdotool key Tab Return # its first destination, put down
     xdotool key Escape     # should nothing have been put down
-    save_as "$out/try$attempt.sav"
-    [ "$attempt" = 1 ] && shot save-1
+    step 'read_board && { shows_die_spent || shows_person_to_roll; }' || fail "the stone was not put down"
+    [ "$attempt" = 1 ] && shot 1-put-down
+    save_as "$out/try$attempt.sav" "$(shows_person_to_roll && echo 1)"
     "$out/game/wopple-cli" show "$out/try$attempt.sav" >"$out/try$attempt.txt" || fail "the saved game $attempt does not load"
     if ! grep -q '^home 12 ' "$out/try$attempt.txt"; then
       moved=$attempt
@@ -97,7 +112,6 @@ for attempt in 1 2 3 4 5 6; do
 done
 [ -n "$moved" ] || fail "no stone of the person left home in six turns"
 grep -q '^ptype 0 1$' "$out/try$moved.txt" || fail "the saved game is not a person against the computer"
-shot 2-put-down
 # The sizes are tried with the game at rest, the person to move.
 step 'read_board && { shows_person_to_roll || shows_person_rolled; }' || fail "the person is not to move"
 
