@@ -16,6 +16,7 @@
 #include "ai/ai.h"
 #include "ai/expert.h"
 #include "base/random.h"
+#include "cli/jobs.h"
 #include "game/board.h"
 #include "game/moves.h"
 #include "game/turns.h"
@@ -216,26 +217,7 @@ const char* MatchPlayerName(int player) { return kNames[player]; }
 int PlayMatch(const MatchOptions& o) {
   const auto start = std::chrono::steady_clock::now();
   Tally total;
-  if (o.jobs <= 1) {
-    PlayShare(o, 0, total);
-  } else {
-    // As simulate's jobs: each game has its own seeds, so the figures do not depend on
-    // the number of jobs (the times do).
-    std::vector<Tally> tallies(static_cast<size_t>(o.jobs));
-    std::vector<std::thread> threads;
-    threads.reserve(tallies.size());
-    for (int job = 0; job < o.jobs; ++job) {
-      try {
-        threads.emplace_back(PlayShare, std::cref(o), job, std::ref(tallies[static_cast<size_t>(job)]));
-      } catch (const std::system_error& e) {
-        for (std::thread& th : threads) th.join();
-        std::fprintf(stderr, "wopple-cli match: could not start job %d of %d: %s\n", job + 1, o.jobs, e.what());
-        return 1;
-      }
-    }
-    for (std::thread& th : threads) th.join();
-    for (Tally& t : tallies) total.Add(t);
-  }
+  if (!PlayJobs("match", o, o.jobs, PlayShare, total)) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Print(o, total, seconds);
   return total.errors > 0 ? 1 : 0;

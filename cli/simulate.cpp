@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "cli/jobs.h"
 #include "game/board.h"
 #include "game/code.h"
 #include "game/moves.h"
@@ -168,26 +169,7 @@ void Print(const SimulateOptions& o, const Tally& t, double seconds) {
 int Simulate(const SimulateOptions& o) {
   const auto start = std::chrono::steady_clock::now();
   Tally total;
-  if (o.jobs <= 1) {
-    PlayShare(o, 0, total);
-  } else {
-    // Each job plays its share of the games on a thread of its own, each game on its own
-    // match with its own seed: the tallies do not depend on the number of jobs.
-    std::vector<Tally> tallies(static_cast<size_t>(o.jobs));
-    std::vector<std::thread> threads;
-    threads.reserve(tallies.size());
-    for (int job = 0; job < o.jobs; ++job) {
-      try {
-        threads.emplace_back(PlayShare, std::cref(o), job, std::ref(tallies[static_cast<size_t>(job)]));
-      } catch (const std::system_error& e) {
-        for (std::thread& th : threads) th.join();
-        std::fprintf(stderr, "wopple-cli simulate: could not start job %d of %d: %s\n", job + 1, o.jobs, e.what());
-        return 1;
-      }
-    }
-    for (std::thread& th : threads) th.join();
-    for (const Tally& t : tallies) total.Add(t);
-  }
+  if (!PlayJobs("simulate", o, o.jobs, PlayShare, total)) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Print(o, total, seconds);
   return total.errors > 0 ? 1 : 0;
