@@ -56,6 +56,21 @@ xdotool key Return   # New Game: OK, a person against the computer
 step board_ready || fail "the board did not get the keyboard back"
 step person_to_roll || fail "the person is not to roll after New Game"
 
+# Move for me, until the turn has passed (or a box came up): one stone at a time, and while
+# a stone still slides or rests the item is refused with a beep, so it is asked again until
+# the board shows the person's dice gone. The item is grayed once the turn has passed, and a
+# menu left open on it would hold the computer's turn: Escape twice closes it (or beeps on
+# the board).
+play_for_me() {
+  local deadline=$((SECONDS + WAIT_SECONDS))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xdotool key alt+g m Escape Escape
+    wait_for 'read_board && ! shows_person_rolled' 3 && return 0
+    kill -0 "$game" 2>/dev/null || return 1
+  done
+  return 1
+}
+
 # Logical client pixels to the screen: the window is enlarged by a whole factor.
 wid=$(main_window)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -74,15 +89,7 @@ for attempt in 1 2 3 4 5 6; do
   step '[ "$(maps_seen)" -gt "$maps" ] || { read_board && shows_person_rolled; }' || fail "the click did not roll"
   [ "$attempt" = 1 ] && shot 3-rolled
   if [ "$(maps_seen)" = "$maps" ]; then
-    # Move for me, queued behind the roll; again while a die is left, until the turn passes.
-    # The item is grayed once the turn has passed, and a menu left open on it would hold the
-    # computer's turn: Escape twice closes it (or beeps on the board).
-    for _ in 1 2; do
-      xdotool key alt+g m Escape Escape
-      step 'read_board && { shows_person_to_roll || shows_computer_to_move || shows_die_spent; }' ||
-        fail "Move for me did nothing"
-      shows_person_rolled || break
-    done
+    play_for_me || fail "Move for me did not play the turn"
     # Played, unless a box came up meanwhile: the roll could not be used after all (or the
     # computer's could not, and the person just plays another turn).
     [ "$(maps_seen)" = "$maps" ] && moved=$attempt
