@@ -3,7 +3,7 @@
 # scripts/packages.txt so the desktop build does not pull them in). Safe to run again.
 set -euo pipefail
 pkgs=(emscripten node-acorn dpkg-dev cmake fluidsynth timgm6mb-soundfont vorbis-tools
-  fonts-liberation2 chromium python3 nodejs sox)
+  fonts-liberation2 python3-fonttools chromium python3 nodejs sox)
 missing=()
 for p in "${pkgs[@]}"; do
   [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" = "install ok installed" ] || missing+=("$p")

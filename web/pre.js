@@ -266,14 +266,14 @@ Module.onRuntimeInitialized = function() {
   Module.woppleAfterFirstFrame = Module.woppleAfterFirstFrame || [];
   Module.woppleAfterFirstFrame.push(function() {
     // The bold font: only the rules' headings use it.
-    fetch('fonts/LiberationSans-Bold.ttf').then(function(r) {
+    fetch('fonts/WoppleSans-Bold.ttf').then(function(r) {
       if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
       return r.arrayBuffer();
     }).then(function(bytes) {
       var was = FS.ignorePermissions;
       FS.ignorePermissions = true;
       try {
-        FS.writeFile('/wopple/fonts/LiberationSans-Bold.ttf', new Uint8Array(bytes));
+        FS.writeFile('/wopple/fonts/WoppleSans-Bold.ttf', new Uint8Array(bytes));
       } finally {
         FS.ignorePermissions = was;
       }

@@ -115,9 +115,9 @@ std::string FontFile(const FontObject& f, bool fontconfigOnly = false) {
   // The page brings its own faces beside the program; the bold one comes after the first
   // picture, and until then the regular one stands in.
   (void)fontconfigOnly;
-  if (f.weight >= 600 && ::access("/wopple/fonts/LiberationSans-Bold.ttf", R_OK) == 0)
-    return "/wopple/fonts/LiberationSans-Bold.ttf";
-  return "/wopple/fonts/LiberationSans-Regular.ttf";
+  if (f.weight >= 600 && ::access("/wopple/fonts/WoppleSans-Bold.ttf", R_OK) == 0)
+    return "/wopple/fonts/WoppleSans-Bold.ttf";
+  return "/wopple/fonts/WoppleSans-Regular.ttf";
 #else
   std::string known = fontconfigOnly ? std::string() : KnownFontFile(f);
   if (!known.empty()) return known;

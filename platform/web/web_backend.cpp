@@ -582,7 +582,7 @@ class WebBackend final : public Backend {
     if (captionFont_ == nullptr || captionFontSize_ != size) {
       if (captionFont_ != nullptr) TTF_CloseFont(captionFont_);
       captionFont_ = (TTF_WasInit() != 0 || TTF_Init() == 0)
-                         ? TTF_OpenFont("/wopple/fonts/LiberationSans-Regular.ttf", size)
+                         ? TTF_OpenFont("/wopple/fonts/WoppleSans-Regular.ttf", size)
                          : nullptr;
       captionFontSize_ = size;
     }
