@@ -25,7 +25,7 @@ bash "$here/../../scripts/package-check.sh" "$deb" "$out/check" >"$out/check.log
 checked=$?
 cat "$out/check.log"
 [ $checked -eq 0 ] || fail "the package check failed"
-apt-get -s install --no-install-recommends "$deb" >"$out/apt-simulate.txt" 2>&1 ||
+apt-get -s install --reinstall --no-install-recommends "$deb" >"$out/apt-simulate.txt" 2>&1 ||
   { cat "$out/apt-simulate.txt"; fail "apt-get cannot install the package here"; }
 grep -q '^Inst wopple ' "$out/apt-simulate.txt" || fail "apt-get would not install wopple"
 
