@@ -131,6 +131,7 @@ int16_t LoadGame(HWND hwnd) {
   StopComputerTurn(hwnd);
   HistoryLeave(hwnd);
   save = loaded;
+  ChooseExpertFromRecord();
   HistoryStart(windowMatch);
   return 1;
 }

@@ -8,6 +8,7 @@
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define WOPPLE_SLICED_SEARCH 1
 #else
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,6 +53,10 @@ bool Step(ExpertWork& w) {
 }
 
 #ifndef WOPPLE_SLICED_SEARCH
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+bool held = false;
+
 std::mutex threadsMutex;
 std::vector<std::pair<std::thread, std::shared_ptr<ExpertWork>>> threads;
 
@@ -68,9 +73,28 @@ void Reap() {
   }
 }
 
+// A search still under way when the process ends is stopped and waited for.
+struct StopAtExit {
+  StopAtExit() = default;
+  StopAtExit(const StopAtExit&) = delete;
+  StopAtExit& operator=(const StopAtExit&) = delete;
+  ~StopAtExit() {
+    {
+      std::lock_guard lock(threadsMutex);
+      for (auto& entry : threads) entry.second->stop.store(true);
+    }
+    HoldExpertJobs(false);
+    WaitForExpertJobs();
+  }
+} stopAtExit;
+
 void Run(const std::shared_ptr<ExpertWork>& w) {
   // Nothing here may move the window's sequence of draws.
   UseOwnRandom();
+  {
+    std::unique_lock lock(holdMutex);
+    holdChanged.wait(lock, [&w] { return !held || w->stop.load(); });
+  }
   while (!w->stop.load(std::memory_order_relaxed) && !Step(*w)) {}
   w->done.store(true, std::memory_order_release);
 }
@@ -105,7 +129,14 @@ const EXPERT_RESULT& ExpertJob::Result() const { return work_->result; }
 
 void ExpertJob::Drop() {
   if (work_ == nullptr) return;
-  work_->stop.store(true, std::memory_order_relaxed);
+#ifndef WOPPLE_SLICED_SEARCH
+  {
+    std::lock_guard lock(holdMutex);
+    work_->stop.store(true);
+  }
+  holdChanged.notify_all();
+#endif
+  work_->stop.store(true);
   work_.reset();
 }
 
@@ -117,5 +148,17 @@ void WaitForExpertJobs() {
     all.swap(threads);
   }
   for (auto& [thread, work] : all) thread.join();
+#endif
+}
+
+void HoldExpertJobs(bool hold) {
+#ifndef WOPPLE_SLICED_SEARCH
+  {
+    std::lock_guard lock(holdMutex);
+    held = hold;
+  }
+  holdChanged.notify_all();
+#else
+  (void)hold;
 #endif
 }

@@ -47,3 +47,6 @@ class ExpertJob {
 // Waits until every search started is over, dropped ones included (a test waits for the
 // search it asked for; the program's end waits for what is left).
 void WaitForExpertJobs();
+// Searches started while held wait to begin until released (a test shows the window at
+// work while a search is under way); releasing lets them all go.
+void HoldExpertJobs(bool hold);
