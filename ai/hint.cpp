@@ -91,8 +91,7 @@ bool ContinueExpertHint(EXPERT_HINT_RUN& run, int games) {
   if (run.games <= 0) return true;
   const double n = run.games;
   out.chance = run.sum / n;
-  const double variance =
-      run.games > 1 ? std::max(0.0, (run.squares - run.sum * run.sum / n) / (n - 1)) : 0.25;
+  const double variance = run.games > 1 ? std::max(0.0, (run.squares - run.sum * run.sum / n) / (n - 1)) : 0.25;
   out.margin = 1.96 * std::sqrt(variance / n);
   return true;
 }

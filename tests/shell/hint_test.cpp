@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <ostream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
