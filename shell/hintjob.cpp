@@ -7,6 +7,10 @@
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define WOPPLE_SLICED_SEARCH 1
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
 #else
 #include <condition_variable>
 #include <mutex>
@@ -31,12 +35,24 @@ namespace {
 // Games played on between two looks: a slice of a few milliseconds.
 constexpr int kSliceGames = 4;
 
+#ifdef WOPPLE_SLICED_SEARCH
+// The wall time of each of the Expert's moves searched in the page, for the measurement
+// in tests/web (wopple_expert_ms).
+std::vector<double> moveMs;
+#endif
+
 // One slice of the work; true when the result is complete.
 bool Step(ExpertWork& w) {
   if (w.task == EXPERT_TASK::kMove) {
+#ifdef WOPPLE_SLICED_SEARCH
+    const double start = emscripten_get_now();
+#endif
     EXPERT_CHOICE choice;
     w.result.hasMove = ExpertChooseMove(w.match, EXPERT_SEARCH{}, choice);
     if (w.result.hasMove) w.result.move = choice.move;
+#ifdef WOPPLE_SLICED_SEARCH
+    if (moveMs.size() < 1000000) moveMs.push_back(emscripten_get_now() - start);
+#endif
     return true;
   }
   if (!w.begun) {
@@ -162,3 +178,16 @@ void HoldExpertJobs(bool hold) {
   (void)hold;
 #endif
 }
+
+#ifdef WOPPLE_SLICED_SEARCH
+// The page's read-out of the times above, in milliseconds, comma-separated.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_expert_ms() {
+  static std::string text;
+  text.clear();
+  for (double ms : moveMs) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(ms);
+  }
+  return text.c_str();
+}
+#endif
