@@ -56,6 +56,9 @@ void Forget(HWND hwnd) {
   if (ours) PaintStatusLine(hwnd, nullptr);
 }
 
+// A name emptied in the New Game box stays empty for the game.
+const char* NameToMove() { return save.names[save.player][0] != '\0' ? save.names[save.player] : "you"; }
+
 int16_t Lane(int16_t col, int16_t row) { return row == 0 || row == kRows - 1 ? int16_t{0} : col; }
 
 }  // namespace
@@ -92,7 +95,7 @@ void AskHint(HWND hwnd) {
   job.Start(windowMatch, EXPERT_TASK::kHint, kHintGames, kHintTurns, HintSeed(save));
   pending = true;
   char text[128];
-  std::snprintf(text, sizeof text, "Hint for %s: thinking\x85", save.names[save.player]);
+  std::snprintf(text, sizeof text, "Hint for %s: thinking\x85", NameToMove());
   line = text;
   PaintStatusLine(hwnd, line.c_str());
   SetTimer(hwnd, kHintTimer, kHintPollMs, nullptr);
@@ -115,7 +118,7 @@ void wmHINTTIMER(HWND hwnd) {
   const int percent = static_cast<int>(std::lround(result.hint.chance * 100));
   const int margin = std::max(1, static_cast<int>(std::ceil(result.hint.margin * 100)));
   char text[128];
-  std::snprintf(text, sizeof text, "Hint for %s: %d %% \xB1 %d %% to win", save.names[save.player], percent, margin);
+  std::snprintf(text, sizeof text, "Hint for %s: %d %% \xB1 %d %% to win", NameToMove(), percent, margin);
   line = text;
   PaintStatusLine(hwnd, line.c_str());
   UpdateMarks(hwnd);
