@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 #include "ai/ai.h"
 #include "game/match.h"
@@ -94,3 +95,19 @@ struct EXPERT_HINT {
   int games = 0;
 };
 void ExpertHint(const MATCH& m, int games, int turns, uint32_t seed, EXPERT_HINT& out);
+
+// The same hint a few games at a time, for a caller that must not wait for all of them (a
+// window without threads, or a search that may be dropped): StartExpertHint finds the move
+// and plays the Expert's turn, ContinueExpertHint then plays up to `games` more of the
+// games on, and says when they are all played and `out` is what ExpertHint gives.
+struct EXPERT_HINT_RUN {
+  MATCH start{};
+  int16_t side = 0;
+  int games = 0, turns = 0, played = 0;
+  bool over = false;
+  std::mt19937 dice;
+  double sum = 0, squares = 0;
+  EXPERT_HINT out;
+};
+void StartExpertHint(const MATCH& m, int games, int turns, uint32_t seed, EXPERT_HINT_RUN& run);
+bool ContinueExpertHint(EXPERT_HINT_RUN& run, int games);

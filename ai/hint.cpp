@@ -51,34 +51,54 @@ double PlayOn(MATCH m, int16_t side, int turns, std::mt19937& dice) {
 
 }  // namespace
 
-void ExpertHint(const MATCH& m, int games, int turns, uint32_t seed, EXPERT_HINT& out) {
-  out = EXPERT_HINT{};
-  MATCH start = m;
+void StartExpertHint(const MATCH& m, int games, int turns, uint32_t seed, EXPERT_HINT_RUN& run) {
+  run.out = EXPERT_HINT{};
+  run.start = m;
+  run.games = games;
+  run.turns = turns;
+  run.played = 0;
+  run.over = false;
+  run.sum = run.squares = 0;
+  run.dice.seed(seed);
+  MATCH& start = run.start;
   ReturnStone(start);
-  const int16_t side = start.save.player;
+  run.side = start.save.player;
   const bool rolled = start.save.Dice[0] > 0 || start.save.Dice[1] > 0;
   if (rolled) {
     EXPERT_CHOICE choice;
-    out.hasMove = ExpertChooseMove(start, EXPERT_SEARCH{}, choice);
-    if (out.hasMove) out.move = choice.move;
+    run.out.hasMove = ExpertChooseMove(start, EXPERT_SEARCH{}, choice);
+    if (run.out.hasMove) run.out.move = choice.move;
     // The games go on from the end of the turn the Expert would play.
     if (!PlayTurn(start, EXPERT_SEARCH{})) {
-      out.chance = 1;
-      out.games = games;
-      return;
+      run.out.chance = 1;
+      run.out.games = games;
+      run.over = true;
     }
   }
-  std::mt19937 dice(seed);
-  double sum = 0, squares = 0;
-  for (int g = 0; g < games; ++g) {
-    const double v = PlayOn(start, side, turns, dice);
-    sum += v;
-    squares += v * v;
+}
+
+bool ContinueExpertHint(EXPERT_HINT_RUN& run, int games) {
+  if (run.over) return true;
+  for (int g = 0; g < games && run.played < run.games; ++g, ++run.played) {
+    const double v = PlayOn(run.start, run.side, run.turns, run.dice);
+    run.sum += v;
+    run.squares += v * v;
   }
-  out.games = games;
-  if (games <= 0) return;
-  const double n = games;
-  out.chance = sum / n;
-  const double variance = games > 1 ? std::max(0.0, (squares - sum * sum / n) / (n - 1)) : 0.25;
+  if (run.played < run.games) return false;
+  run.over = true;
+  EXPERT_HINT& out = run.out;
+  out.games = run.games;
+  if (run.games <= 0) return true;
+  const double n = run.games;
+  out.chance = run.sum / n;
+  const double variance = run.games > 1 ? std::max(0.0, (run.squares - run.sum * run.sum / n) / (n - 1)) : 0.25;
   out.margin = 1.96 * std::sqrt(variance / n);
+  return true;
+}
+
+void ExpertHint(const MATCH& m, int games, int turns, uint32_t seed, EXPERT_HINT& out) {
+  EXPERT_HINT_RUN run;
+  StartExpertHint(m, games, turns, seed, run);
+  ContinueExpertHint(run, games);
+  out = run.out;
 }

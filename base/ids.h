@@ -26,6 +26,8 @@ constexpr uint16_t IDM_MOVEFORME = 123;
 constexpr uint16_t IDM_FASTGAME = 124;
 constexpr uint16_t IDM_SHOWMOVES = 125;
 constexpr uint16_t IDM_SPEECH = 126;
+// Ours: the Expert's hint for the person to move.
+constexpr uint16_t IDM_HINT = 127;
 // Board theme n is IDM_BOARD0 + n (base/themes.h: ThemeCommand); theme 0 has no item.
 constexpr uint16_t IDM_BOARD0 = 130;
 constexpr uint16_t IDM_RULES = 190;

@@ -12,6 +12,14 @@
 
 namespace {
 
+// The two sides' personalities in one byte: the three personalities as 0 to 8, as codes
+// have always had them; with the Expert on a side, 9 onwards, four to a side.
+constexpr int kPersonalityBytes = 9 + 16;
+uint8_t PersonalitiesByte(int p0, int p1) {
+  if (p0 < AI_MAX && p1 < AI_MAX) return static_cast<uint8_t>(p0 + 3 * p1);
+  return static_cast<uint8_t>(9 + p0 + 4 * p1);
+}
+
 constexpr const char* kDamaged = kGameCodeDamaged;
 constexpr const char* kShort = kGameCodeShort;
 constexpr const char* kNewer = kGameCodeNewer;
@@ -233,7 +241,7 @@ void PutStart(std::vector<uint8_t>& out, const MATCH& start) {
   const bool ownHeader = std::memcmp(usual, g.header, sizeof usual) != 0;
   out.push_back(static_cast<uint8_t>((g.tournament == 1 ? kTournament : 0) | (ownHeader ? kOwnHeader : 0) |
                                      (g.ptype[0] << kPtypeShift0) | (g.ptype[1] << kPtypeShift1)));
-  out.push_back(static_cast<uint8_t>(g.personality[0] + 3 * g.personality[1]));
+  out.push_back(PersonalitiesByte(g.personality[0], g.personality[1]));
   PutVarint(out, static_cast<uint32_t>(g.games[0]));
   PutVarint(out, static_cast<uint32_t>(g.games[1]));
   PutName(out, g.names[0], 0);
@@ -257,14 +265,17 @@ bool GetStart(Reader& in, MATCH& start) {
   const uint8_t personalities = in.Byte();
   const uint32_t games0 = in.Varint();
   const uint32_t games1 = in.Varint();
-  if (ptype0 >= PTYPE_MAX || ptype1 >= PTYPE_MAX || personalities >= 9 || games0 > INT16_MAX || games1 > INT16_MAX) {
+  if (ptype0 >= PTYPE_MAX || ptype1 >= PTYPE_MAX || personalities >= kPersonalityBytes || games0 > INT16_MAX ||
+      games1 > INT16_MAX) {
     return false;
   }
   g.tournament = (flags & kTournament) != 0 ? 1 : 0;
   g.ptype[0] = static_cast<PLAYER_TYPES>(ptype0);
   g.ptype[1] = static_cast<PLAYER_TYPES>(ptype1);
-  g.personality[0] = static_cast<PERSONALITIES>(personalities % 3);
-  g.personality[1] = static_cast<PERSONALITIES>(personalities / 3);
+  const int base = personalities < 9 ? 3 : 4;
+  const int pair = personalities < 9 ? personalities : personalities - 9;
+  g.personality[0] = static_cast<PERSONALITIES>(pair % base);
+  g.personality[1] = static_cast<PERSONALITIES>(pair / base);
   g.games[0] = static_cast<int16_t>(games0);
   g.games[1] = static_cast<int16_t>(games1);
   if (!GetName(in, g.names[0], 0) || !GetName(in, g.names[1], 1)) return false;

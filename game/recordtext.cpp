@@ -49,6 +49,7 @@ const char* PersonalityName(PERSONALITIES personality) {
     case AI_AGGRESSIVE: return "aggressive";
     case AI_DEFENSIVE: return "defensive";
     case AI_BALANCED: return "balanced";
+    case AI_EXPERT: return "Expert";
     default: return "?";
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/hint.h"
 #include "shell/history.h"
 #include "shell/input.h"
 #include "shell/main.h"
@@ -130,6 +131,7 @@ int16_t LoadGame(HWND hwnd) {
   StopComputerTurn(hwnd);
   HistoryLeave(hwnd);
   save = loaded;
+  ChooseExpertFromRecord();
   HistoryStart(windowMatch);
   return 1;
 }
@@ -169,6 +171,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       break;
     case IDM_UNDO: Undo(hwnd); break;
     case IDM_MOVEFORME: MoveForMe(hwnd); break;
+    case IDM_HINT: AskHint(hwnd); break;
     case IDM_RULES: WinHelp(hwnd, "WOPPLE.HLP", HELP_INDEX, 0); break;
     case IDM_ABOUT: DoAboutDialog(hwnd, hInstance); break;
     case IDM_CREDITS:

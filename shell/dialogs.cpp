@@ -12,8 +12,13 @@
 #include "shell/game.h"
 
 const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
+const char* const kExpertEntry = "Expert";
 
 namespace {
+
+// The index of the Expert's entry in the New Game box's lists.
+constexpr LRESULT kExpertIndex = 2;
+bool expertSide[2] = {false, false};
 
 DWORD pauseTicks;
 uint16_t frames;
@@ -154,6 +159,7 @@ int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
       for (int type = PTYPE_HUMAN; type <= PTYPE_COMPUTER; ++type) {
         SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PlayerTypes[type]));
       }
+      SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kExpertEntry));
     }
     SendDlgItemMessage(dlg, IDC_TYPE1, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Human"));
     SendDlgItemMessage(dlg, IDC_TYPE2, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Computer"));
@@ -165,12 +171,24 @@ int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     const int edits[2] = {IDC_NAME1, IDC_NAME2};
     for (int p = 0; p < 2; ++p) {
       const LRESULT sel = SendDlgItemMessage(dlg, lists[p], CB_GETCURSEL, 0, 0);
-      if (sel != CB_ERR) save.ptype[p] = static_cast<PLAYER_TYPES>(sel);
+      expertSide[p] = sel == kExpertIndex;
+      if (sel == kExpertIndex) save.ptype[p] = PTYPE_COMPUTER;
+      else if (sel != CB_ERR) save.ptype[p] = static_cast<PLAYER_TYPES>(sel);
       GetDlgItemText(dlg, edits[p], save.names[p], kNameLength + 1);
     }
+    KeepChosenExpert();
     EndDialog(dlg, 1);
   }
   return 0;
+}
+
+void KeepChosenExpert() {
+  for (int p = 0; p < 2; ++p)
+    if (expertSide[p]) save.personality[p] = AI_EXPERT;
+}
+
+void ChooseExpertFromRecord() {
+  for (int p = 0; p < 2; ++p) expertSide[p] = save.ptype[p] != PTYPE_HUMAN && save.personality[p] == AI_EXPERT;
 }
 
 int SCOREDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {

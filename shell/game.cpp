@@ -91,6 +91,7 @@ void GameWon(HWND hwnd, int16_t player, bool enterScore) {
     PostMessage(hwnd, WM_COMMAND, IDM_NEWGAME, 1);
   } else {
     InitGame(windowMatch, 0);
+    KeepChosenExpert();
     HistoryStart(windowMatch);
     UpdateUndoItem();
     InvalidateRect(hwnd, nullptr, FALSE);

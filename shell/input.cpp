@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/hint.h"
 #include "shell/history.h"
 #include "shell/main.h"
 #include "shell/marks.h"
@@ -160,4 +161,5 @@ void OfferMoveForMe() {
   const bool offer = save.ptype[save.player] == PTYPE_HUMAN && !ComputerMoving() &&
                      !SideDrivenFromOutside(save.player) && (save.Dice[0] != 0 || save.Dice[1] != 0) && !Carrying();
   EnableMenuItem(hMainMenu, IDM_MOVEFORME, offer ? MF_ENABLED : MF_GRAYED);
+  EnableMenuItem(hMainMenu, IDM_HINT, HintOffered() ? MF_ENABLED : MF_GRAYED);
 }

@@ -18,6 +18,8 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/hint.h"
+#include "shell/hintjob.h"
 #include "shell/history.h"
 #include "shell/input.h"
 #include "shell/keys.h"
@@ -102,7 +104,9 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (!KeyboardKey(hwnd, wParam, lParam)) wmKEYDOWN(hwnd, wParam, lParam);
+      // Ours: H asks the Expert for a hint.
+      if (wParam == 'H' && HaveFocus && GetKeyState(VK_CONTROL) >= 0) AskHint(hwnd);
+      else if (!KeyboardKey(hwnd, wParam, lParam)) wmKEYDOWN(hwnd, wParam, lParam);
       return 0;
     case WM_COMMAND:
       wmCOMMAND(hwnd, wParam, lParam);
@@ -136,6 +140,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == kTurnTimer) wmTURNTIMER(hwnd);
+      else if (wParam == kHintTimer) wmHINTTIMER(hwnd);
       return 0;
     case WM_SIDEROLL: return wmSIDEROLL(hwnd, wParam);
     case WM_SIDEMOVE: return wmSIDEMOVE(hwnd, wParam);
@@ -151,6 +156,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   ResetKeyboardPlay();
   ResetMarks();
   ResetComputerTurn();
+  ResetHint();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
   ColourTest();
@@ -204,6 +210,10 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
     DispatchMessage(&msg);
     PageKeepGame();
   }
+  // The Expert's searches still under way are dropped; their threads end with the program.
+  ResetHint();
+  ResetComputerTurn();
+  WaitForExpertJobs();
   DeInitPaint();
   return static_cast<int>(msg.wParam);
 }

@@ -9,6 +9,7 @@
 #include "ini/ini.h"
 #include "paint/paint.h"
 #include "shell/game.h"
+#include "shell/hint.h"
 #include "shell/turn.h"
 
 namespace {
@@ -31,6 +32,8 @@ void UpdateMarks(HWND hwnd) {
   }
   // Drawn after the destinations: the last turn's marks stay readable under them.
   wanted.insert(wanted.begin(), lastTurn.begin(), lastTurn.end());
+  // The hint's last: its squares stay readable under the destinations.
+  AddHintMarks(hwnd, wanted);
   PaintSquareMarks(hwnd, wanted.data(), static_cast<int>(wanted.size()));
 }
 
@@ -73,7 +76,7 @@ void OtherSideCouldNotMove(HWND hwnd, int16_t player) {
 
 void ClearLastTurn(HWND hwnd) {
   lastTurn.clear();
-  PaintStatusLine(hwnd, nullptr);
+  PaintStatusLine(hwnd, HintLine());
   UpdateMarks(hwnd);
 }
 
@@ -81,7 +84,7 @@ void ToggleShowMoves(HWND hwnd) {
   SetShowMoves(ShowMoves == 0 ? 1 : 0);
   if (ShowMoves == 0) {
     lastTurn.clear();
-    PaintStatusLine(hwnd, nullptr);
+    PaintStatusLine(hwnd, HintLine());
   }
   UpdateMarks(hwnd);
 }

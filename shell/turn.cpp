@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/game.h"
+#include "shell/hintjob.h"
 #include "shell/history.h"
 #include "shell/input.h"
 #include "shell/main.h"
@@ -38,6 +39,9 @@ constexpr UINT kScoreRestMs = 1000;
 constexpr UINT kFastDivisor = 4;
 constexpr int kFastSlideStep = 16;
 
+// How often a step looks for the Expert's move, searched off the window's thread.
+constexpr UINT kSearchPollMs = 10;
+
 UINT Ms(UINT ms) { return FastGame == 1 ? std::max<UINT>(1, ms / kFastDivisor) : ms; }
 int SlideStep() { return FastGame == 1 ? kFastSlideStep : kSlideStep; }
 
@@ -58,6 +62,17 @@ Steps steps;
 // A computer turn that arrived while the window lacked the focus waits for it to return.
 bool turnWaiting = false;
 bool sideOutside[2] = {false, false};
+// The Expert's search for the move the steps play next.
+ExpertJob search;
+
+// Whether the Expert chooses the move: for a side it plays, and for a person's move for
+// them when it is the strength chosen for the game. The three personalities choose as
+// they always have, on the window's thread, with their draws in their order.
+bool ByExpert() {
+  const int16_t p = save.player;
+  if (save.personality[p] == AI_EXPERT) return true;
+  return !steps.wholeTurn && save.personality[OtherSide(p)] == AI_EXPERT;
+}
 
 void Next(HWND hwnd, Phase phase, UINT ms) {
   steps.phase = phase;
@@ -67,6 +82,7 @@ void Next(HWND hwnd, Phase phase, UINT ms) {
 void Finish(HWND hwnd) {
   KillTimer(hwnd, kTurnTimer);
   steps = Steps{};
+  search.Drop();
   UpdateUndoItem();
   PaintScore(hwnd, 1);
   PaintNames(hwnd);
@@ -140,8 +156,28 @@ void Slide(HWND hwnd) {
   Next(hwnd, Phase::kSlide, Ms(kSlideMs));
 }
 
+// The move is found now, or the Expert's search is started or looked at; false while it
+// is still under way (the step comes again).
+bool Found(HWND hwnd, bool& found) {
+  if (!ByExpert()) {
+    found = DoComputerMove(windowMatch, steps.move);
+    return true;
+  }
+  if (!search.Started()) search.Start(windowMatch, EXPERT_TASK::kMove);
+  if (!search.Ready()) {
+    Next(hwnd, Phase::kChoose, kSearchPollMs);
+    return false;
+  }
+  found = search.Result().hasMove;
+  if (found) steps.move = search.Result().move;
+  search.Drop();
+  return true;
+}
+
 void Choose(HWND hwnd) {
-  if (!DoPlayerMove(windowMatch, steps.move)) {
+  bool found = false;
+  if (!Found(hwnd, found)) return;
+  if (!found) {
     // With nothing worth playing the turn passes, so that no game waits for a move that
     // never comes. A person's own move for them passes only when no die is left to use.
     if (steps.wholeTurn) PassTurn(hwnd);
@@ -203,6 +239,7 @@ void Shake(HWND hwnd) {
 
 void Start(bool wholeTurn) {
   steps = Steps{};
+  search.Drop();
   steps.wholeTurn = wholeTurn;
   // Undo waits for the computer: it would take back what it is playing.
   EnableMenuItem(hMainMenu, IDM_UNDO, MF_GRAYED);
@@ -270,6 +307,7 @@ bool ComputerMoving() { return steps.phase != Phase::kIdle; }
 
 void ResetComputerTurn() {
   steps = Steps{};
+  search.Drop();
   turnWaiting = false;
   sideOutside[0] = sideOutside[1] = false;
 }
@@ -325,6 +363,7 @@ void StopComputerTurn(HWND hwnd) {
   if (steps.shown) UnPaintMove(hwnd, static_cast<int16_t>(steps.x), static_cast<int16_t>(steps.y));
   KillTimer(hwnd, kTurnTimer);
   steps = Steps{};
+  search.Drop();
 }
 
 void ResumeComputerTurn(HWND hwnd) {

@@ -25,6 +25,7 @@ const Item kItems[] = {
     {"&Game", "&Save Game", IDM_SAVEGAME, 0},
     {"&Game", "&Undo Move", IDM_UNDO, 0},
     {"&Game", "&Move for me", IDM_MOVEFORME, 0},
+    {"&Game", "H&int", IDM_HINT, 0},
     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
     {"&Game", "Export &Record\x85", IDM_EXPORTRECORD, 0},  // the menu is in code page 1252: … is 0x85
     {"&Game", "S&tatistics\x85", IDM_STATISTICS, 0},
@@ -66,9 +67,12 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   }
   // The layout of the pop-ups, separators and the theme sub-menu included.
   HMENU game = GetSubMenu(menu, 0), options = GetSubMenu(menu, 1), help = GetSubMenu(menu, 2);
-  EXPECT_EQ(GetMenuItemCount(game), 11);
+  EXPECT_EQ(GetMenuItemCount(game), 12);
   EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
-  EXPECT_EQ(GetMenuState(game, 6, MF_BYPOSITION), MF_SEPARATOR);
+  // Our hint right after the classic Move for me.
+  EXPECT_EQ(GetMenuItemID(game, 5), IDM_MOVEFORME);
+  EXPECT_EQ(GetMenuItemID(game, 6), IDM_HINT);
+  EXPECT_EQ(GetMenuState(game, 7, MF_BYPOSITION), MF_SEPARATOR);
   // The classic four, then a separator and our three switches.
   EXPECT_EQ(GetMenuItemCount(options), 8);
   EXPECT_EQ(GetMenuState(options, 4, MF_BYPOSITION), MF_SEPARATOR);

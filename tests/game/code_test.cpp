@@ -168,6 +168,30 @@ TEST(GameCodeTest, ACodeOfANewerVersionIsRefusedAsNewer) {
   }
 }
 
+// The Expert on either side or both is kept, and the classic three as codes had them.
+TEST(GameCodeTest, EveryPairOfPersonalitiesComesBack) {
+  const Recorded game = RecordGame(45);
+  for (int p0 = 0; p0 <= AI_EXPERT; ++p0) {
+    for (int p1 = 0; p1 <= AI_EXPERT; ++p1) {
+      MATCH start = game.start;
+      start.save.personality[0] = static_cast<PERSONALITIES>(p0);
+      start.save.personality[1] = static_cast<PERSONALITIES>(p1);
+      const std::string code = EncodeGameCode(start, game.plays);
+      ASSERT_FALSE(code.empty());
+      DECODED_GAME back;
+      std::string error;
+      ASSERT_TRUE(DecodeGameCode(code, back, error)) << p0 << "," << p1 << ": " << error;
+      EXPECT_EQ(back.start.save.personality[0], p0);
+      EXPECT_EQ(back.start.save.personality[1], p1);
+      std::vector<uint8_t> body;
+      ASSERT_TRUE(UnsealGameCode(code, body, error));
+      if (p0 < AI_MAX && p1 < AI_MAX) {
+        EXPECT_EQ(body[2], p0 + 3 * p1) << "the byte earlier codes have";
+      }
+    }
+  }
+}
+
 // Codes that are whole and sealed but whose contents the rules refuse.
 TEST(GameCodeTest, AWholeCodeWithAStepOrStartTheRulesRefuseIsRefused) {
   const Recorded game = RecordGame(45);
@@ -186,7 +210,7 @@ TEST(GameCodeTest, AWholeCodeWithAStepOrStartTheRulesRefuseIsRefused) {
   } const cases[] = {
       {"a step after the end", 7, 1, 0, kGameCodeIllegal},
       {"a side of a fourth type", 1, 0, 3 << 2, kGameCodeDamaged},
-      {"a tenth personality", 2, 9, 0, kGameCodeDamaged},
+      {"a personality past the Expert", 2, 25, 0, kGameCodeDamaged},
       {"an unknown flag", 1, 0, 0x40, kGameCodeDamaged},
   };
   for (const Case& c : cases) {

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "appstate/globals.h"
 #include "game/turns.h"
 #include "ini/ini.h"
+#include "shell/hintjob.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +50,16 @@ void PlayerTest::StartGame(bool computerSecond) {
 }
 
 HWND PlayerTest::Main() { return hwndMain; }
+
+void PlayerTest::AdvanceSearching(uint32_t ms) {
+  // Shorter than the window's look for a result: a search started in one step is over
+  // before the step in which the window looks.
+  constexpr uint32_t kStep = 5;
+  for (uint32_t passed = 0; passed < ms; passed += kStep) {
+    desk.advance(std::min(kStep, ms - passed));
+    WaitForExpertJobs();
+  }
+}
 
 void PlayerTest::Command(UINT id) {
   PostMessage(hwndMain, WM_COMMAND, id, 0);

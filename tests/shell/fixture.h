@@ -28,6 +28,10 @@ class PlayerTest : public ::testing::Test {
   static int X(int row) { return SquareCentre(0, row).x; }
   static int Y(int col) { return SquareCentre(col, 0).y; }
   void ClickSquare(int col, int row) { desk.click(Main(), X(row), Y(col)); }
+  // Lets ms virtual milliseconds pass in short steps, waiting after each for the Expert's
+  // searches the program started: a search takes real time, and is then picked up at the
+  // same virtual time on every run.
+  void AdvanceSearching(uint32_t ms);
   // Choose a menu command as the menu bar would.
   void Command(UINT id);
   // What the media layer was asked to play since the start, by file name.

@@ -31,7 +31,7 @@ class PlayTest : public PlayerTest {
   void RollUntilMoving() {
     for (int tries = 0; tries < 30; ++tries) {
       while (save.player != 0 || BoxCaption() != "Wopple?" || Box() != Main()) {
-        desk.advance(1000);
+        AdvanceSearching(1000);
         if (save.player == 0 && Box() == Main()) break;
       }
       if (save.Dice[0] + save.Dice[1] > 0) return;
@@ -99,7 +99,7 @@ TEST_F(PlayTest, PersonalityKeysChangeTheSecondSideAndSaySo) {
 TEST_F(PlayTest, F9HandsTheSecondSideToTheExpert) {
   StartGame();
   desk.press(VK_F9);
-  desk.advance(1200);
+  AdvanceSearching(1200);
   ASSERT_EQ(save.personality[1], AI_EXPERT);
   for (int turns = 0; turns < 20; ++turns) {
     RollUntilMoving();
@@ -107,7 +107,7 @@ TEST_F(PlayTest, F9HandsTheSecondSideToTheExpert) {
     // The person's moves: the computer's, asked for with Move for me.
     for (int moves = 0; moves < 4 && save.player == 0 && save.Dice[0] + save.Dice[1] > 0; ++moves) {
       Command(IDM_MOVEFORME);
-      desk.advance(1500);
+      AdvanceSearching(1500);
     }
     ASSERT_EQ(save.player, 1) << "the person's turn is over";
     const int16_t pushed = windowMatch.stackCount;
@@ -118,9 +118,9 @@ TEST_F(PlayTest, F9HandsTheSecondSideToTheExpert) {
       caught = save.Dice[0] > 0 && save.Dice[1] > 0 && save.Dice[0] != save.Dice[1] &&
                windowMatch.stackCount == pushed && CanMove(windowMatch, 1);
       if (caught) expected = windowMatch;
-      else desk.advance(10);
+      else AdvanceSearching(10);
     }
-    while (save.player != 0 || Box() != Main()) desk.advance(1000);
+    while (save.player != 0 || Box() != Main()) AdvanceSearching(1000);
     if (!caught) continue;  // a lost roll: try the next turn
     for (int moves = 0; moves < 2; ++moves) {
       AI_MOVE move{};
