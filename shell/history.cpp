@@ -99,6 +99,11 @@ void HistoryStart(const MATCH& m) {
 #endif
 }
 
+void ResetHistoryKeeping() {
+  kept = Kept{};
+  historyProblemShown = false;
+}
+
 void HistoryRoll(const MATCH& m) { Keep(PLAY{PLAY_ROLL, m.save.Dice[0], m.save.Dice[1], 0, 0}); }
 
 void HistoryMove(const MATCH& m) {
@@ -171,29 +176,9 @@ void ExportRecord(HWND hwnd) {
   if (WriteGameRecordFile(fileName, text) != 1) ErrorBox("Error saving record!");
 }
 
-bool OpenGameCode(HWND hwnd, const char* code) {
-  DECODED_GAME game;
-  std::string error;
-  if (!DecodeGameCode(code != nullptr ? code : "", game, error)) {
-    MessageBox(hwnd, error.c_str(), "Game Code", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
-    return false;
-  }
-  HistoryStart(game.start);
-  for (const PLAY& play : game.plays) Keep(play);
-  windowMatch = game.end;
-  ClearMoves(windowMatch);
-  InvalidateRect(hwnd, nullptr, FALSE);
-  return true;
-}
-
-bool OpenCommandLineGame(HWND hwnd, const char* cmdLine) {
-  constexpr char kReplay[] = "--replay ";
-  if (cmdLine == nullptr || std::strncmp(cmdLine, kReplay, sizeof kReplay - 1) != 0) return false;
-  if (!OpenGameCode(hwnd, cmdLine + sizeof kReplay - 1)) return false;
-  const int16_t winner = Winner(save);
-  if (winner >= 0) GameWon(hwnd, winner, false);
-  else StartComputerSideToMove(hwnd);
-  return true;
+void HistoryContinue(const MATCH& start, const std::vector<PLAY>& plays, size_t n) {
+  HistoryStart(start);
+  for (size_t i = 0; i < n && i < plays.size(); ++i) Keep(plays[i]);
 }
 
 void ShowStatistics(HWND hwnd) {

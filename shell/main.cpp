@@ -24,6 +24,7 @@
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
 #include "shell/turn.h"
+#include "shell/viewer.h"
 
 HMENU hMainMenu = nullptr;
 int WindowWidth = 0;
@@ -76,6 +77,8 @@ void CloseSequence(HWND hwnd) {
 }  // namespace
 
 LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The replay viewer takes the input first: nothing else changes what it shows.
+  if (LRESULT taken = 0; ReplayMessage(hwnd, msg, wParam, lParam, taken)) return taken;
   switch (msg) {
     case WM_CREATE: return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -151,6 +154,8 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   ResetKeyboardPlay();
   ResetMarks();
   ResetComputerTurn();
+  ResetReplay();
+  ResetHistoryKeeping();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
   ColourTest();
