@@ -199,9 +199,9 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  if (!PageResumeGame(hwndMain) && !OpenCommandLineGame(hwndMain, cmdLine)) {
-    PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
-  }
+  // A game to watch opens over the page's game in progress, which waits for the viewer.
+  const bool resumed = PageResumeGame(hwndMain);
+  if (!OpenCommandLineGame(hwndMain, cmdLine) && !resumed) PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {

@@ -260,8 +260,11 @@ bool Command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       return true;
     }
     case IDM_SHOWMOVES:
+      // The game's marks and line follow the switch; the viewer's stay.
       wmCOMMAND(hwnd, wParam, lParam);
+      if (ShowMoves == 0) viewer.lineBefore.clear();
       ShowMarks(hwnd);
+      ShowLine(hwnd);
       return true;
     case IDM_EXIT:
     case IDM_HIGHSCORES:

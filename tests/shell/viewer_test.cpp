@@ -193,6 +193,9 @@ TEST_F(ViewerTest, TheGameOpenBeforeWaitsUntouchedAndComesBack) {
   ASSERT_EQ(GetMenuState(hMainMenu, IDM_SAVEGAME, MF_BYCOMMAND), MF_GRAYED);
 
   Key(VK_END);
+  Command(IDM_SHOWMOVES);  // the switch works, and changes nothing shown but marks
+  EXPECT_EQ(ReplayStep(), ReplayStepCount());
+  EXPECT_EQ(std::string(StatusLine()), ReplayLine());
   ClickSquare(0, 0);
   desk.click(Main(), X(3), Y(2), 2);
   for (UINT key : {VK_TAB, VK_RETURN, VK_F6, VK_F9, static_cast<UINT>('P'), VK_SPACE, VK_SPACE}) Key(key);
@@ -200,8 +203,14 @@ TEST_F(ViewerTest, TheGameOpenBeforeWaitsUntouchedAndComesBack) {
     Command(id);
     EXPECT_EQ(Box(), Main()) << id;
   }
-  // Play from here asks first, as a game would be lost; Cancel keeps the viewer.
-  Command(IDM_REPLAYHERE);
+  // Play from here (Alt, Game, Replay, Play from here) asks first, as a game would be
+  // lost; Cancel keeps the viewer.
+  desk.keyDown(VK_MENU);
+  desk.press('G');
+  desk.keyUp(VK_MENU);
+  desk.press('P');
+  desk.press('H');
+  desk.runUntilIdle();
   ASSERT_EQ(BoxCaption(), "Play from here");
   desk.press(VK_ESCAPE);
   desk.runUntilIdle();

@@ -492,6 +492,10 @@ async function main() {
 // The page as a web player meets it, in a browser of its own each time where the cache
 // matters: the first visit at 10 Mbit/s, a phone, the browser's keys, the factors chosen,
 // the failures explained, a game taken home as a file and back, offline after one visit.
+// A whole game of two computers as its code (wopple-cli simulate --games 1 --code --seed 3).
+const REPLAY_CODE =
+  'AcgCFAUAAICAswQxjmzu0G6QB3LZElRIoRCCIsG_gHix0IVdj0SulwghV2xMZbdq_Vkk-lUyl4u_ppwQl_Rxt7U3hkOV7cGdN3HHCWRU3CNGFfQQl2vHfDS0pS0Zlp-zXn52PR2AtX0ghf-hNI2r0I3DAlNV0f4ug3oLzoHH2275jR4M8gvFeKY3xTShrZ1HK4RoTsNCgXAlQgk5Zajs7CMuZWPZPtZO9RAyxEuOjcip6EL-Ym6TxrqUOt_IO0vO5sz1I-eqhJ_jXA7tr1FYQkEPgnATMcS5eEHsK_F32ktuqLsE5KXRb5S1GQQb_IxprfsOlZqdni6rTSuFH8bwetd4aaItF316LKihDKHpgHyjLVcMbYvTvjwN3WlJ_SaT-fiSUWXL2dAk23Z2_XckJlXRHbypSoyt0-NbnDGo9li_wjcEplFRrw';
+
 async function webPlayer() {
   const site2 = site;
   const loadTimeout = 60000;
@@ -532,6 +536,48 @@ async function webPlayer() {
       // The sounds follow; the song of a theme not played stays where it is.
       await g.page.waitFor('FS.analyzePath("/wopple/DICEROLL.WAV").exists && FS.analyzePath("/wopple/SONG1.MID").exists', 30000, 'the effects and the theme\'s song after the first picture');
       check(!(await g.page.eval('FS.analyzePath("/wopple/SONG5.MID").exists')), 'another theme\'s song is not fetched');
+    } finally {
+      await browser.close();
+      await server.shutDown();
+    }
+  }
+
+  // A game code in the address, …/#replay=CODE, opens the replay viewer on the game's start
+  // (wopple-cli simulate --games 1 --code --seed 3: a whole game of two computers); End shows
+  // its last position; another code opened in the tab starts the page again, and a damaged
+  // one says so.
+  {
+    const { server, url, browser } = await launch();
+    try {
+      const r = await openGamePage(browser, url, out);
+      await r.navigate(url + '#replay=' + REPLAY_CODE);
+      await firstWindows(r);
+      await r.page.key('Enter');  // About
+      const [main] = await r.waitWindows((w) => w.length === 1, 'the viewer after the About box', loadTimeout);
+      const lineRect = clientRect(main, 176, 235, 438, 250);
+      const lineShown = (img) => {
+        const l = regionStats(img, lineRect);  // white text, smoothed, on black
+        return l.share(0x000000) > 0.5 && l.distinct > 3;
+      };
+      let start = await r.shot('25-replay-start');
+      for (let i = 0; i < 50 && !lineShown(start); i++) await sleep(100), start = await r.shot('25-replay-start');
+      check(lineShown(start), 'the viewer\'s line shows under the board');
+      await r.page.key('End');
+      const track = clientRect(main, 32, 32, 448, 224);
+      let end = await r.shot('25-replay-end');
+      for (let i = 0; i < 50 && sameRegion(start, end, track) === 0; i++) await sleep(100), end = await r.shot('25-replay-end');
+      check(sameRegion(start, end, track) > 500 && (await r.windows()).length === 1, 'End shows the game\'s last position, no box and no new game');
+      await r.page.key('Home');
+      let back = await r.shot('25-replay-home');
+      for (let i = 0; i < 50 && sameRegion(start, back, track) !== 0; i++) await sleep(100), back = await r.shot('25-replay-home');
+      check(sameRegion(start, back, track) === 0, 'Home shows the start again');
+      await r.navigate(url + '#replay=AQIDBAUG');
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Wopple?', 'the page started again for the other code', loadTimeout);
+      await r.page.key('Enter');  // About
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Game Code', 'the damaged code\'s box');
+      check(true, 'a damaged code in the address is said to be one');
+      const errors = await r.consoleErrors();
+      check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
     } finally {
       await browser.close();
       await server.shutDown();
