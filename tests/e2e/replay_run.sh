@@ -11,6 +11,10 @@ mkdir -p "$out/game"
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "${game:-}" ] && ! kill -0 "$game" 2>/dev/null; then
+    wait "$game"
+    echo "  the game had ended with status $?"
+  fi
   exit 1
 }
 
@@ -41,7 +45,7 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 source "$(dirname "$0")/game_windows.sh"
 
-(cd "$out" && exec "$out/game/wopple" --replay "$code") &
+(cd "$out" && exec "$out/game/wopple" --replay "$code" 2>"$out/game-errors.txt") &
 game=$!
 step() {
   wait_for "$1"' || ! kill -0 "$game" 2>/dev/null' || return 1
