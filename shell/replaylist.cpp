@@ -12,7 +12,6 @@
 
 namespace {
 
-#if !defined(__EMSCRIPTEN__)
 std::vector<HISTORY_GAME> listed;  // newest first, as the list shows them
 
 int Chosen(HWND dlg) {
@@ -45,7 +44,6 @@ int HISTORYDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     default: return 0;
   }
 }
-#endif
 
 }  // namespace
 
@@ -63,7 +61,6 @@ std::string HistoryListLine(const HISTORY_GAME& game) {
 }
 
 void ShowHistoryList(HWND hwnd) {
-#if !defined(__EMSCRIPTEN__)
   History history;
   std::string error;
   std::vector<HISTORY_GAME> games;
@@ -77,7 +74,4 @@ void ShowHistoryList(HWND hwnd) {
   if (chosen == -1) ErrorBox("History Box Failed!");
   if (chosen > 0) OpenReplayCode(hwnd, listed[static_cast<size_t>(chosen - 1)].code.c_str());
   listed.clear();
-#else
-  MessageBox(hwnd, "The page keeps no history of games yet.", "History", MB_OK | MB_TASKMODAL);
-#endif
 }

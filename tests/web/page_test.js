@@ -462,7 +462,7 @@ async function main() {
     await browser.send('Target.closeTarget', { targetId: dead });
     await reopen('after the tab died');
     check(/^Music\s*=\s*NO/m.test(await readIni()), 'the music switched off outlived the dead tab');
-    const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => !['.', '..', 'WOPPLE.INI', 'RESUME.SAV'].includes(f));
+    const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => !['.', '..', 'WOPPLE.INI', 'RESUME.SAV', 'WOPPLE.DB'].includes(f));
     check(strays.length === 0, `no half-written files left behind by the closed tabs${strays.length ? ': ' + strays.join(' ') : ''}`);
 
     // Two tabs at once, a game in each: what one keeps, the other's writes leave alone.
@@ -576,6 +576,48 @@ async function webPlayer() {
       await r.page.key('Enter');  // About
       await r.waitWindows((w) => w.length === 2 && w[1].title === 'Game Code', 'the damaged code\'s box');
       check(true, 'a damaged code in the address is said to be one');
+
+      // The history in the page's storage: a game of two computers left for a new one is
+      // kept, History opens it in the viewer, and it is still there after a reload.
+      await r.page.key('Enter');  // the code's box
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'New Game', 'the New Game box after the code\'s');
+      await r.page.key('Tab');
+      await r.page.key('Tab');
+      await r.page.key('ArrowDown');  // the first side: the computer
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 1, 'the game of two computers');
+      await r.page.waitFor('FS.analyzePath("/save/wopple/RESUME.SAV").exists', 30000, 'the game under way');
+      await sleep(3000);  // some moves
+      const watchNewest = async (what) => {
+        await r.page.altKey('g');
+        await sleep(300);
+        await r.page.key('y');
+        await r.waitWindows((w) => w.length === 2 && w[1].title === 'History', `the History box ${what}`);
+        await r.page.key('Enter');  // Watch
+        await r.waitWindows((w) => w.length === 1, `the viewer from the History box ${what}`);
+        let img = await r.shot('26-history-viewer');
+        for (let i = 0; i < 50 && !lineShown(img); i++) await sleep(100), img = await r.shot('26-history-viewer');
+        return lineShown(img);
+      };
+      await r.page.altKey('g');
+      await sleep(300);
+      await r.page.key('n');
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Start New Game', 'the new game question');
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'New Game', 'the New Game box');
+      check(await r.page.eval('FS.analyzePath("/save/wopple/WOPPLE.DB").exists'), 'the game left is kept in the page\'s history');
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 1, 'the new game');
+      check(await watchNewest('after the game'), 'History opens the kept game in the viewer');
+      const syncs = await r.syncCount();
+      await r.page.key('Escape');
+      await r.synced(syncs - 1, 'the history in the browser\'s storage');
+      await r.navigate(url);  // the page again, without the code in its address
+      await sleep(500);
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Wopple?', 'the About box after the reload', loadTimeout);
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 1, 'the game in progress after the reload');
+      check(await watchNewest('after the reload'), 'the history outlives a reload');
       const errors = await r.consoleErrors();
       check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
     } finally {
