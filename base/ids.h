@@ -16,6 +16,19 @@ constexpr uint16_t IDM_OPENFILE = 111;
 // Ours: the game as text, and the statistics of the history.
 constexpr uint16_t IDM_EXPORTRECORD = 109;
 constexpr uint16_t IDM_STATISTICS = 112;
+// Ours: the games of the history, and the replay viewer's items (Game, Replay); above
+// the themes' and the Help menu's commands.
+constexpr uint16_t IDM_HISTORY = 240;
+constexpr uint16_t IDM_REPLAYPLAY = 241;
+constexpr uint16_t IDM_REPLAYBACK = 242;
+constexpr uint16_t IDM_REPLAYFORWARD = 243;
+constexpr uint16_t IDM_REPLAYSTART = 244;
+constexpr uint16_t IDM_REPLAYEND = 245;
+constexpr uint16_t IDM_REPLAYSPEED1 = 246;
+constexpr uint16_t IDM_REPLAYSPEED2 = 247;
+constexpr uint16_t IDM_REPLAYSPEED4 = 248;
+constexpr uint16_t IDM_REPLAYHERE = 249;
+constexpr uint16_t IDM_REPLAYCLOSE = 250;
 constexpr uint16_t IDM_EXIT = 107;
 constexpr uint16_t IDM_HIGHSCORES = 108;
 constexpr uint16_t IDM_SOUNDFX = 120;
@@ -51,6 +64,8 @@ constexpr int IDC_SCORENAME2 = 202;
 constexpr int IDC_SCOREVALUE0 = 210;
 constexpr int IDC_SCOREVALUE1 = 211;
 constexpr int IDC_SCOREVALUE2 = 212;
+// The History box's list of games.
+constexpr int IDC_HISTORYLIST = 300;
 // The desktop's file boxes.
 constexpr int IDC_FILENAME = 1152;
 constexpr int IDC_FILES = 1120;

@@ -19,6 +19,7 @@
 #include "shell/main.h"
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
+#include "shell/replaylist.h"
 #include "shell/speech.h"
 #include "shell/turn.h"
 
@@ -158,6 +159,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDM_SAVEGAME: SaveGame(hwnd); break;
     case IDM_EXPORTRECORD: ExportRecord(hwnd); break;
     case IDM_STATISTICS: ShowStatistics(hwnd); break;
+    case IDM_HISTORY: ShowHistoryList(hwnd); break;
     case IDM_EXIT: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case IDM_HIGHSCORES: DoScoreDialog(hwnd, hInstance); break;
     case IDM_SOUNDFX:

@@ -10,15 +10,13 @@
 #include "game/replay.h"
 #include "game/turns.h"
 #include "game/undo.h"
+#include "history/history.h"
+#include "history/stats.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
 #include "shell/turn.h"
-#if !defined(__EMSCRIPTEN__)
-#include "history/history.h"
-#include "history/stats.h"
-#endif
 
 namespace {
 
@@ -58,7 +56,6 @@ bool SamePlace(const GAME_DATA& a, const GAME_DATA& b) {
 }
 
 void Write(HWND hwnd, const MATCH& end, long score, bool quiet) {
-#if !defined(__EMSCRIPTEN__)
   HISTORY_GAME g;
   g.played = kept.began;
   const GAME_DATA& s = kept.start.save;
@@ -80,12 +77,6 @@ void Write(HWND hwnd, const MATCH& end, long score, bool quiet) {
   if (historyProblemShown || quiet) return;
   historyProblemShown = true;
   MessageBox(hwnd, error.c_str(), "Game History", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
-#else
-  (void)hwnd;
-  (void)end;
-  (void)score;
-  (void)quiet;
-#endif
 }
 
 }  // namespace
@@ -94,9 +85,12 @@ void HistoryStart(const MATCH& m) {
   kept = Kept{};
   kept.on = !Carrying(m.save);
   kept.start = m;
-#if !defined(__EMSCRIPTEN__)
   kept.began = HistoryNow();
-#endif
+}
+
+void ResetHistoryKeeping() {
+  kept = Kept{};
+  historyProblemShown = false;
 }
 
 void HistoryRoll(const MATCH& m) { Keep(PLAY{PLAY_ROLL, m.save.Dice[0], m.save.Dice[1], 0, 0}); }
@@ -171,33 +165,12 @@ void ExportRecord(HWND hwnd) {
   if (WriteGameRecordFile(fileName, text) != 1) ErrorBox("Error saving record!");
 }
 
-bool OpenGameCode(HWND hwnd, const char* code) {
-  DECODED_GAME game;
-  std::string error;
-  if (!DecodeGameCode(code != nullptr ? code : "", game, error)) {
-    MessageBox(hwnd, error.c_str(), "Game Code", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
-    return false;
-  }
-  HistoryStart(game.start);
-  for (const PLAY& play : game.plays) Keep(play);
-  windowMatch = game.end;
-  ClearMoves(windowMatch);
-  InvalidateRect(hwnd, nullptr, FALSE);
-  return true;
-}
-
-bool OpenCommandLineGame(HWND hwnd, const char* cmdLine) {
-  constexpr char kReplay[] = "--replay ";
-  if (cmdLine == nullptr || std::strncmp(cmdLine, kReplay, sizeof kReplay - 1) != 0) return false;
-  if (!OpenGameCode(hwnd, cmdLine + sizeof kReplay - 1)) return false;
-  const int16_t winner = Winner(save);
-  if (winner >= 0) GameWon(hwnd, winner, false);
-  else StartComputerSideToMove(hwnd);
-  return true;
+void HistoryContinue(const MATCH& start, const std::vector<PLAY>& plays, size_t n) {
+  HistoryStart(start);
+  for (size_t i = 0; i < n && i < plays.size(); ++i) Keep(plays[i]);
 }
 
 void ShowStatistics(HWND hwnd) {
-#if !defined(__EMSCRIPTEN__)
   History history;
   std::string error;
   std::vector<HISTORY_GAME> games;
@@ -206,7 +179,4 @@ void ShowStatistics(HWND hwnd) {
     return;
   }
   MessageBox(hwnd, StatisticsText(HistoryStatistics(games)).c_str(), "Statistics", MB_OK | MB_TASKMODAL);
-#else
-  MessageBox(hwnd, "The page keeps no history of games yet.", "Statistics", MB_OK | MB_TASKMODAL);
-#endif
 }

@@ -3,14 +3,19 @@
 // moves back, and where a game begins and ends.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "game/match.h"
+#include "game/replay.h"
 #include "platform/types.h"
 
 // A game begins on the window's match (a new game's sides chosen, a tournament's next game,
 // a loaded position).
 void HistoryStart(const MATCH& m);
+// A new start of the program: no game kept yet.
+void ResetHistoryKeeping();
 // The side to move has just rolled.
 void HistoryRoll(const MATCH& m);
 // The side to move has just put a stone down (the newest undo record is the move).
@@ -32,9 +37,6 @@ std::string HistoryRecordText();
 void ExportRecord(HWND hwnd);
 // Game > "Statistics…": a box with each player's games, wins and dice from the history.
 void ShowStatistics(HWND hwnd);
-// Opens a game code given on the command line: the last position of its game is shown and
-// played on. False, with the code's message shown, when it cannot be read.
-bool OpenGameCode(HWND hwnd, const char* code);
-// "--replay CODE" on the command line opens that game; false for any other command line
-// (a new game follows) and for a code that cannot be read (said in a box first).
-bool OpenCommandLineGame(HWND hwnd, const char* cmdLine);
+// A game that goes on from a recorded one: its start and its first n steps are kept as
+// played, no stone counted as moved in this window yet.
+void HistoryContinue(const MATCH& start, const std::vector<PLAY>& plays, size_t n);

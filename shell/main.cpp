@@ -26,6 +26,7 @@
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
 #include "shell/turn.h"
+#include "shell/viewer.h"
 
 HMENU hMainMenu = nullptr;
 int WindowWidth = 0;
@@ -78,6 +79,8 @@ void CloseSequence(HWND hwnd) {
 }  // namespace
 
 LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The replay viewer takes the input first: nothing else changes what it shows.
+  if (LRESULT taken = 0; ReplayMessage(hwnd, msg, wParam, lParam, taken)) return taken;
   switch (msg) {
     case WM_CREATE: return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -157,6 +160,8 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   ResetMarks();
   ResetComputerTurn();
   ResetHint();
+  ResetReplay();
+  ResetHistoryKeeping();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
   ColourTest();
@@ -200,9 +205,9 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  if (!PageResumeGame(hwndMain) && !OpenCommandLineGame(hwndMain, cmdLine)) {
-    PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
-  }
+  // A game to watch opens over the page's game in progress, which waits for the viewer.
+  const bool resumed = PageResumeGame(hwndMain);
+  if (!OpenCommandLineGame(hwndMain, cmdLine) && !resumed) PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {

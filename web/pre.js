@@ -4,6 +4,23 @@
 //   /save    the user's folder, kept in the browser's storage (IndexedDB) across reloads:
 //            the settings (wopple/WOPPLE.INI) and the saved games
 Module.preRun = Module.preRun || [];
+
+// …/#replay=CODE opens the game a code holds in the replay viewer, as wopple --replay CODE
+// does; a code that cannot be read is said so by the game. Another such link opened in this
+// tab starts the page again (the game in progress is kept across a reload).
+(function() {
+  var replay = /^#replay=(.*)$/.exec(location.hash);
+  if (replay) {
+    var code = replay[1];
+    try {
+      code = decodeURIComponent(code);
+    } catch (e) {}
+    Module.arguments = ['--replay', code];
+  }
+  window.addEventListener('hashchange', function() {
+    if (/^#replay=/.test(location.hash)) location.reload();
+  });
+})();
 Module.woppleSync = { pending: false, running: false, count: 0, error: null };
 
 Module.preRun.push(function() {

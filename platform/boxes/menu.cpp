@@ -317,11 +317,15 @@ class Tracker {
   }
 
   RECT Fit(RECT r) const {
-    const int dx = std::min(0, static_cast<int>(w_->surfaceWidth - r.right));
-    const int dy = std::min(0, static_cast<int>(w_->surfaceHeight - r.bottom));
-    r = gfx::Offset(r, dx, dy);
-    return gfx::Offset(r, std::max(0, static_cast<int>(-r.left)),
-                       std::max(0, static_cast<int>(w_->menuHeight - r.top)));
+    const int width = static_cast<int>(w_->surfaceWidth), height = static_cast<int>(w_->surfaceHeight);
+    r = gfx::Offset(r, std::min(0, static_cast<int>(width - r.right)), std::min(0, static_cast<int>(height - r.bottom)));
+    // A pop-up taller than the room under the bar covers the bar rather than run off the
+    // window; one taller than the window is cut at its edge.
+    const int top = r.bottom - r.top <= height - w_->menuHeight ? w_->menuHeight : 0;
+    r = gfx::Offset(r, std::max(0, static_cast<int>(-r.left)), std::max(0, static_cast<int>(top - r.top)));
+    r.right = std::min(r.right, static_cast<LONG>(width));
+    r.bottom = std::min(r.bottom, static_cast<LONG>(height));
+    return r;
   }
 
   void Open(HMENU m, RECT r, bool selectFirst) {

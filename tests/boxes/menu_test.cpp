@@ -29,6 +29,13 @@ const Item kItems[] = {
     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
     {"&Game", "Export &Record\x85", IDM_EXPORTRECORD, 0},  // the menu is in code page 1252: … is 0x85
     {"&Game", "S&tatistics\x85", IDM_STATISTICS, 0},
+    {"&Game", "Histor&y\x85", IDM_HISTORY, 0},
+    // The replay viewer's items, in the Replay sub-menu: grayed until a replay is open.
+    {"&Game", "&Play or Pause", IDM_REPLAYPLAY, MF_GRAYED},
+    {"&Game", "Speed &1\xD7", IDM_REPLAYSPEED1, MF_CHECKED | MF_GRAYED},
+    {"&Game", "Speed &4\xD7", IDM_REPLAYSPEED4, MF_GRAYED},
+    {"&Game", "Play from &here", IDM_REPLAYHERE, MF_GRAYED},
+    {"&Game", "&Close the Replay", IDM_REPLAYCLOSE, MF_GRAYED},
     {"&Game", "&Exit", IDM_EXIT, 0},
     {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
     {"&Options", "&Music", IDM_MUSIC, MF_CHECKED},
@@ -67,7 +74,9 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   }
   // The layout of the pop-ups, separators and the theme sub-menu included.
   HMENU game = GetSubMenu(menu, 0), options = GetSubMenu(menu, 1), help = GetSubMenu(menu, 2);
-  EXPECT_EQ(GetMenuItemCount(game), 12);
+  EXPECT_EQ(GetMenuItemCount(game), 14);
+  EXPECT_EQ(Str(game, 12, MF_BYPOSITION), "Re&play");
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(game, 12)), 12);
   EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
   // Our hint right after the classic Move for me.
   EXPECT_EQ(GetMenuItemID(game, 5), IDM_MOVEFORME);
@@ -174,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
         Choice{"TheRecordsLetterChoosesIt", {'R'}, 'G', IDM_EXPORTRECORD},
         Choice{"TheStatisticsLetterChoosesIt", {'T'}, 'G', IDM_STATISTICS},
+        Choice{"TheHistoryLetterChoosesIt", {'Y'}, 'G', IDM_HISTORY},
         Choice{
             "GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
         Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD0 + 1},
@@ -192,32 +202,49 @@ namespace {
 
 constexpr int kItem = 21;  // a pop-up line: the font's height and three pixels above and below
 
+constexpr int kSeparatorLine = 8;
+constexpr int kBarHeight = 20;
+
+// Client y of the Game pop-up's top: under the bar, or over it when the pop-up is taller
+// than the room under the bar (as it is in a window of the board's own size).
+int GameTop(HWND main) {
+  HMENU game = GetSubMenu(GetMenu(main), 0);
+  int height = 6;
+  for (int i = 0; i < GetMenuItemCount(game); ++i)
+    height += GetMenuState(game, i, MF_BYPOSITION) == MF_SEPARATOR ? kSeparatorLine : kItem;
+  RECT client;
+  GetClientRect(main, &client);
+  return height <= client.bottom ? 0 : -kBarHeight;
+}
+
 int ItemY(int index) { return 3 + index * kItem + kItem / 2; }
 
 TEST_F(BoxTest, TheMouseOpensAPopUpAndChoosesAnItem) {
-  const COLORREF before = desk.pixel(main, 30, ItemY(1));
+  const int top = GameTop(main);
+  const COLORREF before = desk.pixel(main, 30, top + ItemY(1));
   desk.click(main, 12, -10);  // "Game" on the bar
-  EXPECT_NE(desk.pixel(main, 30, ItemY(1)), before) << "the pop-up lies over the client area";
-  EXPECT_EQ(desk.pixel(main, 5, ItemY(1)), RGB(192, 192, 192));
-  desk.click(main, 30, ItemY(1));
+  EXPECT_NE(desk.pixel(main, 30, top + ItemY(1)), before) << "the pop-up lies over the client area";
+  EXPECT_EQ(desk.pixel(main, 5, top + ItemY(1)), RGB(192, 192, 192));
+  desk.click(main, 30, top + ItemY(1));
   ASSERT_EQ(mainCommands.size(), 1u);
   EXPECT_EQ(mainCommands[0].first, IDM_LOADGAME) << "&Load Game";
   EXPECT_EQ(mainCommands[0].second, 0);
-  EXPECT_EQ(desk.pixel(main, 30, ItemY(1)), before) << "what lay under the pop-up is back";
+  EXPECT_EQ(desk.pixel(main, 30, top + ItemY(1)), before) << "what lay under the pop-up is back";
 }
 
 TEST_F(BoxTest, GrayedItemsIgnoreTheMouseAndAClickElsewhereLeavesTheMenu) {
+  const int top = GameTop(main);
   EnableMenuItem(GetMenu(main), 122, MF_GRAYED);
   desk.click(main, 12, -10);
-  desk.click(main, 30, ItemY(3) + 8);  // "&Undo Move", below the first separator
+  desk.click(main, 30, top + ItemY(3) + 8);  // "&Undo Move", below the first separator
   EXPECT_TRUE(mainCommands.empty());
-  EXPECT_NE(desk.pixel(main, 5, ItemY(1)), RGB(255, 255, 255)) << "still open";
+  EXPECT_NE(desk.pixel(main, 5, top + ItemY(1)), RGB(255, 255, 255)) << "still open";
   mainMessages.clear();
   desk.click(main, 400, 200);
   EXPECT_TRUE(mainCommands.empty());
   EXPECT_EQ(std::count(mainMessages.begin(), mainMessages.end(), WM_LBUTTONDOWN), 0)
       << "the click that closed the menu does nothing else";
-  EXPECT_EQ(desk.pixel(main, 5, ItemY(1)), RGB(255, 255, 255)) << "closed";
+  EXPECT_EQ(desk.pixel(main, 5, top + ItemY(1)), RGB(255, 255, 255)) << "closed";
   desk.click(main, 400, 200);
   EXPECT_EQ(std::count(mainMessages.begin(), mainMessages.end(), WM_LBUTTONDOWN), 1);
 }

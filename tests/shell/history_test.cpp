@@ -1,5 +1,6 @@
 // The window's games in the history: a whole game played to its end, a game left for a
-// new one, the text record exported, and a game code opened from the command line.
+// new one, the text record exported, and a game code on the command line that cannot be
+// read.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -139,18 +140,6 @@ TEST_F(HistoryWindowTest, AGameLeftAfterAMoveIsKeptAndItsRecordExported) {
   EXPECT_EQ(std::memcmp(back.end.save.squares, left.squares, sizeof left.squares), 0);
   EXPECT_EQ(back.end.save.turn, left.turn);
   EXPECT_EQ(back.end.save.player, left.player);
-}
-
-TEST_F(HistoryWindowTest, AGameCodeOnTheCommandLineOpensItsGame) {
-  const Recorded game = RecordGame(31);
-  const std::string code = EncodeGameCode(game.start, game.plays);
-  StartWith("--replay " + code);
-  desk.press(VK_RETURN);  // About
-  desk.runUntilIdle();
-  EXPECT_EQ(BoxCaption(), "Game Over") << "a finished game ends as a loaded one does";
-  EXPECT_EQ(std::memcmp(save.squares, game.after.back().squares, sizeof save.squares), 0);
-  desk.press(VK_RETURN);
-  EXPECT_TRUE(Kept().empty()) << "a game only watched is not kept again";
 }
 
 TEST_F(HistoryWindowTest, ABadGameCodeSaysWhyAndANewGameFollows) {

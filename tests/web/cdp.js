@@ -136,7 +136,7 @@ class Page {
 
   // key: a DOM key name ('Enter', 'a', 'F6'); the Windows key code is what SDL reads.
   async key(key, { alt = false } = {}) {
-    const codes = { ArrowDown: 40, Enter: 13, Escape: 27, Tab: 9, Backspace: 8, Alt: 18, F6: 117, F7: 118, F8: 119, Home: 36 };
+    const codes = { ArrowDown: 40, Enter: 13, Escape: 27, Tab: 9, Backspace: 8, Alt: 18, F6: 117, F7: 118, F8: 119, Home: 36, End: 35 };
     const vk = codes[key] ?? key.toUpperCase().charCodeAt(0);
     const code = key === ' ' ? 'Space' : key.length === 1 ? (/[a-z]/i.test(key) ? `Key${key.toUpperCase()}` : `Digit${key}`) : key;
     const modifiers = alt ? 1 : 0;

@@ -462,7 +462,7 @@ async function main() {
     await browser.send('Target.closeTarget', { targetId: dead });
     await reopen('after the tab died');
     check(/^Music\s*=\s*NO/m.test(await readIni()), 'the music switched off outlived the dead tab');
-    const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => !['.', '..', 'WOPPLE.INI', 'RESUME.SAV'].includes(f));
+    const strays = (await page.eval('FS.readdir("/save/wopple").join(" ")')).split(' ').filter((f) => !['.', '..', 'WOPPLE.INI', 'RESUME.SAV', 'WOPPLE.DB'].includes(f));
     check(strays.length === 0, `no half-written files left behind by the closed tabs${strays.length ? ': ' + strays.join(' ') : ''}`);
 
     // Two tabs at once, a game in each: what one keeps, the other's writes leave alone.
@@ -492,6 +492,10 @@ async function main() {
 // The page as a web player meets it, in a browser of its own each time where the cache
 // matters: the first visit at 10 Mbit/s, a phone, the browser's keys, the factors chosen,
 // the failures explained, a game taken home as a file and back, offline after one visit.
+// A whole game of two computers as its code (wopple-cli simulate --games 1 --code --seed 3).
+const REPLAY_CODE =
+  'AcgCFAUAAICAswQxjmzu0G6QB3LZElRIoRCCIsG_gHix0IVdj0SulwghV2xMZbdq_Vkk-lUyl4u_ppwQl_Rxt7U3hkOV7cGdN3HHCWRU3CNGFfQQl2vHfDS0pS0Zlp-zXn52PR2AtX0ghf-hNI2r0I3DAlNV0f4ug3oLzoHH2275jR4M8gvFeKY3xTShrZ1HK4RoTsNCgXAlQgk5Zajs7CMuZWPZPtZO9RAyxEuOjcip6EL-Ym6TxrqUOt_IO0vO5sz1I-eqhJ_jXA7tr1FYQkEPgnATMcS5eEHsK_F32ktuqLsE5KXRb5S1GQQb_IxprfsOlZqdni6rTSuFH8bwetd4aaItF316LKihDKHpgHyjLVcMbYvTvjwN3WlJ_SaT-fiSUWXL2dAk23Z2_XckJlXRHbypSoyt0-NbnDGo9li_wjcEplFRrw';
+
 async function webPlayer() {
   const site2 = site;
   const loadTimeout = 60000;
@@ -532,6 +536,90 @@ async function webPlayer() {
       // The sounds follow; the song of a theme not played stays where it is.
       await g.page.waitFor('FS.analyzePath("/wopple/DICEROLL.WAV").exists && FS.analyzePath("/wopple/SONG1.MID").exists', 30000, 'the effects and the theme\'s song after the first picture');
       check(!(await g.page.eval('FS.analyzePath("/wopple/SONG5.MID").exists')), 'another theme\'s song is not fetched');
+    } finally {
+      await browser.close();
+      await server.shutDown();
+    }
+  }
+
+  // A game code in the address, …/#replay=CODE, opens the replay viewer on the game's start
+  // (wopple-cli simulate --games 1 --code --seed 3: a whole game of two computers); End shows
+  // its last position; another code opened in the tab starts the page again, and a damaged
+  // one says so.
+  {
+    const { server, url, browser } = await launch();
+    try {
+      const r = await openGamePage(browser, url, out);
+      await r.navigate(url + '#replay=' + REPLAY_CODE);
+      await firstWindows(r);
+      await r.page.key('Enter');  // About
+      const [main] = await r.waitWindows((w) => w.length === 1, 'the viewer after the About box', loadTimeout);
+      const lineRect = clientRect(main, 176, 235, 438, 250);
+      const lineShown = (img) => {
+        const l = regionStats(img, lineRect);  // white text, smoothed, on black
+        return l.share(0x000000) > 0.5 && l.distinct > 3;
+      };
+      let start = await r.shot('25-replay-start');
+      for (let i = 0; i < 50 && !lineShown(start); i++) await sleep(100), start = await r.shot('25-replay-start');
+      check(lineShown(start), 'the viewer\'s line shows under the board');
+      await r.page.key('End');
+      const track = clientRect(main, 32, 32, 448, 224);
+      let end = await r.shot('25-replay-end');
+      for (let i = 0; i < 50 && sameRegion(start, end, track) === 0; i++) await sleep(100), end = await r.shot('25-replay-end');
+      check(sameRegion(start, end, track) > 500 && (await r.windows()).length === 1, 'End shows the game\'s last position, no box and no new game');
+      await r.page.key('Home');
+      let back = await r.shot('25-replay-home');
+      for (let i = 0; i < 50 && sameRegion(start, back, track) !== 0; i++) await sleep(100), back = await r.shot('25-replay-home');
+      check(sameRegion(start, back, track) === 0, 'Home shows the start again');
+      await r.navigate(url + '#replay=AQIDBAUG');
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Wopple?', 'the page started again for the other code', loadTimeout);
+      await r.page.key('Enter');  // About
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Game Code', 'the damaged code\'s box');
+      check(true, 'a damaged code in the address is said to be one');
+
+      // The history in the page's storage: a game of two computers left for a new one is
+      // kept, History opens it in the viewer, and it is still there after a reload.
+      await r.page.key('Enter');  // the code's box
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'New Game', 'the New Game box after the code\'s');
+      await r.page.key('Tab');
+      await r.page.key('Tab');
+      await r.page.key('ArrowDown');  // the first side: the computer
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 1, 'the game of two computers');
+      await r.page.waitFor('FS.analyzePath("/save/wopple/RESUME.SAV").exists', 30000, 'the game under way');
+      await sleep(3000);  // some moves
+      const watchNewest = async (what) => {
+        await r.page.altKey('g');
+        await sleep(300);
+        await r.page.key('y');
+        await r.waitWindows((w) => w.length === 2 && w[1].title === 'History', `the History box ${what}`);
+        await r.page.key('Enter');  // Watch
+        await r.waitWindows((w) => w.length === 1, `the viewer from the History box ${what}`);
+        let img = await r.shot('26-history-viewer');
+        for (let i = 0; i < 50 && !lineShown(img); i++) await sleep(100), img = await r.shot('26-history-viewer');
+        return lineShown(img);
+      };
+      await r.page.altKey('g');
+      await sleep(300);
+      await r.page.key('n');
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Start New Game', 'the new game question');
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'New Game', 'the New Game box');
+      check(await r.page.eval('FS.analyzePath("/save/wopple/WOPPLE.DB").exists'), 'the game left is kept in the page\'s history');
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 1, 'the new game');
+      check(await watchNewest('after the game'), 'History opens the kept game in the viewer');
+      const syncs = await r.syncCount();
+      await r.page.key('Escape');
+      await r.synced(syncs - 1, 'the history in the browser\'s storage');
+      await r.navigate(url);  // the page again, without the code in its address
+      await sleep(500);
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'Wopple?', 'the About box after the reload', loadTimeout);
+      await r.page.key('Enter');
+      await r.waitWindows((w) => w.length === 1, 'the game in progress after the reload');
+      check(await watchNewest('after the reload'), 'the history outlives a reload');
+      const errors = await r.consoleErrors();
+      check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
     } finally {
       await browser.close();
       await server.shutDown();

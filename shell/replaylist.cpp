@@ -1,0 +1,77 @@
+#include "shell/replaylist.h"
+
+#include <string>
+#include <vector>
+
+#include "appstate/globals.h"
+#include "base/ids.h"
+#include "ini/ini.h"
+#include "platform/platform.h"
+#include "shell/dialogs.h"
+#include "shell/viewer.h"
+
+namespace {
+
+std::vector<HISTORY_GAME> listed;  // newest first, as the list shows them
+
+int Chosen(HWND dlg) {
+  const LRESULT row = SendDlgItemMessage(dlg, IDC_HISTORYLIST, LB_GETCURSEL, 0, 0);
+  return row == LB_ERR || row < 0 || static_cast<size_t>(row) >= listed.size() ? -1 : static_cast<int>(row);
+}
+
+int HISTORYDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      for (const HISTORY_GAME& g : listed)
+        SendDlgItemMessage(dlg, IDC_HISTORYLIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(HistoryListLine(g).c_str()));
+      if (!listed.empty()) SendDlgItemMessage(dlg, IDC_HISTORYLIST, LB_SETCURSEL, 0, 0);
+      return 1;
+    case WM_COMMAND: {
+      const WORD id = LOWORD(wParam);
+      const bool watch = id == IDOK || (id == IDC_HISTORYLIST && HIWORD(wParam) == LBN_DBLCLK);
+      if (watch) {
+        const int row = Chosen(dlg);
+        if (row < 0) MessageBeep(MB_ICONEXCLAMATION);
+        else EndDialog(dlg, row + 1);
+        return 1;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dlg, 0);
+        return 1;
+      }
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::string HistoryListLine(const HISTORY_GAME& game) {
+  const std::string& first = game.sides[0].name;
+  const std::string& second = game.sides[1].name;
+  std::string line = game.played.substr(0, 16) + "  " + first + " - " + second + "  ";
+  if (game.winner == 0 || game.winner == 1) {
+    line += game.sides[game.winner].name + " won " + std::to_string(game.sides[game.winner].stones) + " to " +
+            std::to_string(game.sides[1 - game.winner].stones);
+  } else {
+    line += "unfinished";
+  }
+  return line + ", " + std::to_string(game.turns) + " turns";
+}
+
+void ShowHistoryList(HWND hwnd) {
+  History history;
+  std::string error;
+  std::vector<HISTORY_GAME> games;
+  if (!history.Open(HistoryPathBeside(SettingsFilePath()), error) || !history.Games(games, error)) {
+    MessageBox(hwnd, error.c_str(), "History", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    return;
+  }
+  history.Close();
+  listed.assign(games.rbegin(), games.rend());
+  const int chosen = DialogBox(hInstance, "HistoryBox", hwnd, HISTORYDIALOGPROC);
+  if (chosen == -1) ErrorBox("History Box Failed!");
+  if (chosen > 0) OpenReplayCode(hwnd, listed[static_cast<size_t>(chosen - 1)].code.c_str());
+  listed.clear();
+}
