@@ -318,7 +318,8 @@ class Tracker {
 
   RECT Fit(RECT r) const {
     const int width = static_cast<int>(w_->surfaceWidth), height = static_cast<int>(w_->surfaceHeight);
-    r = gfx::Offset(r, std::min(0, static_cast<int>(width - r.right)), std::min(0, static_cast<int>(height - r.bottom)));
+    r = gfx::Offset(r, std::min(0, static_cast<int>(width - r.right)),
+                    std::min(0, static_cast<int>(height - r.bottom)));
     // A pop-up taller than the room under the bar covers the bar rather than run off the
     // window; one taller than the window is cut at its edge.
     const int top = r.bottom - r.top <= height - w_->menuHeight ? w_->menuHeight : 0;
