@@ -5,6 +5,8 @@
 # and a second copy that raises the first and exits with 0.
 # Usage: game_run.sh BINDIR OUTDIR — screenshots and files are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
@@ -20,7 +22,6 @@ fail() {
 }
 
 # A copy of the installed files in a folder of its own: the settings go beside it.
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=YES\nMusic=YES\n' >"$out/game/WOPPLE.INI"
 

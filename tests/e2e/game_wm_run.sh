@@ -7,12 +7,13 @@
 # the board when a box closes.
 # Usage: game_wm_run.sh BINDIR OUTDIR — screenshots and logs are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out/game"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=30000\nWindowY=30000\nScale=35\n' >"$out/game/WOPPLE.INI"
 

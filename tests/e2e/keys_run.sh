@@ -6,6 +6,8 @@
 # factor is in the settings after Exit. The pointer rests outside the window throughout.
 # Usage: keys_run.sh BINDIR OUTDIR — screenshots and files are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
@@ -20,7 +22,6 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=0\nWindowY=0\nScale=1\n' >"$out/game/WOPPLE.INI"
 
