@@ -49,7 +49,15 @@ box_ready '^Wopple\?$' ||
 xdotool key Return   # About: OK
 wait_for 'box_ready "^New Game$"' || fail "no New Game box with the keyboard"
 
-# Player 1: the focus is on Tournament; Tab selects the name, and typing replaces it.
+# Player 1: the focus is on Tournament; Tab selects the name, and typing replaces it. The
+# letters beyond ASCII get keys of their own first, as on a keyboard that has them: xdotool
+# would map each onto a spare key for its one press and take it away again at once, and a
+# game still behind in its queue looks the key up in the newest map it has read, where the
+# letter is gone.
+read -r -a spare <<<"$(xmodmap -pke | awk 'NF == 3 {print $2}' | tail -3 | tr '\n' ' ')"
+[ "${#spare[@]}" = 3 ] || fail "no spare keys for the letters"
+xmodmap -e "keycode ${spare[0]} = ediaeresis Ediaeresis" -e "keycode ${spare[1]} = eacute Eacute" \
+  -e "keycode ${spare[2]} = lstroke Lstroke" || fail "xmodmap failed"
 xdotool key Tab
 xdotool type --delay 50 'Zoë'
 xdotool key eacute
