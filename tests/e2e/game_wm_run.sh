@@ -128,6 +128,8 @@ wait_for '[ -n "$(box_window)" ] && [ "$(box_window)" != "$about" ]' || fail "no
 newgame=$(box_window)
 box_is_dialog_of "$newgame" "$main"
 above "$newgame" "$main" || fail "the New Game box is below the board"
+# Its OK is a key, which goes to the window that has the keyboard: the box, once it has it.
+wait_for '[ "$(($(active)))" = "$((newgame))" ]' || fail "the New Game box does not have the focus"
 shot 4-new-game
 xdotool key Return
 wait_for '[ -z "$(box_window)" ]' || fail "the New Game box did not close"
