@@ -79,8 +79,8 @@ save_as() {
   filebox=$(box_titled '^Save As$')
   xdotool type --delay 20 "$file"
   xdotool key Return
-  # A new file is asked about first: create it, yes.
-  step '[ -n "$(owned_box "$filebox")" ] || board_ready' || fail "the save box did not answer"
+  # A new file is asked about first: create it, yes, once the question has the keyboard.
+  step 'same_window "$(owned_box "$filebox")" "$(focus)" || board_ready' || fail "the save box did not answer"
   [ -n "$(owned_box "$filebox")" ] && xdotool key Return
   step board_ready || fail "the board did not get the keyboard back after the save"
   step '[ "$(stat -c %s "$file" 2>/dev/null)" = 324 ]' || fail "no saved game of 324 bytes in $file"
