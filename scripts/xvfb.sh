@@ -1,8 +1,17 @@
-# Sourced by the real-window scripts. xvfb_start LOG [DEPTH] starts a private X server
-# (1280 x 1024, or XVFB_SIZE, 24 bits unless DEPTH says otherwise) on a display the server picks itself,
-# so runs in parallel never meet, and exports DISPLAY; xvfb_stop ends it and waits until it
-# is gone (call it from the script's EXIT trap). wm_start LOG starts openbox, a window
-# manager, on that display.
+# Sourced by the real-window scripts. xvfb_alone "$@", called first, runs the script again
+# in a network namespace of its own where it can (as root); xvfb_start LOG [DEPTH] starts a
+# private X server (1280 x 1024, or XVFB_SIZE, 24 bits unless DEPTH says otherwise) on a
+# display the server picks itself, so runs in parallel never meet, and exports DISPLAY;
+# xvfb_stop ends it and waits until it is gone (call it from the script's EXIT trap).
+# wm_start LOG starts openbox, a window manager, on that display.
+#
+# The server listens on its abstract socket only, which lives in the network namespace. With
+# -displayfd it keeps no lock file and takes the first number whose sockets it can make; in
+# another namespace the abstract one is free and a socket file in /tmp/.X11-unix, shared by
+# every namespace on the machine, is simply replaced. So a server there took the same number
+# and replaced our file, and a client reaching the server through the file met another run's
+# server, or none. In a namespace of its own the script, its server and its games are alone,
+# and the games' one-copy sockets meet no copy of another run on the machine.
 #
 # The server never resets: by default it resets whenever its last client leaves, and a
 # client that connects during the reset can wait for ever in XOpenDisplay. Every wait below
@@ -20,13 +29,19 @@ wait_for() {
   done
 }
 
+xvfb_alone() {
+  if [ -z "${WOPPLE_E2E_NETNS:-}" ] && unshare -n true 2>/dev/null; then
+    WOPPLE_E2E_NETNS=1 exec unshare -n bash "$0" "$@"
+  fi
+}
+
 # A client that cannot hang on a server that does not answer.
 x_answers() { timeout 10 xdpyinfo >/dev/null 2>&1; }
 
 xvfb_start() {
   local log=$1 depth=${2:-24} number
   number=$(mktemp)
-  Xvfb -displayfd 1 -noreset -screen 0 "${XVFB_SIZE:-1280x1024}x$depth" -nolisten tcp >"$number" 2>"$log" &
+  Xvfb -displayfd 1 -noreset -screen 0 "${XVFB_SIZE:-1280x1024}x$depth" -nolisten tcp -nolisten unix >"$number" 2>"$log" &
   XVFB_PID=$!
   wait_for '[ -s "$number" ] || ! kill -0 "$XVFB_PID" 2>/dev/null'
   DISPLAY=:$(head -1 "$number")

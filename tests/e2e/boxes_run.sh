@@ -3,6 +3,8 @@
 # takes the keyboard, keeps clicks from its owner and gives the focus back when it closes;
 # the menu is worked with the keys. Usage: boxes_run.sh DEMO OUTDIR
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 demo=$1
 out=$2
 mkdir -p "$out"
@@ -14,7 +16,6 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 demo_pid=
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null

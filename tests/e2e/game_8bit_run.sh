@@ -4,11 +4,12 @@
 # warning too and hands over to the first copy instead of hanging.
 # Usage: game_8bit_run.sh BINDIR OUTDIR — screenshots are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out/game"
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nBoard=1\nSound=NO\nMusic=NO\n' >"$out/game/WOPPLE.INI"
 

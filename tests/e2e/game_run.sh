@@ -5,6 +5,8 @@
 # and a second copy that raises the first and exits with 0.
 # Usage: game_run.sh BINDIR OUTDIR — screenshots and files are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
@@ -20,7 +22,6 @@ fail() {
 }
 
 # A copy of the installed files in a folder of its own: the settings go beside it.
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=YES\nMusic=YES\n' >"$out/game/WOPPLE.INI"
 
@@ -107,8 +108,8 @@ filebox=$(box_titled '^Save As$')
 shot 6-save-box
 xdotool type --delay 20 "$out/afternoon"
 xdotool key Return
-# A new file is asked about first: create it, yes.
-step '[ -n "$(owned_box "$filebox")" ] || board_ready' || fail "the save box did not answer"
+# A new file is asked about first: create it, yes, once the question has the keyboard.
+step 'same_window "$(owned_box "$filebox")" "$(focus)" || board_ready' || fail "the save box did not answer"
 [ -n "$(owned_box "$filebox")" ] && xdotool key Return
 step board_ready || fail "the board did not get the keyboard back after the save"
 step '[ "$(stat -c %s "$out/afternoon.sav" 2>/dev/null)" = 324 ]' || fail "no saved game of 324 bytes"

@@ -7,12 +7,13 @@
 # the board when a box closes.
 # Usage: game_wm_run.sh BINDIR OUTDIR — screenshots and logs are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out/game"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=30000\nWindowY=30000\nScale=35\n' >"$out/game/WOPPLE.INI"
 
@@ -127,6 +128,8 @@ wait_for '[ -n "$(box_window)" ] && [ "$(box_window)" != "$about" ]' || fail "no
 newgame=$(box_window)
 box_is_dialog_of "$newgame" "$main"
 above "$newgame" "$main" || fail "the New Game box is below the board"
+# Its OK is a key, which goes to the window that has the keyboard: the box, once it has it.
+wait_for '[ "$(($(active)))" = "$((newgame))" ]' || fail "the New Game box does not have the focus"
 shot 4-new-game
 xdotool key Return
 wait_for '[ -z "$(box_window)" ]' || fail "the New Game box did not close"

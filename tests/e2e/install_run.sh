@@ -5,6 +5,8 @@
 # beside the real executable.
 # Usage: install_run.sh BUILDDIR OUTDIR
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 build=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
@@ -28,7 +30,6 @@ desktop-file-validate "$prefix/share/applications/com.pipwhistle.wopple.desktop"
   fail "man does not find the installed wopple-cli page"
 "$prefix/bin/wopple-cli" simulate --games 3 >"$out/simulate.txt" || fail "the installed engine does not play"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
 trap '[ -n "$game" ] && kill "$game" 2>/dev/null; xvfb_stop; wait 2>/dev/null' EXIT
 xvfb_start "$out/xvfb.log" || fail "Xvfb did not start"

@@ -6,6 +6,8 @@
 # factor is in the settings after Exit. The pointer rests outside the window throughout.
 # Usage: keys_run.sh BINDIR OUTDIR — screenshots and files are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
@@ -20,7 +22,6 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=0\nWindowY=0\nScale=1\n' >"$out/game/WOPPLE.INI"
 
@@ -78,8 +79,8 @@ save_as() {
   filebox=$(box_titled '^Save As$')
   xdotool type --delay 20 "$file"
   xdotool key Return
-  # A new file is asked about first: create it, yes.
-  step '[ -n "$(owned_box "$filebox")" ] || board_ready' || fail "the save box did not answer"
+  # A new file is asked about first: create it, yes, once the question has the keyboard.
+  step 'same_window "$(owned_box "$filebox")" "$(focus)" || board_ready' || fail "the save box did not answer"
   [ -n "$(owned_box "$filebox")" ] && xdotool key Return
   step board_ready || fail "the board did not get the keyboard back after the save"
   step '[ "$(stat -c %s "$file" 2>/dev/null)" = 324 ]' || fail "no saved game of 324 bytes in $file"

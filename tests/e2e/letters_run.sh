@@ -5,12 +5,13 @@
 # are read back from a saved game with wopple-cli.
 # Usage: letters_run.sh BINDIR OUTDIR — screenshots and files are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out/game"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n[MainWindow]\nWindowX=0\nWindowY=0\n' >"$out/game/WOPPLE.INI"
 
@@ -35,20 +36,28 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 # xdotool reads the text it types in the locale's encoding.
 export LC_ALL=C.UTF-8
 
-# Runs the game in a network namespace of its own where it can (as root), so that it meets
-# no copy already running for this user (another checkout's test): it would hand over to it.
-alone() { if unshare -n true 2>/dev/null; then exec unshare -n "$@"; else exec "$@"; fi; }
+source "$(dirname "$0")/game_windows.sh"
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
-focused_is() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 sounded() { [ -s "$out/audio.raw" ] && od -An -tx1 -v "$out/audio.raw" | tr -s ' \n' '\n' | grep -qv '^00$\|^$'; }
 
-(cd "$out" && alone "$out/game/wopple") >"$out/game.log" 2>&1 &
+(cd "$out" && exec "$out/game/wopple") >"$out/game.log" 2>&1 &
 game=$!
-wait_for '[ "$(shown "^Wopple\?$")" -ge 2 ]' || fail "no main window and About box"
+# A key goes to the window that has the keyboard: each box is waited for until it has it.
+wait_for 'box_ready "^Wopple\?$" || ! kill -0 "$game" 2>/dev/null'
+box_ready '^Wopple\?$' ||
+  fail "no About box with the keyboard (the game $(kill -0 "$game" 2>/dev/null && echo runs || echo ended))"
 xdotool key Return   # About: OK
-wait_for '[ "$(shown "^New Game$")" -ge 1 ] && focused_is "New Game"' || fail "no New Game box"
+wait_for 'box_ready "^New Game$"' || fail "no New Game box with the keyboard"
 
-# Player 1: the focus is on Tournament; Tab selects the name, and typing replaces it.
+# Player 1: the focus is on Tournament; Tab selects the name, and typing replaces it. The
+# letters beyond ASCII get keys of their own first, as on a keyboard that has them: xdotool
+# would map each onto a spare key for its one press and take it away again at once, and a
+# game still behind in its queue looks the key up in the newest map it has read, where the
+# letter is gone.
+read -r -a spare <<<"$(xmodmap -pke | awk 'NF == 3 {print $2}' | tail -3 | tr '\n' ' ')"
+[ "${#spare[@]}" = 3 ] || fail "no spare keys for the letters"
+xmodmap -e "keycode ${spare[0]} = ediaeresis Ediaeresis" -e "keycode ${spare[1]} = eacute Eacute" \
+  -e "keycode ${spare[2]} = lstroke Lstroke" || fail "xmodmap failed"
 xdotool key Tab
 xdotool type --delay 50 'Zoë'
 xdotool key eacute
@@ -60,17 +69,21 @@ wait_for sounded || fail "no beep for ł"
 xdotool key Tab Tab
 setxkbmap de || fail "setxkbmap de failed"
 xdotool key --delay 50 Adiaeresis odiaeresis udiaeresis ssharp
-setxkbmap us
 shot 1-names-typed
 xdotool key Return   # OK
 wait_for '[ "$(shown "^New Game$")" -eq 0 ]' || fail "the New Game box did not close"
+# The layout changes back only once the game has read the letters (the box closed after
+# them): the X library looks a key up in the newest layout it has received, which may be
+# newer than the key.
+setxkbmap us
 shot 2-board
 
 xdotool key alt+g s   # Save Game
-wait_for 'focused_is "Save As"' || fail "no Save As box"
+wait_for 'box_ready "^Save As$"' || fail "no Save As box with the keyboard"
+filebox=$(box_titled '^Save As$')
 xdotool type --delay 20 "$out/letters.sav"
 xdotool key Return
-wait_for '[ "$(shown "^Save As$")" -ge 2 ]' || fail "no question whether to create the file"
+wait_for 'same_window "$(owned_box "$filebox")" "$(focus)"' || fail "no question whether to create the file"
 xdotool key Return    # Create the file: Yes
 wait_for '[ "$(stat -c %s "$out/letters.sav" 2>/dev/null)" = 324 ]' || fail "no saved game"
 
@@ -81,7 +94,7 @@ name1=$(sed -n 's/^name1 //p' "$out/letters-utf8.txt")
 [ "$name0" = 'Zoëé' ] || fail "player 1 is \"$name0\", not \"Zoëé\""
 [ "$name1" = 'Äöüß' ] || fail "player 2 is \"$name1\", not \"Äöüß\""
 
-wait_for 'focused_is "Wopple?"' || fail "the board does not have the focus back"
+wait_for board_ready || fail "the board does not have the focus back"
 xdotool key alt+g e   # Exit
 wait_for '! kill -0 "$game" 2>/dev/null' || fail "the game did not end on Exit"
 wait "$game"

@@ -8,6 +8,8 @@
 # WOPPLE_PACKAGE_SYSTEM_TEST=0 keeps it to the scratch root.
 # Usage: package_run.sh BUILDDIR OUTDIR
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 build=$(realpath "$1")
 out=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,7 +48,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$here/../../scripts/xvfb.sh"
 source "$here/game_windows.sh"
 
 # play NAME WHO HOME MENU-ENTRY PATH SETTINGS: starts the menu entry's command as WHO (player:

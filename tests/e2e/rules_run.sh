@@ -5,12 +5,13 @@
 # in full screen. Once on a bare X server, once under a window manager (openbox).
 # Usage: rules_run.sh BINDIR OUTDIR — screenshots and logs are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 bin=$1
 out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out"
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
@@ -28,9 +29,6 @@ fail() {
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null
 
-# Runs the game in a network namespace of its own where it can (as root), so that it meets
-# no copy already running for this user (another checkout's test): it would hand over to it.
-alone() { if unshare -n true 2>/dev/null; then exec unshare -n "$@"; else exec "$@"; fi; }
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
 focus() {
   if [ "$mode" = openbox ]; then
@@ -80,15 +78,24 @@ for mode in bare openbox; do
   XVFB_SIZE=1920x1080 xvfb_start "$out/$mode/xvfb.log" || fail "Xvfb did not start"
   if [ "$mode" = openbox ]; then wm_start "$out/$mode/openbox.log" || fail "openbox did not start"; fi
 
-  (cd "$out/$mode" && alone "$out/$mode/game/wopple") >"$out/$mode/game.log" 2>&1 &
+  (cd "$out/$mode" && exec "$out/$mode/game/wopple") >"$out/$mode/game.log" 2>&1 &
   game=$!
-  wait_for '[ "$(shown "^Wopple\?$" | wc -l)" -ge 2 ]' || fail "no main window and About box"
+  wait_for '[ "$(shown "^Wopple\?$" | wc -l)" -ge 2 ] || ! kill -0 "$game" 2>/dev/null'
+  [ "$(shown "^Wopple\?$" | wc -l)" -ge 2 ] ||
+    fail "no main window and About box (the game $(kill -0 "$game" 2>/dev/null && echo runs || echo ended))"
   main=
+  about=
   # The About box is a dialog; the main window is a normal one.
-  for w in $(shown '^Wopple\?$'); do xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _DIALOG || main=$w; done
+  for w in $(shown '^Wopple\?$'); do
+    if xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _DIALOG; then about=$w; else main=$w; fi
+  done
   [ -n "$main" ] || fail "no main window"
+  [ -n "$about" ] || fail "no About box"
+  # A key goes to the window that has the keyboard: each box is waited for until it has it.
+  wait_for 'focus_on "$about"' || fail "the About box does not have the keyboard"
   xdotool key Return   # About: OK
-  wait_for '[ -n "$(shown "^New Game$")" ]' || fail "no New Game box"
+  wait_for '[ -n "$(shown "^New Game$")" ] && focus_on "$(shown "^New Game$" | head -1)"' ||
+    fail "no New Game box with the keyboard"
   xdotool key Return   # New Game: OK
   wait_for '[ -z "$(shown "^New Game$")" ] && focus_on "$main"' || fail "the board does not have the focus"
   width=$(xwininfo -id "$main" | sed -n 's/.*Width: *//p')

@@ -4,6 +4,8 @@
 # windows in a row, each closed by a key, leave the program running.
 # Usage: run.sh DEMO OUTDIR — screenshots and logs are left in OUTDIR.
 set -u
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 demo=$1
 out=$2
 mkdir -p "$out"
@@ -15,7 +17,6 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 demo_pid=
 other_pid=
 cleanup() {
