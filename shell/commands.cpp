@@ -15,6 +15,7 @@
 #include "shell/game.h"
 #include "shell/history.h"
 #include "shell/input.h"
+#include "shell/language.h"
 #include "shell/main.h"
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
@@ -183,6 +184,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       break;
     default:
       if (id >= IDM_BOARD0 && id < IDM_BOARD0 + kBoardCount) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));
+      if (id >= IDM_LANGUAGE0 && id <= IDM_LANGUAGE5) ChangeLanguage(hwnd, id - IDM_LANGUAGE0);
       break;
   }
 }

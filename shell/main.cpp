@@ -21,6 +21,7 @@
 #include "shell/history.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/language.h"
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
 #include "shell/turn.h"
@@ -153,6 +154,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   ResetComputerTurn();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
+  ChooseStartLanguage();
   ColourTest();
   hMainMenu = LoadMenu(hInstance, "MainMenu");
   // A theme can be chosen when its pictures are in the program.
