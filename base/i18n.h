@@ -59,6 +59,7 @@ int CodePageByte(long codePoint);
 std::string Utf8ToCodePage(const std::string& utf8, CodePage page);
 
 // A text the player reads: looked up in the catalogue when it is used. TR_NOOP marks a
-// text that is looked up later, where it is used (tables of texts).
+// text that is looked up later, where it is used (tables of texts); it stays a literal, so
+// that literals beside it join it.
 #define TR(text) Translate(text)
-#define TR_NOOP(text) (text)
+#define TR_NOOP(text) text

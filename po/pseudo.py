@@ -12,6 +12,11 @@ KEEP = re.compile(r"%(?:%|[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|z|j|t)?[diouxXcsfeEg
 
 
 def pseudo(text):
+    # gettext wants a leading or trailing line break kept where it is.
+    if text.startswith("\\n"):
+        return "\\n" + pseudo(text[2:])
+    if text.endswith("\\n") and not text.endswith("\\\\n"):
+        return pseudo(text[:-2]) + "\\n"
     out, letters, at = [], 0, 0
     for m in KEEP.finditer(text):
         piece = text[at:m.start()]

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "game/board.h"
 #include "game/code.h"
 #include "game/recordtext.h"
@@ -79,7 +80,7 @@ void Write(HWND hwnd, const MATCH& end, long score, bool quiet) {
   // Said once a run; the game goes on either way.
   if (historyProblemShown || quiet) return;
   historyProblemShown = true;
-  MessageBox(hwnd, error.c_str(), "Game History", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+  MessageBox(hwnd, error.c_str(), TR("Game History"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
 #else
   (void)hwnd;
   (void)end;
@@ -157,7 +158,7 @@ void ExportRecord(HWND hwnd) {
     return;
   }
   static char fileName[256] = "";
-  static const char filters[] = "Game Records (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
+  static const char filters[] = TR_NOOP("Game Records (*.txt)") "\0*.txt\0" TR_NOOP("All Files (*.*)") "\0*.*\0";
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = hwnd;
@@ -168,14 +169,14 @@ void ExportRecord(HWND hwnd) {
   ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
   ofn.lpstrDefExt = "txt";
   if (GetSaveFileName(&ofn) == FALSE) return;
-  if (WriteGameRecordFile(fileName, text) != 1) ErrorBox("Error saving record!");
+  if (WriteGameRecordFile(fileName, text) != 1) ErrorBox(TR("Error saving record!"));
 }
 
 bool OpenGameCode(HWND hwnd, const char* code) {
   DECODED_GAME game;
   std::string error;
   if (!DecodeGameCode(code != nullptr ? code : "", game, error)) {
-    MessageBox(hwnd, error.c_str(), "Game Code", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    MessageBox(hwnd, error.c_str(), TR("Game Code"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
     return false;
   }
   HistoryStart(game.start);
@@ -202,11 +203,11 @@ void ShowStatistics(HWND hwnd) {
   std::string error;
   std::vector<HISTORY_GAME> games;
   if (!history.Open(HistoryPathBeside(SettingsFilePath()), error) || !history.Games(games, error)) {
-    MessageBox(hwnd, error.c_str(), "Statistics", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    MessageBox(hwnd, error.c_str(), TR("Statistics"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
     return;
   }
-  MessageBox(hwnd, StatisticsText(HistoryStatistics(games)).c_str(), "Statistics", MB_OK | MB_TASKMODAL);
+  MessageBox(hwnd, StatisticsText(HistoryStatistics(games)).c_str(), TR("Statistics"), MB_OK | MB_TASKMODAL);
 #else
-  MessageBox(hwnd, "The page keeps no history of games yet.", "Statistics", MB_OK | MB_TASKMODAL);
+  MessageBox(hwnd, TR("The page keeps no history of games yet."), TR("Statistics"), MB_OK | MB_TASKMODAL);
 #endif
 }
