@@ -2,13 +2,17 @@
 // shows each text whole (measured with the layer's own fonts), and the menus and rules
 // speak the language.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "appstate/globals.h"
 #include "base/i18n.h"
 #include "base/ids.h"
 #include "platform/boxes/dialog_internal.h"
+#include "shell/game.h"
 #include "shell/main.h"
 #include "tests/shell/fixture.h"
 
@@ -67,7 +71,8 @@ TEST_P(LanguageTest, EveryBoxShowsEachOfItsTextsWhole) {
     desk.press(key);
     ExpectBoxFits("the timed box of a personality key");
     desk.press(VK_ESCAPE);
-    desk.runUntilIdle();
+    desk.advance(200);  // the box closes at its next tick
+    ASSERT_EQ(Box(), Main()) << "the timed box did not close";
   }
 }
 
@@ -81,6 +86,104 @@ TEST_P(LanguageTest, TheMenuBarFitsTheWindowAndSpeaksTheLanguage) {
   EXPECT_STREQ(text, Translate("&New Game"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest, ::testing::Values(kPseudoLanguage));
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest, ::testing::Values(kPseudoLanguage, "de", "fr", "es", "pl"));
+
+// The program's folder with the catalogues beside it, started in the environment's language.
+class ChosenLanguage : public PlayerTest {
+ protected:
+  ChosenLanguage() { fs::copy(fs::path(WOPPLE_BIN) / "locale", folder / "locale", fs::copy_options::recursive); }
+  ~ChosenLanguage() override {
+    unsetenv("LANGUAGE");
+    unsetenv("LANG");
+    UseLanguage("en", {});
+  }
+  std::string MenuText(UINT id) {
+    char text[64] = "";
+    GetMenuString(GetMenu(Main()), id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+  }
+  std::string Settings() {
+    std::ifstream in(folder / "WOPPLE.INI");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(ChosenLanguage, OptionsLanguageChangesTheMenuAtOnceAndIsKeptForTheNextStart) {
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  StartGame();
+  EXPECT_EQ(MenuText(IDM_NEWGAME), "&Nouvelle partie");
+  EXPECT_EQ(GetMenuState(GetMenu(Main()), IDM_LANGUAGE0, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  const UINT fastBefore = GetMenuState(GetMenu(Main()), IDM_FASTGAME, MF_BYCOMMAND);
+  Command(IDM_FASTGAME);
+  Command(IDM_LANGUAGE2);  // Deutsch
+  EXPECT_EQ(MenuText(IDM_NEWGAME), "&Neues Spiel");
+  EXPECT_EQ(MenuText(IDM_LANGUAGE2), "&Deutsch");
+  // Every item keeps its state: the switch just flipped, the language's check.
+  EXPECT_NE(GetMenuState(GetMenu(Main()), IDM_FASTGAME, MF_BYCOMMAND), fastBefore);
+  EXPECT_EQ(GetMenuState(GetMenu(Main()), IDM_LANGUAGE2, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuState(GetMenu(Main()), IDM_LANGUAGE0, MF_BYCOMMAND) & MF_CHECKED, 0U);
+  EXPECT_NE(Settings().find("Language=de"), std::string::npos);
+  // A box opened now speaks it.
+  desk.press(VK_F6);
+  EXPECT_EQ(desk.caption(Box()), "Information");
+  desk.press(VK_ESCAPE);
+  desk.advance(200);  // the box closes at its next tick
+  ASSERT_EQ(Box(), Main());
+  // The system's again: the key goes, French comes back.
+  Command(IDM_LANGUAGE0);
+  EXPECT_EQ(MenuText(IDM_NEWGAME), "&Nouvelle partie");
+  EXPECT_EQ(Settings().find("Language="), std::string::npos);
+}
+
+TEST_F(ChosenLanguage, AnUnknownLanguageIsEnglishAndTheSettingsHoldNoTranslatedText) {
+  setenv("LANG", "sv_SE.UTF-8", 1);
+  StartGame();
+  EXPECT_EQ(MenuText(IDM_NEWGAME), "&New Game");
+  Command(IDM_LANGUAGE5);  // Polski
+  Command(IDM_EXIT);
+  const std::string settings = Settings();
+  EXPECT_NE(settings.find("Language=pl"), std::string::npos);
+  for (unsigned char c : settings) EXPECT_LT(c, 0x80) << settings;
+}
+
+// Polish letters reach the name box as the Polish code page's bytes, are saved and loaded
+// with the game as those bytes, and come back as the same letters.
+TEST_F(ChosenLanguage, APolishNameIsTypedSavedAndLoadedWithItsLetters) {
+  setenv("LANGUAGE", "pl", 1);
+  Start();
+  desk.press(VK_RETURN);                                    // About
+  desk.press(VK_TAB);                                       // the first name
+  desk.typeText("\xC5\x81ucja \xC5\xBB\xC3\xB3\xC5\x82w");  // Łucja Żółw
+  desk.press(VK_RETURN);
+  EXPECT_STREQ(save.names[0], "\xA3ucja \xAF\xF3\xB3w");
+  EXPECT_EQ(CodePageToUtf8(save.names[0], std::strlen(save.names[0])), "\xC5\x81ucja \xC5\xBB\xC3\xB3\xC5\x82w");
+  EXPECT_TRUE(desk.beeps().empty());
+  Command(IDM_SAVEGAME);
+  EXPECT_EQ(desk.caption(Box()), "Zapisz jako");
+  desk.type("polish");  // the default extension is added
+  desk.press(VK_RETURN);
+  if (Box() != Main()) desk.press(VK_RETURN);  // create it? yes
+  ASSERT_TRUE(fs::exists(folder / "polish.sav"));
+  std::ifstream in(folder / "polish.sav", std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(bytes.find("\xA3ucja \xAF\xF3\xB3w"), std::string::npos);
+  save.names[0][0] = '\0';
+  Command(IDM_LOADGAME);
+  desk.press(VK_RETURN);  // the game in progress may go
+  desk.type("polish");    // the default extension is added
+  desk.press(VK_RETURN);
+  EXPECT_STREQ(save.names[0], "\xA3ucja \xAF\xF3\xB3w");
+  // A letter the Polish code page has no place for beeps and stays out.
+  Command(IDM_NEWGAME);
+  desk.press(VK_RETURN);  // the game in progress may go
+  desk.press(VK_TAB);
+  const size_t beeps = desk.beeps().size();
+  desk.typeText(
+      "Pe\xC3\xB1"
+      "a");  // Peña
+  desk.press(VK_RETURN);
+  EXPECT_STREQ(save.names[0], "Pea");
+  EXPECT_EQ(desk.beeps().size(), beeps + 1);
+}
 
 }  // namespace
