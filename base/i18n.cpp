@@ -106,7 +106,7 @@ uint32_t Word(const std::string& bytes, size_t at, bool swap) {
 
 // "de_DE.UTF-8@euro" names "de"; "C" and "POSIX" English.
 std::string LanguageOf(std::string locale) {
-  locale = locale.substr(0, locale.find_first_of("_.@"));
+  if (const size_t end = locale.find_first_of("_.@"); end != std::string::npos) locale.resize(end);
   if (locale == "C" || locale == "POSIX") return "en";
   return locale;
 }
@@ -166,8 +166,8 @@ bool ParseCatalogue(const std::string& bytes, std::vector<std::pair<std::string,
     if (english.empty() || translated.empty()) continue;      // the header, or nothing to say
     if (english.find('\x04') != std::string::npos) continue;  // a context: not used here
     // Plural forms: the first of each.
-    english = english.substr(0, english.find('\0'));
-    translated = translated.substr(0, translated.find('\0'));
+    for (std::string* s : {&english, &translated})
+      if (const size_t end = s->find('\0'); end != std::string::npos) s->resize(end);
     out->emplace_back(english, translated);
   }
   return true;
@@ -180,7 +180,9 @@ bool UseLanguage(const std::string& code, const std::vector<std::string>& locale
   const LanguageInfo* info = FindLanguage(code);
   const CodePage page = info != nullptr ? info->codePage : CodePage::Western;
   for (const std::string& folder : localeFolders) {
-    std::ifstream in(folder + "/" + code + "/LC_MESSAGES/wopple.mo", std::ios::binary);
+    std::string path = folder;
+    path.append("/").append(code).append("/LC_MESSAGES/wopple.mo");
+    std::ifstream in(path, std::ios::binary);
     if (!in) continue;
     std::ostringstream bytes;
     bytes << in.rdbuf();
