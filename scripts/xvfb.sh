@@ -58,9 +58,11 @@ xvfb_stop() {
   XVFB_PID=
 }
 
-# game_copy BIN DIR: the game and the files it finds beside itself (sounds, songs, rules),
+# game_copy BIN DIR: the game and the files it finds beside itself (sounds, songs, rules,
+# the catalogues of its languages),
 # copied from a build's BIN into DIR, as an installed copy has them; its settings go there too.
 game_copy() {
   mkdir -p "$2"
   cp "$1/wopple" "$1/wopple-cli" "$1"/*.WAV "$1"/*.MID "$1"/WOPPLE.HLP "$2/"
+  [ ! -d "$1/locale" ] || cp -r "$1/locale" "$2/"
 }
