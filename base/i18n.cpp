@@ -104,9 +104,9 @@ uint32_t Word(const std::string& bytes, size_t at, bool swap) {
   return v;
 }
 
-// "de_DE.UTF-8@euro" names "de"; "C" and "POSIX" English.
+// "de_DE.UTF-8@euro" (or a browser's "de-DE") names "de"; "C" and "POSIX" English.
 std::string LanguageOf(std::string locale) {
-  if (const size_t end = locale.find_first_of("_.@"); end != std::string::npos) locale.resize(end);
+  if (const size_t end = locale.find_first_of("_.@-"); end != std::string::npos) locale.resize(end);
   if (locale == "C" || locale == "POSIX") return "en";
   return locale;
 }

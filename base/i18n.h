@@ -26,7 +26,8 @@ extern const size_t kLanguageCount;
 extern const char kPseudoLanguage[];
 
 // The language for a setting ("" or unknown: the system's) and an environment (getenv):
-// LANGUAGE, a list in order of preference, then the first set of LC_ALL, LC_MESSAGES and
+// LANGUAGE, a list in order of preference (POSIX names or a browser's: de_DE, de-DE), then
+// the first set of LC_ALL, LC_MESSAGES and
 // LANG; "C" and "POSIX" are English. The result is a code of kLanguages or the pseudo-
 // language; "en" when nothing asks for another.
 std::string ChooseLanguage(const std::string& setting, const char* (*environment)(const char*));

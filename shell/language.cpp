@@ -9,9 +9,33 @@
 #include "ini/ini.h"
 #include "shell/main.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// The browser's languages, in its order, as a LANGUAGE list ("de-DE:de:en").
+EM_JS(void, BrowserLanguages, (char* out, int size), {
+  const list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+  stringToUTF8(list.join(":"), out, size);
+});
+#endif
+
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The page has no environment of its own: its LANGUAGE is the browser's list.
+const char* Environment(const char* name) {
+  static std::string languages;
+  if (std::string(name) != "LANGUAGE") return nullptr;
+  if (languages.empty()) {
+    char list[256] = "";
+    BrowserLanguages(list, sizeof list);
+    languages = list;
+  }
+  return languages.c_str();
+}
+#else
 const char* Environment(const char* name) { return std::getenv(name); }
+#endif
 
 void UseChosenLanguage() { UseLanguage(ChooseLanguage(LanguageSetting, Environment), LocaleFolders()); }
 

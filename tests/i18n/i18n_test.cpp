@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"SettingWins", "pl", {{"LANGUAGE", "de"}, {"LANG", "fr_FR"}}, "pl"},
                     ChoiceCase{"EnglishSettingWins", "en", {{"LANG", "fr_FR"}}, "en"},
                     ChoiceCase{"UnknownSettingIsTheSystems", "xx", {{"LANG", "es_MX"}}, "es"},
+                    ChoiceCase{"ABrowsersList", "", {{"LANGUAGE", "nl-NL:es-MX:en-US"}}, "es"},
                     ChoiceCase{"PseudoOnlyFromTheEnvironment", "qps", {{"LANGUAGE", "qps"}}, "qps"}),
     [](const testing::TestParamInfo<ChoiceCase>& i) { return i.param.name; });
 
