@@ -17,6 +17,26 @@ for lang in "$@"; do
     echo "$lang: the catalogue is not complete" >&2
     failed=1
   fi
+  # Every letter of the translations in the code page the game shows the language in (the
+  # desktop and AppStream entries are UTF-8 and may hold any).
+  page=cp1252
+  [ "$lang" = pl ] && page=cp1250
+  python3 - "$po_dir/$lang.po" "$page" <<'PY' || failed=1
+import re, sys
+path, page = sys.argv[1], sys.argv[2]
+bad = 0
+for block in open(path, encoding="utf-8").read().split("\n\n"):
+    if "install/wopple." in block and "resources/" not in block and ".cpp" not in block:
+        continue
+    for text in re.findall(r'^msgstr "(.*)"$', block, re.M):
+        for letter in text:
+            try:
+                letter.encode(page)
+            except UnicodeEncodeError:
+                print(f"{path}: {letter!r} of \"{text[:50]}\" is not in {page}", file=sys.stderr)
+                bad += 1
+sys.exit(1 if bad else 0)
+PY
   # Texts in the catalogue that the program no longer has.
   obsolete=$(msgattrib --only-obsolete --no-wrap "$po_dir/$lang.po" | grep -c '^#~ msgid' || true)
   if [ "$obsolete" -ne 0 ]; then
