@@ -9,6 +9,9 @@
 # is for an event (the display's number written, the server answering, a property set),
 # polled; WAIT_SECONDS bounds each one, generous so that a loaded machine only slows a run.
 WAIT_SECONDS=${WAIT_SECONDS:-90}
+# The scripts read the game's English texts, whatever language the desktop running them has
+# (a script that wants another gives it to its game).
+export LANGUAGE=en
 
 # wait_for CONDITION [SECONDS]: true as soon as the shell command CONDITION is, false when
 # it has not become true within SECONDS (WAIT_SECONDS by default).

@@ -20,10 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The tests choose the language through LANGUAGE and LANG alone, whatever the machine has.
+void ForgetTheMachinesLanguage() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+}
+
 class LanguageTest : public PlayerTest, public ::testing::WithParamInterface<const char*> {
  protected:
   LanguageTest() {
     fs::copy(fs::path(WOPPLE_BIN) / "locale", folder / "locale", fs::copy_options::recursive);
+    ForgetTheMachinesLanguage();
     setenv("LANGUAGE", GetParam(), 1);
     setenv("LANG", "en_GB.UTF-8", 1);
   }
@@ -91,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest, ::testing::Values(kPseudoLangu
 // The program's folder with the catalogues beside it, started in the environment's language.
 class ChosenLanguage : public PlayerTest {
  protected:
-  ChosenLanguage() { fs::copy(fs::path(WOPPLE_BIN) / "locale", folder / "locale", fs::copy_options::recursive); }
+  ChosenLanguage() {
+    fs::copy(fs::path(WOPPLE_BIN) / "locale", folder / "locale", fs::copy_options::recursive);
+    ForgetTheMachinesLanguage();
+  }
   ~ChosenLanguage() override {
     unsetenv("LANGUAGE");
     unsetenv("LANG");
