@@ -13,10 +13,12 @@
 #include <emscripten.h>
 
 // The browser's languages, in its order, as a LANGUAGE list ("de-DE:de:en").
+// clang-format off
 EM_JS(void, BrowserLanguages, (char* out, int size), {
-  const list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
-  stringToUTF8(list.join(":"), out, size);
+  var text = (navigator.languages && navigator.languages.length) ? navigator.languages.join(':') : (navigator.language || "");
+  stringToUTF8(text, out, size);
 });
+// clang-format on
 #endif
 
 namespace {
