@@ -46,6 +46,13 @@ constexpr uint16_t IDM_BOARD0 = 130;
 constexpr uint16_t IDM_RULES = 190;
 constexpr uint16_t IDM_ABOUT = 191;
 constexpr uint16_t IDM_CREDITS = 192;
+// Options, Language: the system's (IDM_LANGUAGE0), then kLanguages[n - 1] (base/i18n.h).
+constexpr uint16_t IDM_LANGUAGE0 = 200;
+constexpr uint16_t IDM_LANGUAGE1 = 201;
+constexpr uint16_t IDM_LANGUAGE2 = 202;
+constexpr uint16_t IDM_LANGUAGE3 = 203;
+constexpr uint16_t IDM_LANGUAGE4 = 204;
+constexpr uint16_t IDM_LANGUAGE5 = 205;
 
 // Controls of the boxes. A text that is never addressed has -1.
 constexpr int IDC_STATIC = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/i18n.h"
 #include "game/code.h"
 #include "game/recordtext.h"
 
@@ -60,28 +61,28 @@ std::vector<PLAYER_STATS> HistoryStatistics(const std::vector<HISTORY_GAME>& gam
 }
 
 std::string StatisticsText(const std::vector<PLAYER_STATS>& rows) {
-  if (rows.empty()) return "No games have been kept yet.";
+  if (rows.empty()) return TR("No games have been kept yet.");
   std::string text;
   char line[400];
   for (const PLAYER_STATS& r : rows) {
     const double rate = r.games > 0 ? 100.0 * static_cast<double>(r.wins) / static_cast<double>(r.games) : 0.0;
-    std::snprintf(line, sizeof line, "%s: %ld games, %ld won (%.0f%% of %ld)", r.who.c_str(), r.games, r.wins, rate,
+    std::snprintf(line, sizeof line, TR("%s: %ld games, %ld won (%.0f%% of %ld)"), r.who.c_str(), r.games, r.wins, rate,
                   r.games);
     text += line;
     if (r.finished > 0) {
-      std::snprintf(line, sizeof line, ", %.0f turns a game",
+      std::snprintf(line, sizeof line, TR(", %.0f turns a game"),
                     static_cast<double>(r.turns) / static_cast<double>(r.finished));
       text += line;
     }
     if (r.wins > 0) {
-      std::snprintf(line, sizeof line, ", best score %ld", r.bestScore);
+      std::snprintf(line, sizeof line, TR(", best score %ld"), r.bestScore);
       text += line;
     }
     if (r.rolls > 0) {
       const double n = static_cast<double>(r.rolls);
       std::snprintf(line, sizeof line,
-                    "\n  dice: %ld doubles in %ld rolls (%.1f%%; fair dice 16.7%%, fewer kept under the doubles "
-                    "rule), %.2f pips a roll (fair 7)",
+                    TR("\n  dice: %ld doubles in %ld rolls (%.1f%%; fair dice 16.7%%, fewer kept under the doubles "
+                       "rule), %.2f pips a roll (fair 7)"),
                     r.doubles, r.rolls, 100.0 * static_cast<double>(r.doubles) / n, static_cast<double>(r.pips) / n);
       text += line;
     }

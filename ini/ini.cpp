@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/i18n.h"
 #include "base/themes.h"
 #include "ini/profile.h"
 
@@ -24,6 +25,7 @@ int16_t SoundOn;
 HIGH_SCORES HighScores[3];
 POINT16 MainWindowPos;
 int ScaleSetting = -1;
+char LanguageSetting[8];
 
 namespace {
 
@@ -254,9 +256,32 @@ void SetScale() {
   Write("MainWindow", "Scale", text);
 }
 
+// The Language item of the setting: the system's, or the language's row + 1.
+void CheckLanguageItems() {
+  int chosen = 0;
+  for (size_t i = 0; i < kLanguageCount; ++i)
+    if (std::strcmp(LanguageSetting, kLanguages[i].code) == 0) chosen = static_cast<int>(i) + 1;
+  for (int i = 0; i <= static_cast<int>(kLanguageCount); ++i)
+    host->CheckMenuItem(static_cast<uint16_t>(IDM_LANGUAGE0 + i), i == chosen);
+}
+
+void GetLanguage() {
+  GetStartupPath();
+  Read("Game", "Language", "", LanguageSetting, sizeof LanguageSetting);
+  if (FindLanguage(LanguageSetting) == nullptr) LanguageSetting[0] = '\0';
+  CheckLanguageItems();
+}
+
+void SetLanguage(const char* code) {
+  std::snprintf(LanguageSetting, sizeof LanguageSetting, "%s", FindLanguage(code) != nullptr ? code : "");
+  WritePrivateProfileString("Game", "Language", LanguageSetting[0] != '\0' ? LanguageSetting : nullptr, INIPath);
+  CheckLanguageItems();
+}
+
 void InitINI() {
   ScaleSetting = -1;
   GetStartupPath();
+  GetLanguage();
   GetBoard();
   GetMusic();
   GetSound();

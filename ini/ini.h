@@ -42,6 +42,9 @@ extern POINT16 MainWindowPos;
 // The window's factor ("Scale") the player chose during this run: -1 none (the file keeps
 // what it has), 0 the one chosen from the screen (the key goes), else that factor.
 extern int ScaleSetting;
+// Our addition under [Game]: the player's language ("Language", a code of base/i18n.h's
+// kLanguages); "" (the key missing, or a code we do not know) is the system's.
+extern char LanguageSetting[8];
 
 void InitINI();
 void SaveINI();
@@ -71,6 +74,10 @@ void GetMainWindow();
 void SetMainWindow();
 // Writes ScaleSetting; SaveINI does it at the close.
 void SetScale();
+// Reads "Language" (also before the rest, for the menu) and checks its Language item;
+// SetLanguage writes it at once ("" removes the key).
+void GetLanguage();
+void SetLanguage(const char* code);
 
 namespace ini {
 // Leading blanks, an optional sign and digits, computed in 32 bits and cut to 16.

@@ -231,9 +231,9 @@ inline uint32_t ToPixel(COLORREF c) {
 }
 inline bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-// text.cpp: the program's one-byte texts (Latin-1) as the fonts and the window system
+// text.cpp: the program's one-byte texts (its code page, base/i18n.h) as the fonts and the window system
 // want them; text for the layer's own drawing, in framebuffer pixels.
-std::string Latin1ToUtf8(const char* text, size_t count);
+std::string ProgramTextToUtf8(const char* text, size_t count);
 int TextWidth(HFONT font, const char* text, int count);
 int FontHeight(HFONT font);
 void TextOnFramebuffer(HWND w, HFONT font, int x, int y, const char* text, int count, COLORREF colour,

@@ -18,6 +18,9 @@
 # is for an event (the display's number written, the server answering, a property set),
 # polled; WAIT_SECONDS bounds each one, generous so that a loaded machine only slows a run.
 WAIT_SECONDS=${WAIT_SECONDS:-90}
+# The scripts read the game's English texts, whatever language the desktop running them has
+# (a script that wants another gives it to its game).
+export LANGUAGE=en
 
 # wait_for CONDITION [SECONDS]: true as soon as the shell command CONDITION is, false when
 # it has not become true within SECONDS (WAIT_SECONDS by default).
@@ -73,9 +76,11 @@ xvfb_stop() {
   XVFB_PID=
 }
 
-# game_copy BIN DIR: the game and the files it finds beside itself (sounds, songs, rules),
+# game_copy BIN DIR: the game and the files it finds beside itself (sounds, songs, rules,
+# the catalogues of its languages),
 # copied from a build's BIN into DIR, as an installed copy has them; its settings go there too.
 game_copy() {
   mkdir -p "$2"
   cp "$1/wopple" "$1/wopple-cli" "$1"/*.WAV "$1"/*.MID "$1"/WOPPLE.HLP "$2/"
+  [ ! -d "$1/locale" ] || cp -r "$1/locale" "$2/"
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "base/scratch.h"
 #include "game/savefile.h"
 #include "game/turns.h"
@@ -16,6 +17,7 @@
 #include "shell/hint.h"
 #include "shell/history.h"
 #include "shell/input.h"
+#include "shell/language.h"
 #include "shell/main.h"
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
@@ -25,11 +27,12 @@
 
 char gameFileName[kPathSize] = "*.sav";
 char gameFileTitle[256];
-const char gameFilters[] = "Wopple? File (*.sav)\0*.sav\0All Files (*.*)\0*.*\0";
+// The file boxes show the filters' names in the player's language.
+const char gameFilters[] = TR_NOOP("Wopple? File (*.sav)") "\0*.sav\0" TR_NOOP("All Files (*.*)") "\0*.*\0";
 
 namespace {
 
-constexpr const char* kLostQuestion = "Current game will be lost.  Proceed?";
+constexpr const char* kLostQuestion = TR_NOOP("Current game will be lost.  Proceed?");
 
 bool ChooseFile(HWND hwnd, bool saving) {
   OPENFILENAME ofn{};
@@ -82,13 +85,15 @@ void MoveForMe(HWND hwnd) {
 
 void ChangeTheme(HWND hwnd, int16_t theme) {
   if (LowResOnly == 1) {
-    std::snprintf(tmpStr, sizeof tmpStr, "%s%s%s", "You must use Windows SETUP to switch your\n",
-                  "display driver to 256-color mode in order\n", "to use any other board.");
+    std::snprintf(tmpStr, sizeof tmpStr, "%s",
+                  TR("You must use Windows SETUP to switch your\n"
+                     "display driver to 256-color mode in order\n"
+                     "to use any other board."));
     ErrorBox(tmpStr);
     return;
   }
   if (ChangeBoard(hInstance, hwnd, theme) == 0) {
-    ErrorBox("Unable to load specified board!");
+    ErrorBox(TR("Unable to load specified board!"));
     PostMessage(hwnd, WM_CLOSE, 0, 0);
     return;
   }
@@ -113,20 +118,21 @@ void UpdateUndoItem() {
 int16_t SaveGame(HWND hwnd) {
   if (!ChooseFile(hwnd, true)) return 0;
   if (WriteSaveGameFile(save, gameFileName) != 1) {
-    ErrorBox("Error saving game!");
+    ErrorBox(TR("Error saving game!"));
     return 0;
   }
   return 1;
 }
 
 int16_t LoadGame(HWND hwnd) {
-  if (MessageBox(hwnd, kLostQuestion, "Load Game", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) return 0;
+  if (MessageBox(hwnd, TR(kLostQuestion), TR("Load Game"), MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK)
+    return 0;
   ClearMoves(windowMatch);
   UpdateUndoItem();
   if (!ChooseFile(hwnd, false)) return 0;
   GAME_DATA loaded;
   if (ReadSaveGameFile(loaded, gameFileName) != 1) {
-    ErrorBox("Error loading game!");
+    ErrorBox(TR("Error loading game!"));
     return 0;
   }
   StopComputerTurn(hwnd);
@@ -188,6 +194,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       break;
     default:
       if (id >= IDM_BOARD0 && id < IDM_BOARD0 + kBoardCount) ChangeTheme(hwnd, static_cast<int16_t>(id - IDM_BOARD0));
+      if (id >= IDM_LANGUAGE0 && id <= IDM_LANGUAGE5) ChangeLanguage(hwnd, id - IDM_LANGUAGE0);
       break;
   }
 }

@@ -5,14 +5,15 @@
 #include <initializer_list>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "base/scratch.h"
 #include "game/record.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
 #include "shell/game.h"
 
-const char* const PlayerTypes[3] = {"Human", "Computer", "Cyborg"};
-const char* const kExpertEntry = "Expert";
+const char* const PlayerTypes[3] = {TR_NOOP("Human"), TR_NOOP("Computer"), TR_NOOP("Cyborg")};
+const char* const kExpertEntry = TR_NOOP("Expert");
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int kNameLength = 10;  // characters of a player's name that the game 
 
 void Open(HWND hwnd, HINSTANCE hinst, const char* name, DLGPROC procedure, const char* failure) {
   FARPROC proc = MakeProcInstance(procedure, hinst);
-  if (proc == nullptr || DialogBox(hinst, name, hwnd, proc) == -1) ErrorBox(failure);
+  if (proc == nullptr || DialogBox(hinst, name, hwnd, proc) == -1) ErrorBox(TR(failure));
   FreeProcInstance(proc);
 }
 
@@ -43,21 +44,23 @@ void ErrorBox(const char* error_message) {
 void PauseBox(HWND hwnd, HINSTANCE hinst, const char* message, DWORD period) {
   pauseTicks = period;
   if (message != tmpStr) std::snprintf(tmpStr, sizeof tmpStr, "%s", message);
-  Open(hwnd, hinst, "PauseBox", PAUSEDIALOGPROC, "PauseBox Failed!");
+  Open(hwnd, hinst, "PauseBox", PAUSEDIALOGPROC, TR_NOOP("PauseBox Failed!"));
 }
 
-void DoAboutDialog(HWND hwnd, HINSTANCE hinst) { Open(hwnd, hinst, "AboutBox", ABOUTDIALOGPROC, "About Box Failed!"); }
+void DoAboutDialog(HWND hwnd, HINSTANCE hinst) {
+  Open(hwnd, hinst, "AboutBox", ABOUTDIALOGPROC, TR_NOOP("About Box Failed!"));
+}
 
 void DoCreditsDialog(HWND hwnd, HINSTANCE hinst) {
-  Open(hwnd, hinst, "CreditsBox", CREDITSDIALOGPROC, "Credits Box Failed!");
+  Open(hwnd, hinst, "CreditsBox", CREDITSDIALOGPROC, TR_NOOP("Credits Box Failed!"));
 }
 
 void DoNewGameDialog(HWND hwnd, HINSTANCE hinst) {
-  Open(hwnd, hinst, "NewGameBox", NEWGAMEDIALOGPROC, "NewGame Box Failed!");
+  Open(hwnd, hinst, "NewGameBox", NEWGAMEDIALOGPROC, TR_NOOP("NewGame Box Failed!"));
 }
 
 void DoScoreDialog(HWND hwnd, HINSTANCE hinst) {
-  Open(hwnd, hinst, "HighScoreBox", SCOREDIALOGPROC, "Unable to display high scores.");
+  Open(hwnd, hinst, "HighScoreBox", SCOREDIALOGPROC, TR_NOOP("Unable to display high scores."));
 }
 
 int PAUSEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
@@ -157,12 +160,14 @@ int NEWGAMEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     SendDlgItemMessage(dlg, 103, EM_LIMITTEXT, kNameLength, 0);
     for (int list : {IDC_TYPE1, IDC_TYPE2}) {
       for (int type = PTYPE_HUMAN; type <= PTYPE_COMPUTER; ++type) {
-        SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PlayerTypes[type]));
+        SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TR(PlayerTypes[type])));
       }
-      SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kExpertEntry));
+      SendDlgItemMessage(dlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TR(kExpertEntry)));
     }
-    SendDlgItemMessage(dlg, IDC_TYPE1, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Human"));
-    SendDlgItemMessage(dlg, IDC_TYPE2, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Computer"));
+    SendDlgItemMessage(dlg, IDC_TYPE1, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(TR(PlayerTypes[PTYPE_HUMAN])));
+    SendDlgItemMessage(dlg, IDC_TYPE2, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(TR(PlayerTypes[PTYPE_COMPUTER])));
     return 1;
   }
   if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "base/scratch.h"
 #include "base/themes.h"
 #include "game/moves.h"
@@ -36,7 +37,7 @@ int16_t RollAndCheck(HWND hwnd) {
 void LoseRoll(HWND hwnd) {
   SpeakLostRoll(save.player);
   PlaySound(hwnd, FX_DICECLAY);
-  std::snprintf(tmpStr, sizeof tmpStr, "%s is unable to move!", save.names[save.player]);
+  std::snprintf(tmpStr, sizeof tmpStr, TR("%s is unable to move!"), save.names[save.player]);
   PauseBox(hwnd, hInstance, tmpStr, 12);
   PassTurn(hwnd);
 }
@@ -78,14 +79,14 @@ void GameWon(HWND hwnd, int16_t player, bool enterScore) {
   } else {
     PlaySound(hwnd, FX_BOO);
   }
-  std::snprintf(tmpStr, sizeof tmpStr, "%s wins the game!\nScore: %ld", save.names[player],
+  std::snprintf(tmpStr, sizeof tmpStr, TR("%s wins the game!\nScore: %ld"), save.names[player],
                 static_cast<long>(end.value));
-  MessageBox(hwnd, tmpStr, "Game Over", MB_ICONWARNING | MB_TASKMODAL);
+  MessageBox(hwnd, tmpStr, TR("Game Over"), MB_ICONWARNING | MB_TASKMODAL);
 
   if (end.tournamentWinner >= 0) {
     PlaySound(hwnd, FX_WIN);
-    std::snprintf(tmpStr, sizeof tmpStr, "%s wins the tournament!", save.names[end.tournamentWinner]);
-    MessageBox(hwnd, tmpStr, "End Tournament", MB_ICONWARNING | MB_TASKMODAL);
+    std::snprintf(tmpStr, sizeof tmpStr, TR("%s wins the tournament!"), save.names[end.tournamentWinner]);
+    MessageBox(hwnd, tmpStr, TR("End Tournament"), MB_ICONWARNING | MB_TASKMODAL);
   }
   if (end.over) {
     PostMessage(hwnd, WM_COMMAND, IDM_NEWGAME, 1);
@@ -100,7 +101,7 @@ void GameWon(HWND hwnd, int16_t player, bool enterScore) {
 }
 
 void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning) {
-  if (warning == 1 && MessageBox(hwnd, "Current game will be lost.  Proceed?", "Start New Game",
+  if (warning == 1 && MessageBox(hwnd, TR("Current game will be lost.  Proceed?"), TR("Start New Game"),
                                  MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) {
     return;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "game/board.h"
 #include "game/code.h"
 #include "game/recordtext.h"
@@ -76,7 +77,7 @@ void Write(HWND hwnd, const MATCH& end, long score, bool quiet) {
   // Said once a run; the game goes on either way.
   if (historyProblemShown || quiet) return;
   historyProblemShown = true;
-  MessageBox(hwnd, error.c_str(), "Game History", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+  MessageBox(hwnd, error.c_str(), TR("Game History"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ void ExportRecord(HWND hwnd) {
     return;
   }
   static char fileName[256] = "";
-  static const char filters[] = "Game Records (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
+  static const char filters[] = TR_NOOP("Game Records (*.txt)") "\0*.txt\0" TR_NOOP("All Files (*.*)") "\0*.*\0";
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = hwnd;
@@ -162,7 +163,7 @@ void ExportRecord(HWND hwnd) {
   ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
   ofn.lpstrDefExt = "txt";
   if (GetSaveFileName(&ofn) == FALSE) return;
-  if (WriteGameRecordFile(fileName, text) != 1) ErrorBox("Error saving record!");
+  if (WriteGameRecordFile(fileName, text) != 1) ErrorBox(TR("Error saving record!"));
 }
 
 void HistoryContinue(const MATCH& start, const std::vector<PLAY>& plays, size_t n) {
@@ -175,8 +176,8 @@ void ShowStatistics(HWND hwnd) {
   std::string error;
   std::vector<HISTORY_GAME> games;
   if (!history.Open(HistoryPathBeside(SettingsFilePath()), error) || !history.Games(games, error)) {
-    MessageBox(hwnd, error.c_str(), "Statistics", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    MessageBox(hwnd, error.c_str(), TR("Statistics"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
     return;
   }
-  MessageBox(hwnd, StatisticsText(HistoryStatistics(games)).c_str(), "Statistics", MB_OK | MB_TASKMODAL);
+  MessageBox(hwnd, StatisticsText(HistoryStatistics(games)).c_str(), TR("Statistics"), MB_OK | MB_TASKMODAL);
 }

@@ -1,6 +1,7 @@
 #include "shell/input.h"
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "game/board.h"
 #include "game/moves.h"
 #include "mci/mci.h"
@@ -147,12 +148,12 @@ void wmKEYDOWN(HWND hwnd, WPARAM key, LPARAM) {
   switch (key) {
     case VK_ESCAPE: CancelMove(hwnd); break;
     case VK_HOME: PaintZekLogo(hwnd, hInstance); break;
-    case VK_F6: SetPersonality(hwnd, AI_AGGRESSIVE, "Computer Now Aggressive"); break;
-    case VK_F7: SetPersonality(hwnd, AI_DEFENSIVE, "Computer Now Defensive"); break;
-    case VK_F8: SetPersonality(hwnd, AI_BALANCED, "Computer Now Balanced"); break;
+    case VK_F6: SetPersonality(hwnd, AI_AGGRESSIVE, TR("Computer Now Aggressive")); break;
+    case VK_F7: SetPersonality(hwnd, AI_DEFENSIVE, TR("Computer Now Defensive")); break;
+    case VK_F8: SetPersonality(hwnd, AI_BALANCED, TR("Computer Now Balanced")); break;
     // Ours: the whole position, spoken.
     case 'P': SpeakPosition(); break;
-    case VK_F9: SetPersonality(hwnd, AI_EXPERT, "Computer Now Expert"); break;
+    case VK_F9: SetPersonality(hwnd, AI_EXPERT, TR("Computer Now Expert")); break;
     default: break;
   }
 }

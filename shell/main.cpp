@@ -8,6 +8,7 @@
 
 #include "appstate/globals.h"
 #include "appstate/mainwindow.h"
+#include "base/i18n.h"
 #include "base/random.h"
 #include "base/scratch.h"
 #include "ini/ini.h"
@@ -23,6 +24,7 @@
 #include "shell/history.h"
 #include "shell/input.h"
 #include "shell/keys.h"
+#include "shell/language.h"
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
 #include "shell/turn.h"
@@ -40,12 +42,14 @@ void ColourTest() {
   ReleaseDC(nullptr, screen);
   if (bits >= 8) return;
   tmpStr[0] = '\0';
-  for (const char* piece :
-       {"WARNING: The current Windows display driver\n", "does not support at least 256 colors. You must\n",
-        "use the Windows SETUP program to choose a driver\n", "that supports 256 or more colors in order to\n",
-        "use all of the Wopple boards. Until you do so,\n", "you will only be able to use the low-res board."}) {
-    std::strncat(tmpStr, piece, sizeof tmpStr - std::strlen(tmpStr) - 1);
-  }
+  std::strncat(tmpStr,
+               TR("WARNING: The current Windows display driver\n"
+                  "does not support at least 256 colors. You must\n"
+                  "use the Windows SETUP program to choose a driver\n"
+                  "that supports 256 or more colors in order to\n"
+                  "use all of the Wopple boards. Until you do so,\n"
+                  "you will only be able to use the low-res board."),
+               sizeof tmpStr - std::strlen(tmpStr) - 1);
   ErrorBox(tmpStr);
   LowResOnly = 1;
 }
@@ -164,6 +168,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   ResetHistoryKeeping();
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallProgramServices();
+  ChooseStartLanguage();
   ColourTest();
   hMainMenu = LoadMenu(hInstance, "MainMenu");
   // A theme can be chosen when its pictures are in the program.
@@ -176,7 +181,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   }
 
   if (RegisterMainWindowClass(hInstance, MAINWINPROC, LoadIcon(hInstance, "aawopple"), "MainMenu") == 0) {
-    MessageBox(nullptr, "Error Registering WOPPLE Class", "Error!", MB_OK);
+    MessageBox(nullptr, TR("Error Registering WOPPLE Class"), TR("Error!"), MB_OK);
     return 0;
   }
 
@@ -184,13 +189,13 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   ChooseScale();
   hwndMain = CreateMainWindow(hInstance, hMainMenu);
   if (hwndMain == nullptr) {
-    MessageBox(nullptr, "Error Creating Main Window", "Error!", MB_OK);
+    MessageBox(nullptr, TR("Error Creating Main Window"), TR("Error!"), MB_OK);
     return 0;
   }
 
   InitINI();
   if (InitPaint(hInstance, hwndMain) == 0) {
-    ErrorBox("Unable to load bitmaps!");
+    ErrorBox(TR("Unable to load bitmaps!"));
     SendMessage(hwndMain, WM_CLOSE, 0, 0);
     return 0;
   }

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "base/i18n.h"
 #include "game/board.h"
 #include "game/record.h"
 #include "ini/ini.h"
@@ -15,6 +17,8 @@
 namespace {
 
 std::vector<MARKED_SQUARE> lastTurn;
+// The last capture told in the status line: while the line still tells it, it stays.
+std::string captureNews;
 
 // A person carries a stone and may put it down: no computer or outside side is moving.
 bool PersonCarries() {
@@ -55,22 +59,26 @@ void OtherSideMoved(HWND hwnd, int16_t player, int16_t scol, int16_t srow, int16
   const char* name = save.names[player];
   if (put == PUT_CAPTURED) {
     lastTurn.push_back(MARKED_SQUARE{0, HomeRow(other), MARK_CAPTURED});
-    std::snprintf(text, sizeof text, "%s captured %s stone on row %d", name,
-                  save.ptype[other] == PTYPE_HUMAN ? "your" : "a", drow);
+    std::snprintf(
+        text, sizeof text,
+        save.ptype[other] == PTYPE_HUMAN ? TR("%s captured your stone on row %d") : TR("%s captured a stone on row %d"),
+        name, drow);
   } else if (put == PUT_SCORED) {
-    std::snprintf(text, sizeof text, "%s brought a stone into its goal from row %d", name, srow);
+    std::snprintf(text, sizeof text, TR("%s brought a stone into its goal from row %d"), name, srow);
   } else {
-    std::snprintf(text, sizeof text, "%s moved from row %d to row %d", name, srow, drow);
+    std::snprintf(text, sizeof text, TR("%s moved from row %d to row %d"), name, srow, drow);
   }
   // A capture earlier in the turn stays the news.
-  if (put == PUT_CAPTURED || std::strstr(StatusLine(), " captured ") == nullptr) PaintStatusLine(hwnd, text);
+  const bool captureShown = !captureNews.empty() && captureNews == StatusLine();
+  if (put == PUT_CAPTURED) captureNews = text;
+  if (put == PUT_CAPTURED || !captureShown) PaintStatusLine(hwnd, text);
   UpdateMarks(hwnd);
 }
 
 void OtherSideCouldNotMove(HWND hwnd, int16_t player) {
   if (ShowMoves != 1) return;
   char text[128];
-  std::snprintf(text, sizeof text, "%s could not move", save.names[player]);
+  std::snprintf(text, sizeof text, TR("%s could not move"), save.names[player]);
   PaintStatusLine(hwnd, text);
 }
 

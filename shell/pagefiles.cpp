@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "base/ids.h"
 #include "game/record.h"
 #include "game/savefile.h"
@@ -108,12 +109,12 @@ const char* DownloadName() {
 
 bool PageFileCommand(HWND hwnd, WORD id) {
   if (id == IDM_DOWNLOADGAME) {
-    if (WriteSaveGameFile(save, kDownloadFile) != 1) ErrorBox("Error saving game!");
+    if (WriteSaveGameFile(save, kDownloadFile) != 1) ErrorBox(TR("Error saving game!"));
     else wopple_offer_download(kDownloadFile, DownloadName());
     return true;
   }
   if (id != IDM_OPENFILE) return false;
-  if (MessageBox(hwnd, "Current game will be lost.  Proceed?", "Load Game",
+  if (MessageBox(hwnd, TR("Current game will be lost.  Proceed?"), TR("Load Game"),
                  MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK)
     return true;
   ClearMoves(windowMatch);
@@ -122,7 +123,7 @@ bool PageFileCommand(HWND hwnd, WORD id) {
   if (wopple_pick_file(path, sizeof path) == 0) return true;
   GAME_DATA loaded;
   if (ReadSaveGameFile(loaded, path) != 1) {
-    ErrorBox("Error loading game!");
+    ErrorBox(TR("Error loading game!"));
     return true;
   }
   StopComputerTurn(hwnd);

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Utf8(const std::string& text) { return Latin1ToUtf8(text.data(), text.size()); }
+std::string Utf8(const std::string& text) { return ProgramTextToUtf8(text.data(), text.size()); }
 
 // A pointer shape asked for before the first present, kept until then.
 struct PendingCursor {

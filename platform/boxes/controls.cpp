@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kCheckSide = 13;
 constexpr int kEditMargin = 3;
 constexpr uint32_t kDoubleClickMs = 500;
 

@@ -61,6 +61,9 @@ struct Control {
 
 struct Dialog;
 
+// The square of a check box, in pixels, beside its text.
+constexpr int kCheckSide = 13;
+
 // The controls' window procedure, and their class.
 LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 Control* ControlOf(HWND hwnd);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "base/i18n.h"
 #include "platform/boxes/controls.h"
 #include "platform/boxes/dialog_internal.h"
 #include "platform/draw/gfx.h"
@@ -254,6 +255,86 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // A control's window: known to the layer, shown by its box, with no native window.
+// --- Texts longer than the template was made for (a translation) ---
+
+constexpr int kButtonMargin = 3;  // the face's frame and the focus frame, each side
+constexpr int kCheckGap = 4;      // between a check box's box and its text
+
+// The pixels the control's text needs across at its height, and those it has; for a static
+// of several lines, the width at which its lines wrap into its height.
+struct Fit {
+  int need = 0, have = 0;
+};
+
+bool StaticFits(HFONT f, const std::string& text, int width, int height) {
+  const std::vector<std::string> lines = gfx::Wrap(f, text, width);
+  const int rows = std::max(1, height / std::max(1, gfx::Height(f)));
+  if (static_cast<int>(lines.size()) > rows) return false;
+  for (const std::string& l : lines)
+    if (gfx::Width(f, gfx::StripMnemonic(l)) > width) return false;
+  return true;
+}
+
+Fit FitOf(const Control& c, HFONT f) {
+  const int width = c.rect.right - c.rect.left, height = c.rect.bottom - c.rect.top;
+  Fit fit{0, width};
+  switch (c.kind) {
+    case Control::Kind::LText:
+    case Control::Kind::CText:
+    case Control::Kind::RText: {
+      if (c.text.empty() || StaticFits(f, c.text, width, height)) return fit;
+      int need = width;
+      while (need < 8 * width && !StaticFits(f, c.text, need, height)) need += std::max(1, width / 20);
+      fit.need = need;
+      return fit;
+    }
+    case Control::Kind::PushButton:
+    case Control::Kind::DefPushButton:
+      fit.need = gfx::Width(f, gfx::StripMnemonic(c.text)) + 2 * kButtonMargin;
+      return fit;
+    case Control::Kind::AutoCheckBox:
+      fit.need = kCheckSide + kCheckGap + gfx::Width(f, gfx::StripMnemonic(c.text));
+      return fit;
+    case Control::Kind::DropDownList:
+      // The field inside the frame, the drop button and the text's margins.
+      for (const std::string& item : c.list.items)
+        fit.need = std::max(fit.need, gfx::Width(f, item) + 2 * 2 + gfx::kScrollWidth + 2 + 4);
+      return fit;
+    default: return fit;
+  }
+}
+
+// A box in a language of its own: where a text needs more room than the template gives,
+// the box and everything across it grow by the same factor, so that the layout keeps its
+// proportions and no text is cut.
+void WidenToFit(Dialog* d) {
+  RECT client;
+  GetClientRect(d->hwnd, &client);
+  const int cw = client.right - client.left;
+  if (cw <= 0) return;
+  double factor = 1.0;
+  for (auto& c : d->controls) {
+    const Fit fit = FitOf(*c, d->font);
+    if (fit.have > 0 && fit.need > fit.have) factor = std::max(factor, static_cast<double>(fit.need) / fit.have);
+  }
+  if (factor <= 1.0) return;
+  const auto scaled = [&](LONG x) { return static_cast<LONG>(x * factor + 0.999); };
+  int ox, oy;
+  ClientOriginOnScreen(d->hwnd, &ox, &oy);
+  for (auto& c : d->controls) {
+    const LONG width = c->rect.right - c->rect.left;
+    c->rect.left = scaled(c->rect.left);
+    c->rect.right = c->kind == Control::Kind::Icon ? c->rect.left + width : scaled(c->rect.right);
+    c->hwnd->x = ox + c->rect.left;
+    c->hwnd->width = c->hwnd->clientWidth = c->rect.right - c->rect.left;
+  }
+  RECT frame;
+  GetWindowRect(d->hwnd, &frame);
+  const int extra = scaled(cw) - cw;
+  SetWindowPos(d->hwnd, nullptr, 0, 0, frame.right - frame.left + extra, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HWND MakeControlWindow(Dialog* d, Control* c) {
   static WindowClass cls = [] {
     WindowClass k;
@@ -430,6 +511,9 @@ int RunDialog(const DialogTemplate& t, HWND ownerIn, DLGPROC proc, LPARAM param,
     }
   const int init = proc != nullptr ? proc(w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) : 1;
   if (LiveWindow(w) == nullptr) return -1;
+  // The texts are in place: a translation's longer ones get their room. English keeps the
+  // boxes as the templates lay them out.
+  if (CurrentLanguage() != "en") WidenToFit(dp);
   HWND procFocus = ControlOf(GetFocus()) != nullptr && ControlOf(GetFocus())->dialog == w ? GetFocus() : nullptr;
   if (init != 0 && first != nullptr) {
     dp->focus = first;
@@ -468,6 +552,19 @@ int RunDialog(const DialogTemplate& t, HWND ownerIn, DLGPROC proc, LPARAM param,
   const int result = dp->ended ? dp->result : (LiveWindow(w) != nullptr ? 0 : -1);
   Close(dp);
   return result;
+}
+
+std::vector<std::string> UnfitControls(HWND dialog) {
+  std::vector<std::string> out;
+  auto it = Dialogs().find(dialog);
+  if (it == Dialogs().end()) return out;
+  for (auto& c : it->second->controls) {
+    const Fit fit = FitOf(*c, it->second->font);
+    if (fit.need > fit.have)
+      out.push_back("control " + std::to_string(c->id) + " \"" + CodePageToUtf8(c->text.data(), c->text.size()) +
+                    "\" needs " + std::to_string(fit.need) + " pixels across, has " + std::to_string(fit.have));
+  }
+  return out;
 }
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }

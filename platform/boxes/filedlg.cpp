@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/i18n.h"
 #include "base/ids.h"
 #include "platform/boxes/controls.h"
 #include "platform/boxes/dialog.h"
@@ -228,7 +229,7 @@ void Accept(HWND d, FileBox& b, std::string text) {
   OPENFILENAME* o = b.ofn;
   const fs::path folder = p.parent_path();
   if ((o->Flags & OFN_PATHMUSTEXIST) && !IsDir(folder)) {
-    const std::string msg = folder.string() + "\nThis folder does not exist.\nCheck the name and try again.";
+    const std::string msg = folder.string() + "\n" + TR("This folder does not exist.\nCheck the name and try again.");
     MessageBox(d, msg.c_str(), b.title.c_str(), MB_OK | MB_ICONEXCLAMATION);
     TypeAgain(d);
     return;
@@ -239,20 +240,22 @@ void Accept(HWND d, FileBox& b, std::string text) {
   const std::string full = (folder / name).string();
   if (!Exists(full)) {
     if (o->Flags & OFN_FILEMUSTEXIST) {
-      const std::string msg = full + "\nFile not found.\nCheck the name and try again.";
+      const std::string msg = full + "\n" + TR("File not found.\nCheck the name and try again.");
       MessageBox(d, msg.c_str(), b.title.c_str(), MB_OK | MB_ICONEXCLAMATION);
       TypeAgain(d);
       return;
     }
     if (o->Flags & OFN_CREATEPROMPT) {
-      const std::string msg = full + "\nThis file does not exist.\nCreate the file?";
+      const std::string msg = full + "\n" + TR("This file does not exist.\nCreate the file?");
       if (MessageBox(d, msg.c_str(), b.title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         TypeAgain(d);
         return;
       }
     }
   } else if (b.save && (o->Flags & OFN_OVERWRITEPROMPT)) {
-    const std::string msg = full + " already exists.\nDo you want to replace it?";
+    std::string msg = TR("%s already exists.\nDo you want to replace it?");
+    msg.replace(msg.find("%s") != std::string::npos ? msg.find("%s") : 0, msg.find("%s") != std::string::npos ? 2 : 0,
+                full);
     if (MessageBox(d, msg.c_str(), b.title.c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
       TypeAgain(d);
       return;
@@ -283,13 +286,13 @@ void Start(HWND d, FileBox& b) {
   SetWindowText(d, b.title.c_str());
   for (const char* p = o->lpstrFilter; p != nullptr && *p != '\0';) {
     Filter f;
-    f.description = p;
+    f.description = Translate(p);
     p += std::strlen(p) + 1;
     f.pattern = p;
     p += std::strlen(p) + 1;
     b.filters.push_back(f);
   }
-  if (b.filters.empty()) b.filters.push_back({"All Files (*.*)", "*.*"});
+  if (b.filters.empty()) b.filters.push_back({TR("All Files (*.*)"), "*.*"});
   b.filter = std::clamp(static_cast<int>(o->nFilterIndex == 0 ? 1 : o->nFilterIndex) - 1, 0,
                         static_cast<int>(b.filters.size()) - 1);
   for (const Filter& f : b.filters)
@@ -301,7 +304,8 @@ void Start(HWND d, FileBox& b) {
   Control* rc = ControlOf(roots);
   b.roots = {fs::path("/"), fs::path(Home())};
   SendMessage(roots, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("/"));
-  const std::string home = "Home (" + Home() + ")";
+  std::string home = TR("Home (%s)");
+  if (home.find("%s") != std::string::npos) home.replace(home.find("%s"), 2, Home());
   SendMessage(roots, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(home.c_str()));
   rc->list.glyphs = {3, 2};
 
@@ -394,8 +398,9 @@ BOOL Run(OPENFILENAME* ofn, bool save) {
     lastError = CDERR_INITIALIZATION;
     return FALSE;
   }
-  FileBox b{ofn, save, ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : (save ? "Save As" : "Open"), {}, 0, {}, {},
-            {},  {}};
+  FileBox b{ofn, save, ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : (save ? TR("Save As") : TR("Open")),
+            {},  0,    {},
+            {},  {},   {}};
   t.caption = b.title;
   DialogRun how;
   how.place = DialogRun::Place::CentreOwner;

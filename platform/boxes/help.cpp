@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/i18n.h"
 #include "platform/boxes/msgbox.h"
 #include "platform/draw/gfx.h"
 #include "platform/draw/text.h"
@@ -210,15 +211,23 @@ std::string Locate(const char* file) {
   return {};
 }
 
+// A line of the rules in the player's language: each heading, item and paragraph is a
+// text of the catalogue, its mark ("# ", "- ") kept.
+std::string TranslatedLine(std::string line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  const bool marked = line.rfind("# ", 0) == 0 || line.rfind("- ", 0) == 0;
+  const std::string mark = marked ? line.substr(0, 2) : std::string();
+  return line.empty() ? line : mark + Translate(line.c_str() + mark.size());
+}
+
 bool Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::vector<std::string> lines;
   std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
+  while (std::getline(in, line)) lines.push_back(TranslatedLine(line));
   if (lines.empty()) return false;
   viewer.title = lines.front();
-  while (!viewer.title.empty() && (viewer.title.back() == '\r' || viewer.title.back() == ' ')) viewer.title.pop_back();
   viewer.source.assign(lines.begin() + 1, lines.end());
   Layout();
   viewer.scroll = 0;
@@ -241,8 +250,10 @@ BOOL WinHelp(HWND hwnd, const char* helpFile, UINT command, DWORD) {
   if (command != HELP_INDEX && command != HELP_CONTEXT) return FALSE;
   const std::string path = helpFile != nullptr ? Locate(helpFile) : std::string();
   if (path.empty() || !Load(path)) {
-    const std::string msg = std::string("Cannot find the help file ") + (helpFile != nullptr ? helpFile : "") + ".";
-    MessageBox(hwnd, msg.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+    std::string msg = TR("Cannot find the help file %s.");
+    const size_t at = msg.find("%s");
+    if (at != std::string::npos) msg.replace(at, 2, helpFile != nullptr ? helpFile : "");
+    MessageBox(hwnd, msg.c_str(), TR("Help"), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   if (HelpWindow() == nullptr) {

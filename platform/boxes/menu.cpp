@@ -607,6 +607,14 @@ HMENU GetMenu(HWND hwnd) {
   return w != nullptr ? w->menu : nullptr;
 }
 
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  HWND w = LiveWindow(hwnd);
+  if (w == nullptr || !Live(w->menu) || !Live(menu)) return FALSE;
+  w->menu = menu;
+  PaintMenuBar(w);
+  return TRUE;
+}
+
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   MenuHandle::Item* it = Find(menu, item, flags);
   if (it == nullptr) return 0xFFFFFFFF;

@@ -22,6 +22,9 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 HMENU LoadMenu(HINSTANCE instance, const char* name);
 BOOL DestroyMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
+// Puts another menu on a window that has a menu bar (the same menu in another language);
+// the bar keeps its line. FALSE for a window without a bar, or no menu.
+BOOL SetMenu(HWND hwnd, HMENU menu);
 // MF_BYCOMMAND looks through the sub-menus too. Both return the item's previous state
 // (MF_GRAYED | MF_DISABLED, or MF_CHECKED), 0xFFFFFFFF when there is no such item.
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/i18n.h"
 #include "platform/boxes/dialog.h"
 #include "platform/boxes/dialog_internal.h"
 #include "platform/draw/gfx.h"
@@ -62,7 +63,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const int textHeight = static_cast<int>(lines.size()) * lineHeight;
 
   DialogTemplate t;
-  t.caption = caption != nullptr ? caption : "Error";
+  t.caption = caption != nullptr ? caption : TR("Error");
   t.face = "Arial";
   const int textLeft = icon != nullptr ? kMargin + 32 + kIconGap : kMargin + 6;
   const int textTop = icon != nullptr ? kMargin + std::max(0, (32 - textHeight) / 2) : kMargin + 4;
@@ -75,9 +76,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   };
   std::vector<Button> buttons;
   switch (type & 0x0F) {
-    case MB_OKCANCEL: buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}}; break;
-    case MB_YESNO: buttons = {{"&Yes", IDYES}, {"&No", IDNO}}; break;
-    default: buttons = {{"OK", IDOK}}; break;
+    case MB_OKCANCEL: buttons = {{TR("OK"), IDOK}, {TR("Cancel"), IDCANCEL}}; break;
+    case MB_YESNO: buttons = {{TR("&Yes"), IDYES}, {TR("&No"), IDNO}}; break;
+    default: buttons = {{TR("OK"), IDOK}}; break;
   }
   const int rowWidth =
       static_cast<int>(buttons.size()) * kButtonWidth + (static_cast<int>(buttons.size()) - 1) * kButtonGap;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/i18n.h"
+
 namespace {
 
 struct Token {
@@ -103,7 +105,7 @@ bool ParseMenuLines(const std::vector<Line>& lines, size_t* i, std::vector<MenuT
       continue;
     }
     if (l.size() < 2 || !l[1].quoted) return false;
-    m.text = l[1].text;
+    m.text = Translate(l[1].text.c_str());
     if (k == "POPUP") {
       m.popup = true;
       if (!ParseMenuLines(lines, i, &m.children)) return false;
@@ -146,7 +148,7 @@ bool ParseDialogTemplate(const char* text, DialogTemplate* out) {
     if (k == "END") return i + 1 == lines.size();
     if (k == "CAPTION") {
       if (l.size() != 2 || !l[1].quoted) return false;
-      out->caption = l[1].text;
+      out->caption = Translate(l[1].text.c_str());
       continue;
     }
     if (k == "FONT") {
@@ -163,7 +165,7 @@ bool ParseDialogTemplate(const char* text, DialogTemplate* out) {
     size_t at = 1;
     if (kw->hasText) {
       if (l.size() < 2 || !l[1].quoted) return false;
-      c.text = l[1].text;
+      c.text = Translate(l[1].text.c_str());
       at = 2;
     }
     if (l.size() < at + 5 || !Number(l[at], &c.id) || !Numbers(l, at + 1, &c.x, &c.y, &c.cx, &c.cy)) return false;

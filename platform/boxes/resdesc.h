@@ -1,5 +1,6 @@
 // Reading the blocks of the resource description (resources/boxes.rc): menus and dialog
-// templates, kept as text in the resource table and read when they are used.
+// templates, kept as text in the resource table and read when they are used. Their texts
+// come out in the player's language (base/i18n.h), so that no caller changes.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/i18n.h"
 #include "platform/internal.h"
 
 struct FontObject : GdiObject {
@@ -35,22 +36,7 @@ struct FontObject : GdiObject {
   TEXTMETRIC metrics{};
 };
 
-std::string Latin1ToUtf8(const char* text, size_t count) {
-  std::string out;
-  out.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c == 0x85) {
-      out += "\xE2\x80\xA6";  // the ANSI code page's ellipsis
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string ProgramTextToUtf8(const char* text, size_t count) { return CodePageToUtf8(text, count); }
 
 namespace {
 
@@ -164,7 +150,7 @@ TTF_Font* Open(FontObject& f) {
   return font;
 }
 
-std::string ToUtf8(const char* text, UINT count) { return Latin1ToUtf8(text, count); }
+std::string ToUtf8(const char* text, UINT count) { return ProgramTextToUtf8(text, count); }
 
 // Width of a text in the font, from the font's own table once it has been measured.
 int MeasuredWidth(FontObject& f, TTF_Font* ttf, const std::string& utf8) {

@@ -35,7 +35,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
 int SetBkMode(HDC hdc, int mode);
-// Draws count characters (Windows-1252) with the top-left of the first cell at (x, y);
+// Draws count characters (the program's code page) with the top-left of the first cell at (x, y);
 // with ETO_CLIPPED nothing outside rect is touched, with ETO_OPAQUE rect is first filled
 // with the background colour. dx (the advance of each character) may be null.
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx);

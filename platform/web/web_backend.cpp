@@ -587,7 +587,7 @@ class WebBackend final : public Backend {
       captionFontSize_ = size;
     }
     if (captionFont_ == nullptr) return;
-    const std::string text = Latin1ToUtf8(c.title.data(), c.title.size());
+    const std::string text = ProgramTextToUtf8(c.title.data(), c.title.size());
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(captionFont_, text.c_str(), SDL_Color{255, 255, 255, 255});
     SDL_Surface* s = rendered != nullptr ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_FreeSurface(rendered);

@@ -1,6 +1,7 @@
 // The window system's events become queued messages here. Nothing in this file calls a
 // window procedure: pumping happens also while the program pauses, and then none of its
 // messages may be handled. Focus changes are sent later, from the next look at the queue.
+#include "base/i18n.h"
 #include "platform/internal.h"
 #include "platform/window/message.h"
 #include "platform/window/sound.h"
@@ -127,7 +128,7 @@ long NextCodePoint(const std::string& text, size_t* at) {
   return cp;
 }
 
-// Typed text: each letter the program's 8-bit text (Latin-1) holds becomes a character
+// Typed text: each letter the program's code page holds (base/i18n.h) becomes a character
 // message for the window with the focus; any other beeps, so that it is not lost unseen.
 // Control characters are the keys' (TranslateMessage).
 void Text(const BackendEvent& e) {
@@ -136,11 +137,12 @@ void Text(const BackendEvent& e) {
   for (size_t at = 0; at < e.text.size();) {
     const long cp = NextCodePoint(e.text, &at);
     if ((cp >= 0 && cp < 0x20) || (cp >= 0x7F && cp < 0xA0)) continue;
-    if (cp < 0 || cp > 0xFF) {
+    const int byte = CodePageByte(cp);
+    if (byte < 0) {
       MessageBeep(MB_OK);
       continue;
     }
-    Queue(target, WM_CHAR, static_cast<WPARAM>(cp), 1);
+    Queue(target, WM_CHAR, static_cast<WPARAM>(byte), 1);
   }
 }
 

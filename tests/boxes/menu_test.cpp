@@ -49,6 +49,15 @@ const Item kItems[] = {
     {"&Options", "&Fast Game", IDM_FASTGAME, 0},
     {"&Options", "Show M&oves", IDM_SHOWMOVES, MF_CHECKED},
     {"&Options", "S&peech", IDM_SPEECH, 0},
+    {"&Options", "&System's Language", IDM_LANGUAGE0, MF_CHECKED},
+    {"&Options", "&English", IDM_LANGUAGE1, 0},
+    {"&Options", "&Deutsch", IDM_LANGUAGE2, 0},
+    {"&Options",
+     "&Fran\xE7"
+     "ais",
+     IDM_LANGUAGE3, 0},
+    {"&Options", "Esp&a\xF1ol", IDM_LANGUAGE4, 0},
+    {"&Options", "&Polski", IDM_LANGUAGE5, 0},
     {"&Help", "&Credits", IDM_CREDITS, 0},
     {"&Help", "&About Wopple", IDM_ABOUT, 0},
     {"&Help", "&Rules", IDM_RULES, 0},
@@ -82,8 +91,10 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   EXPECT_EQ(GetMenuItemID(game, 5), IDM_MOVEFORME);
   EXPECT_EQ(GetMenuItemID(game, 6), IDM_HINT);
   EXPECT_EQ(GetMenuState(game, 7, MF_BYPOSITION), MF_SEPARATOR);
-  // The classic four, then a separator and our three switches.
-  EXPECT_EQ(GetMenuItemCount(options), 8);
+  // The classic four, then a separator and our three switches, a separator and Language.
+  EXPECT_EQ(GetMenuItemCount(options), 10);
+  EXPECT_EQ(GetMenuState(options, 8, MF_BYPOSITION), MF_SEPARATOR);
+  EXPECT_EQ(Str(options, 9, MF_BYPOSITION), "&Language");
   EXPECT_EQ(GetMenuState(options, 4, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(Str(options, 5, MF_BYPOSITION), "&Fast Game");
   EXPECT_EQ(Str(options, 3, MF_BYPOSITION), "&Board Theme");
@@ -93,7 +104,7 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   HMENU themes = GetSubMenu(options, 3);
   std::vector<const Item*> classic;
   for (const Item& it : kItems)
-    if (it.id > IDM_BOARD0 && it.id < IDM_RULES) classic.push_back(&it);
+    if (it.id > IDM_BOARD0 && it.id < IDM_BOARD0 + kBoardCount) classic.push_back(&it);
   int offered = 0;
   for (const BoardTheme& t : kBoardThemes) offered += t.menuText != nullptr;
   ASSERT_EQ(GetMenuItemCount(themes), offered);

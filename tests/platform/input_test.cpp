@@ -199,9 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Capitals", "\xC3\x84\xC3\x96\xC3\x9C\xC3\xBF", "\xC4\xD6\xDC\xFF", 0},
                       TextCase{"SignsFromA0", "\xC2\xA0\xC2\xA9", "\xA0\xA9", 0},
                       TextCase{"LWithStrokeIsNoLatin1", "a\xC5\x82z", "az", 1},
-                      TextCase{"EuroSign", "\xE2\x82\xAC", "", 1}, TextCase{"Emoji", "\xF0\x9F\x98\x80!", "!", 1},
-                      TextCase{"Latin1ByteIsNoUtf8", "\xEB", "", 1}, TextCase{"OverlongSlash", "\xC0\xAFx", "x", 2},
-                      TextCase{"CutShort", "\xE2\x82", "", 2}, TextCase{"SurrogateHalf", "\xED\xA0\x80", "", 3},
+                      TextCase{"EuroSignIsCodePage1252s", "\xE2\x82\xAC\xE2\x80\x9E", "\x80\x84", 0},
+                      TextCase{"Emoji", "\xF0\x9F\x98\x80!", "!", 1}, TextCase{"Latin1ByteIsNoUtf8", "\xEB", "", 1},
+                      TextCase{"OverlongSlash", "\xC0\xAFx", "x", 2}, TextCase{"CutShort", "\xE2\x82", "", 2},
+                      TextCase{"SurrogateHalf", "\xED\xA0\x80", "", 3},
                       TextCase{"ControlsAreTheKeys", "\xC2\x85\x7F\t", "", 0}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -14,6 +14,11 @@
 // "IF NAME" and "ENDIF" on lines of their own keep what lies between them only when NAME
 // is given with -D NAME (the page's own menu entries: -D PAGE). Texts are written in UTF-8
 // and stored in the program's code page (Windows-1252): "…" becomes the one byte 0x85.
+//
+// "--pot OUT.pot DESCRIPTION.rc [RULES]" writes instead the texts a player reads as the
+// entries of a gettext template: every menu item, caption and control text (of every IF
+// branch), the theme items, and each heading, item and paragraph of the rules file. The
+// desktop layer looks them up when it reads the blocks and the rules.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -216,9 +221,121 @@ bool Substitute(std::string* text, const Names& names, std::string* error) {
   return true;
 }
 
+// A text of the template: its quotes and backslashes escaped, in UTF-8 as the files have it.
+std::string PoQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+struct PotEntries {
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<std::string>> places;
+  void Add(const std::string& text, const std::string& place) {
+    if (text.empty()) return;
+    if (places.find(text) == places.end()) order.push_back(text);
+    places[text].push_back(place);
+  }
+};
+
+// The quoted texts of one line of the description, "" a quote inside one.
+std::vector<std::string> QuotedTexts(const std::string& line) {
+  std::vector<std::string> out;
+  for (size_t i = line.find('"'); i != std::string::npos; i = line.find('"', i)) {
+    std::string text;
+    size_t j = i + 1;
+    for (; j < line.size(); ++j) {
+      if (line[j] != '"') {
+        text += line[j];
+      } else if (j + 1 < line.size() && line[j + 1] == '"') {
+        text += '"';
+        ++j;
+      } else {
+        break;
+      }
+    }
+    out.push_back(text);
+    i = j + 1;
+    if (i >= line.size()) break;
+  }
+  return out;
+}
+
+bool DescriptionTexts(const char* path, const std::string& shownAs, PotEntries* pot) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t end;
+    const std::string word = FirstWord(line, &end);
+    const std::string place = shownAs + ":" + std::to_string(number);
+    if (word == "THEMEITEMS") {
+      for (int n = 0; n < kBoardCount; ++n)
+        if (kBoardThemes[n].menuText != nullptr) pot->Add(kBoardThemes[n].menuText, "base/themes.h");
+      continue;
+    }
+    if (word.empty() || word[0] == '#' || word == "FONT") continue;
+    for (const std::string& text : QuotedTexts(line)) pot->Add(text, place);
+  }
+  return true;
+}
+
+// The rules: the first line is the title; "# " a heading, "- " an item, else a paragraph.
+bool RulesTexts(const char* path, const std::string& shownAs, PotEntries* pot) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.rfind("# ", 0) == 0 || line.rfind("- ", 0) == 0) line.erase(0, 2);
+    pot->Add(line, shownAs + ":" + std::to_string(number));
+  }
+  return true;
+}
+
+int WritePot(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s --pot OUT.pot DESCRIPTION.rc [RULES]\n", argv[0]);
+    return 2;
+  }
+  PotEntries pot;
+  const auto shown = [](const char* path) {
+    const std::string p = path;
+    const size_t slash = p.find_last_of('/');
+    return "resources/" + (slash == std::string::npos ? p : p.substr(slash + 1));
+  };
+  if (!DescriptionTexts(argv[3], shown(argv[3]), &pot) || (argc > 4 && !RulesTexts(argv[4], shown(argv[4]), &pot))) {
+    std::fprintf(stderr, "%s: cannot read the resources\n", argv[0]);
+    return 1;
+  }
+  std::ostringstream out;
+  out << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: "
+         "8bit\\n\"\n";
+  for (const std::string& text : pot.order) {
+    out << "\n#:";
+    for (const std::string& place : pot.places[text]) out << " " << place;
+    out << "\n";
+    // A text with a % is read as it is, never as a format.
+    if (text.find('%') != std::string::npos) out << "#, no-c-format\n";
+    out << "msgid " << PoQuoted(text) << "\nmsgstr \"\"\n";
+  }
+  std::ofstream file(argv[2], std::ios::binary);
+  file << out.str();
+  if (!file.flush()) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--pot") return WritePot(argc, argv);
   std::set<std::string> defined;
   int first = 1;
   while (first + 1 < argc && std::string(argv[first]) == "-D") {
