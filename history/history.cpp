@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "base/i18n.h"
 
 namespace {
 
@@ -27,21 +30,24 @@ const char* const kMigrations[] = {
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == kHistorySchema);
 
-std::string Problem(sqlite3* db, const char* doing) {
+// failed: the whole sentence, with %s for why.
+std::string Problem(sqlite3* db, const char* failed) {
   const int code = db != nullptr ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
   std::string why;
   switch (code & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: why = "another program keeps it locked"; break;
+    case SQLITE_LOCKED: why = TR("another program keeps it locked"); break;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: why = "the file is damaged"; break;
-    case SQLITE_FULL: why = "the disk is full"; break;
+    case SQLITE_NOTADB: why = TR("the file is damaged"); break;
+    case SQLITE_FULL: why = TR("the disk is full"); break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_CANTOPEN: why = "the file cannot be written"; break;
-    default: why = db != nullptr ? sqlite3_errmsg(db) : "it cannot be opened";
+    case SQLITE_CANTOPEN: why = TR("the file cannot be written"); break;
+    default: why = db != nullptr ? sqlite3_errmsg(db) : TR("it cannot be opened");
   }
-  return std::string("The game history could not be ") + doing + ": " + why + ".";
+  char text[512];
+  std::snprintf(text, sizeof text, failed, why.c_str());
+  return text;
 }
 
 // A statement that is finalised however the function leaves.
@@ -86,7 +92,7 @@ bool History::Open(const std::string& path, std::string& error) {
   Close();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    error = Problem(db, "opened");
+    error = Problem(db, TR("The game history could not be opened: %s."));
     sqlite3_close(db);
     return false;
   }
@@ -103,7 +109,7 @@ bool History::Open(const std::string& path, std::string& error) {
 bool History::Migrate(std::string& error) {
   // One writer at a time brings the schema up; the other then finds it done.
   if (!Exec(db_, "BEGIN IMMEDIATE")) {
-    error = Problem(db_, "opened");
+    error = Problem(db_, TR("The game history could not be opened: %s."));
     return false;
   }
   int version = -1;
@@ -112,18 +118,18 @@ bool History::Migrate(std::string& error) {
     if (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) version = sqlite3_column_int(s.get(), 0);
   }
   if (version < 0) {
-    error = Problem(db_, "read");
+    error = Problem(db_, TR("The game history could not be read: %s."));
     Exec(db_, "ROLLBACK");
     return false;
   }
   if (version > kHistorySchema) {
     Exec(db_, "ROLLBACK");
-    error = "The game history was written by a newer version of Wopple?: games are not kept in it.";
+    error = TR("The game history was written by a newer version of Wopple?: games are not kept in it.");
     return false;
   }
   for (int v = version; v < kHistorySchema; ++v) {
     if (!Exec(db_, kMigrations[v])) {
-      error = Problem(db_, "brought up to date");
+      error = Problem(db_, TR("The game history could not be brought up to date: %s."));
       Exec(db_, "ROLLBACK");
       return false;
     }
@@ -132,13 +138,13 @@ bool History::Migrate(std::string& error) {
     // PRAGMA takes no bound parameter; the number is the program's own.
     const std::string pragma = "PRAGMA user_version = " + std::to_string(kHistorySchema);
     if (!Exec(db_, pragma.c_str())) {
-      error = Problem(db_, "brought up to date");
+      error = Problem(db_, TR("The game history could not be brought up to date: %s."));
       Exec(db_, "ROLLBACK");
       return false;
     }
   }
   if (!Exec(db_, "COMMIT")) {
-    error = Problem(db_, "brought up to date");
+    error = Problem(db_, TR("The game history could not be brought up to date: %s."));
     Exec(db_, "ROLLBACK");
     return false;
   }
@@ -147,7 +153,7 @@ bool History::Migrate(std::string& error) {
 
 bool History::Add(const HISTORY_GAME& g, std::string& error) {
   if (db_ == nullptr) {
-    error = "The game history is not open.";
+    error = TR("The game history is not open.");
     return false;
   }
   Statement s(db_,
@@ -169,7 +175,7 @@ bool History::Add(const HISTORY_GAME& g, std::string& error) {
   s.Int(12, g.turns);
   s.Text(13, g.code);
   if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE) {
-    error = Problem(db_, "written");
+    error = Problem(db_, TR("The game history could not be written: %s."));
     return false;
   }
   return true;
@@ -178,7 +184,7 @@ bool History::Add(const HISTORY_GAME& g, std::string& error) {
 bool History::Games(std::vector<HISTORY_GAME>& out, std::string& error) {
   out.clear();
   if (db_ == nullptr) {
-    error = "The game history is not open.";
+    error = TR("The game history is not open.");
     return false;
   }
   Statement s(db_,
@@ -203,7 +209,7 @@ bool History::Games(std::vector<HISTORY_GAME>& out, std::string& error) {
     out.push_back(std::move(g));
   }
   if (rc != SQLITE_DONE) {
-    error = Problem(db_, "read");
+    error = Problem(db_, TR("The game history could not be read: %s."));
     return false;
   }
   return true;

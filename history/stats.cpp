@@ -9,10 +9,21 @@
 
 namespace {
 
+// The computer's sides by their personality, each a whole text of the player's language.
+const char* ComputerWho(int type, int personality) {
+  const bool cyborg = type == PTYPE_CYBORG;
+  switch (personality) {
+    case AI_AGGRESSIVE: return cyborg ? TR("Cyborg (aggressive)") : TR("Computer (aggressive)");
+    case AI_DEFENSIVE: return cyborg ? TR("Cyborg (defensive)") : TR("Computer (defensive)");
+    case AI_BALANCED: return cyborg ? TR("Cyborg (balanced)") : TR("Computer (balanced)");
+    case AI_EXPERT: return cyborg ? TR("Cyborg (Expert)") : TR("Computer (Expert)");
+    default: return cyborg ? TR("Cyborg") : TR("Computer");
+  }
+}
+
 std::string Who(const HISTORY_SIDE& side) {
   if (side.type == PTYPE_HUMAN) return side.name;
-  return std::string(side.type == PTYPE_CYBORG ? "Cyborg (" : "Computer (") +
-         PersonalityName(static_cast<PERSONALITIES>(side.personality)) + ")";
+  return ComputerWho(side.type, side.personality);
 }
 
 PLAYER_STATS& Row(std::vector<PLAYER_STATS>& rows, const std::string& who) {

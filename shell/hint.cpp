@@ -7,6 +7,7 @@
 #include <string>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "game/board.h"
 #include "game/turns.h"
 #include "paint/paint.h"
@@ -56,8 +57,8 @@ void Forget(HWND hwnd) {
   if (ours) PaintStatusLine(hwnd, nullptr);
 }
 
-// A name emptied in the New Game box stays empty for the game.
-const char* NameToMove() { return save.names[save.player][0] != '\0' ? save.names[save.player] : "you"; }
+// A name emptied in the New Game box stays empty for the game: the hint is then for "you".
+const char* NameToMove() { return save.names[save.player][0] != '\0' ? save.names[save.player] : nullptr; }
 
 int16_t Lane(int16_t col, int16_t row) { return row == 0 || row == kRows - 1 ? int16_t{0} : col; }
 
@@ -95,7 +96,11 @@ void AskHint(HWND hwnd) {
   job.Start(windowMatch, EXPERT_TASK::kHint, kHintGames, kHintTurns, HintSeed(save));
   pending = true;
   char text[128];
-  std::snprintf(text, sizeof text, "Hint for %s: thinking\x85", NameToMove());
+  if (const char* name = NameToMove()) {
+    std::snprintf(text, sizeof text, TR("Hint for %s: thinking\x85"), name);
+  } else {
+    std::snprintf(text, sizeof text, "%s", TR("Hint for you: thinking\x85"));
+  }
   line = text;
   PaintStatusLine(hwnd, line.c_str());
   SetTimer(hwnd, kHintTimer, kHintPollMs, nullptr);
@@ -118,7 +123,11 @@ void wmHINTTIMER(HWND hwnd) {
   const int percent = static_cast<int>(std::lround(result.hint.chance * 100));
   const int margin = std::max(1, static_cast<int>(std::ceil(result.hint.margin * 100)));
   char text[128];
-  std::snprintf(text, sizeof text, "Hint for %s: %d %% \xB1 %d %% to win", NameToMove(), percent, margin);
+  if (const char* name = NameToMove()) {
+    std::snprintf(text, sizeof text, TR("Hint for %s: %d %% \xB1 %d %% to win"), name, percent, margin);
+  } else {
+    std::snprintf(text, sizeof text, TR("Hint for you: %d %% \xB1 %d %% to win"), percent, margin);
+  }
   line = text;
   PaintStatusLine(hwnd, line.c_str());
   UpdateMarks(hwnd);

@@ -1,9 +1,11 @@
 #include "shell/replaylist.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "base/ids.h"
 #include "ini/ini.h"
 #include "platform/platform.h"
@@ -48,16 +50,18 @@ int HISTORYDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 }  // namespace
 
 std::string HistoryListLine(const HISTORY_GAME& game) {
-  const std::string& first = game.sides[0].name;
-  const std::string& second = game.sides[1].name;
-  std::string line = game.played.substr(0, 16) + "  " + first + " - " + second + "  ";
+  const std::string played = game.played.substr(0, 16);
+  const char* first = game.sides[0].name.c_str();
+  const char* second = game.sides[1].name.c_str();
+  char line[512];
   if (game.winner == 0 || game.winner == 1) {
-    line += game.sides[game.winner].name + " won " + std::to_string(game.sides[game.winner].stones) + " to " +
-            std::to_string(game.sides[1 - game.winner].stones);
+    const HISTORY_SIDE& won = game.sides[game.winner];
+    std::snprintf(line, sizeof line, TR("%s  %s - %s  %s won %d to %d, %d turns"), played.c_str(), first, second,
+                  won.name.c_str(), won.stones, game.sides[1 - game.winner].stones, game.turns);
   } else {
-    line += "unfinished";
+    std::snprintf(line, sizeof line, TR("%s  %s - %s  unfinished, %d turns"), played.c_str(), first, second, game.turns);
   }
-  return line + ", " + std::to_string(game.turns) + " turns";
+  return line;
 }
 
 void ShowHistoryList(HWND hwnd) {
@@ -65,13 +69,13 @@ void ShowHistoryList(HWND hwnd) {
   std::string error;
   std::vector<HISTORY_GAME> games;
   if (!history.Open(HistoryPathBeside(SettingsFilePath()), error) || !history.Games(games, error)) {
-    MessageBox(hwnd, error.c_str(), "History", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    MessageBox(hwnd, error.c_str(), TR("History"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
     return;
   }
   history.Close();
   listed.assign(games.rbegin(), games.rend());
   const int chosen = DialogBox(hInstance, "HistoryBox", hwnd, HISTORYDIALOGPROC);
-  if (chosen == -1) ErrorBox("History Box Failed!");
+  if (chosen == -1) ErrorBox(TR("History Box Failed!"));
   if (chosen > 0) OpenReplayCode(hwnd, listed[static_cast<size_t>(chosen - 1)].code.c_str());
   listed.clear();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "base/ids.h"
 #include "game/board.h"
 #include "game/replay.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kLostQuestion = "Current game will be lost.  Proceed?";
+constexpr const char* kLostQuestion = TR_NOOP("Current game will be lost.  Proceed?");
 constexpr int kSpeedCount = static_cast<int>(std::size(kReplaySpeeds));
 constexpr UINT kSpeedItems[kSpeedCount] = {IDM_REPLAYSPEED1, IDM_REPLAYSPEED2, IDM_REPLAYSPEED4};
 constexpr UINT kViewerItems[] = {IDM_REPLAYPLAY, IDM_REPLAYBACK,   IDM_REPLAYFORWARD, IDM_REPLAYSTART,
@@ -65,8 +66,8 @@ std::string Name(const GAME_DATA& g, int16_t side) {
 
 // Squares as the text record names them: a lane letter and a row, "home" and "goal".
 std::string Square(int16_t col, int16_t row, int16_t side) {
-  if (row == HomeRow(side)) return "home";
-  if (row == GoalRow(side)) return "goal";
+  if (row == HomeRow(side)) return TR("home");
+  if (row == GoalRow(side)) return TR("goal");
   return std::string(1, static_cast<char>('a' + col)) + std::to_string(row);
 }
 
@@ -79,28 +80,39 @@ bool Captured(size_t n) {
   return StonesOnSquare(after, 0, HomeRow(other), other) > StonesOnSquare(before, 0, HomeRow(other), other);
 }
 
-std::string StepText(size_t n) {
-  const int turns = viewer.turnAt.back();
-  if (n == 0) return "The start: " + std::to_string(turns) + " turns";
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// What the step played, as a whole phrase of the line.
+std::string PlayText(size_t n, int16_t side) {
   const PLAY& play = viewer.plays[n - 1];
-  const GAME_DATA& before = viewer.shown[n - 1];
-  const GAME_DATA& after = viewer.shown[n];
-  const int16_t side = before.player;
-  std::string text =
-      "Turn " + std::to_string(viewer.turnAt[n]) + " of " + std::to_string(turns) + ", " + Name(before, side) + ": ";
   switch (play.kind) {
     case PLAY_ROLL:
-      text += std::to_string(play.a) + " " + std::to_string(play.b);
-      if (after.player != side) text += play.a == play.b ? " double" : " no move";
-      break;
-    case PLAY_MOVE:
-      text += Square(play.b == HomeRow(side) ? int16_t{0} : play.a, play.b, side) + "-" + Square(play.c, play.d, side);
-      if (Captured(n)) text += " captures";
-      break;
-    case PLAY_PASS: text += "pass"; break;
+      if (viewer.shown[n].player == side) return Format(TR("%d %d"), play.a, play.b);
+      return Format(play.a == play.b ? TR("%d %d double") : TR("%d %d no move"), play.a, play.b);
+    case PLAY_MOVE: {
+      const std::string from = Square(play.b == HomeRow(side) ? int16_t{0} : play.a, play.b, side);
+      const std::string to = Square(play.c, play.d, side);
+      return Format(Captured(n) ? TR("%s-%s captures") : TR("%s-%s"), from.c_str(), to.c_str());
+    }
+    case PLAY_PASS: return TR("pass");
   }
-  if (Winner(after) >= 0) text += ", wins";
-  return text;
+  return std::string();
+}
+
+std::string StepText(size_t n) {
+  const int turns = viewer.turnAt.back();
+  if (n == 0) return Format(TR("The start: %d turns"), turns);
+  const GAME_DATA& before = viewer.shown[n - 1];
+  const int16_t side = before.player;
+  const std::string name = Name(before, side);
+  const std::string play = PlayText(n, side);
+  return Format(Winner(viewer.shown[n]) >= 0 ? TR("Turn %d of %d, %s: %s, wins") : TR("Turn %d of %d, %s: %s"),
+                viewer.turnAt[n], turns, name.c_str(), play.c_str());
 }
 
 void ShowLine(HWND hwnd) {
@@ -327,7 +339,7 @@ bool OpenReplayCode(HWND hwnd, const char* code) {
   DECODED_GAME game;
   std::string error;
   if (!DecodeGameCode(code != nullptr ? code : "", game, error)) {
-    MessageBox(hwnd, error.c_str(), "Game Code", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    MessageBox(hwnd, error.c_str(), TR("Game Code"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
     return false;
   }
   return OpenReplay(hwnd, game);
@@ -402,7 +414,7 @@ bool ReplayPlayFromHere(HWND hwnd) {
     return false;
   }
   if (viewer.hadGame &&
-      MessageBox(hwnd, kLostQuestion, "Play from here", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) {
+      MessageBox(hwnd, TR(kLostQuestion), TR("Play from here"), MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) {
     return false;
   }
   const size_t n = viewer.step;
