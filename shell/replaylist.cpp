@@ -59,7 +59,8 @@ std::string HistoryListLine(const HISTORY_GAME& game) {
     std::snprintf(line, sizeof line, TR("%s  %s - %s  %s won %d to %d, %d turns"), played.c_str(), first, second,
                   won.name.c_str(), won.stones, game.sides[1 - game.winner].stones, game.turns);
   } else {
-    std::snprintf(line, sizeof line, TR("%s  %s - %s  unfinished, %d turns"), played.c_str(), first, second, game.turns);
+    std::snprintf(line, sizeof line, TR("%s  %s - %s  unfinished, %d turns"), played.c_str(), first, second,
+                  game.turns);
   }
   return line;
 }
