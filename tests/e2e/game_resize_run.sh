@@ -135,7 +135,15 @@ xdotool mousemove "$((X + 240 * 3))" "$((Y + (20 + 128) * 3))" click 1
 wait_for 'read_board && shows_person_rolled' || fail "a click on the board at factor 3 did not roll"
 shot 6-rolled
 
-xdotool key alt+g e  # Exit
+# Exit. A roll that cannot be used shows a box a moment after the dice, which takes the
+# keys, and the computer plays: then Exit is asked for again once the person is to roll.
+for try in 1 2 3; do
+  xdotool key alt+g e
+  wait_for '! kill -0 "$game" 2>/dev/null || [ -n "$(box_window)" ] || { read_board && { shows_computer_to_move || shows_person_to_roll; }; }' ||
+    fail "Exit neither ended the game nor met a box or the computer's turn"
+  kill -0 "$game" 2>/dev/null || break
+  wait_for '! kill -0 "$game" 2>/dev/null || { board_ready && person_to_roll; }' || fail "the turn did not come back to the person"
+done
 wait_for '! kill -0 "$game" 2>/dev/null' || fail "the game did not end on Exit"
 wait "$game"
 status=$?

@@ -89,7 +89,7 @@ step board_ready || fail "the board did not get the keyboard back"
 step person_to_roll || fail "the person is not to roll after New Game"
 
 me='Player #1'
-# reaches STEPS A B: a stone leaving home goes STEPS rows with dice A and B: each die used
+# reaches STEPS A B: a stone goes STEPS rows with dice A and B: each die used
 # goes its number straight ahead or one less into the next lane; one die or both.
 reaches() {
   case " $2 $3 $(($2 + $3)) $(($2 - 1)) $(($3 - 1)) $(($2 + $3 - 1)) $(($2 + $3 - 2)) " in
@@ -108,10 +108,15 @@ for attempt in 1 2 3 4 5 6; do
   roll=$(tail -n +"$((before + 1))" "$out/spoken.txt" | grep -E "^$me rolled " | head -1)
   [[ "$roll" =~ $roll_re ]] || fail "the roll was spoken as: $roll"
   a=${BASH_REMATCH[1]} b=${BASH_REMATCH[2]}
-  step 'spoken_after "$before" "^$me is unable to move$" || { read_board && shows_person_rolled; }' ||
-    fail "after the roll neither a lost turn was spoken nor dice were shown"
+  # A double loses the turn; so does a roll that cannot be used, which at the start of a game
+  # only a double is. The lost turn is said once the dice have shaken.
+  if [ "$a" = "$b" ]; then
+    step 'spoken_after "$before" "^$me is unable to move$"' || fail "a double was not spoken as a lost turn"
+  else
+    step 'spoken_after "$before" "^$me is unable to move$" || { read_board && shows_person_rolled; }' ||
+      fail "after the roll neither a lost turn was spoken nor dice were shown"
+  fi
   if ! spoken_after "$before" "^$me is unable to move$"; then
-    [ "$a" != "$b" ] || fail "a double was not spoken as a lost turn"
     xdotool key Tab space  # the side's first stone, lifted
     xdotool key Tab Return # its first destination, put down
     step 'spoken_after "$before" "^$me moved from row 0 to row [0-9]+( lane [1-3])?"' || fail "the move was not spoken"
@@ -135,15 +140,17 @@ for attempt in 1 2 3 4 5 6; do
   step 'spoken_after "$before" "^Player #2 rolled [1-6] and [1-6]$"' ||
     fail "the computer's roll was not spoken"
   step person_to_roll || fail "the computer's turn did not end with the person to roll"
-  step 'spoken_after "$before" "^Player #2 (moved from row 14 to row [0-9]+|is unable to move)"' ||
+  step 'spoken_after "$before" "^Player #2 (moved from row [0-9]+|is unable to move)"' ||
     fail "the computer's turn was not spoken"
   # Its first move, if any, was made with the dice it was said to roll.
   theirs=$(tail -n +"$((before + 1))" "$out/spoken.txt" | grep -E "^Player #2 rolled " | head -1)
   first=$(tail -n +"$((before + 1))" "$out/spoken.txt" | grep -E "^Player #2 (moved|is unable)" | head -1)
-  if [[ "$first" =~ ^Player\ #2\ moved\ from\ row\ 14\ to\ row\ ([0-9]+) ]]; then
-    to=${BASH_REMATCH[1]}
+  if [[ "$first" =~ ^Player\ #2\ moved\ from\ row\ ([0-9]+)(\ lane\ [1-3])?\ to\ row\ ([0-9]+) ]]; then
+    from=${BASH_REMATCH[1]} to=${BASH_REMATCH[3]}
     [[ "$theirs" =~ ([1-6])\ and\ ([1-6])$ ]] || fail "the computer's roll was spoken as: $theirs"
-    reaches "$((14 - to))" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" || fail "the computer's move $first after $theirs"
+    # Into the goal a stone may need less than the dice give.
+    [ "$to" = 0 ] || reaches "$((from - to))" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" ||
+      fail "the computer's move $first after $theirs"
   fi
   [ -n "$moved" ] && break
 done
