@@ -85,6 +85,7 @@ class SdlBackend final : public Backend {
     placed_.erase(w);
     maximized_.erase(w);
     dragged_.erase(w);
+    asked_.erase(w);
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
   }
@@ -133,7 +134,9 @@ class SdlBackend final : public Backend {
     SDL_Window* win = Win(w);
     // A maximised window keeps the size the window manager gave it.
     if (win == nullptr || (SDL_GetWindowFlags(win) & SDL_WINDOW_MAXIMIZED) != 0) return;
-    SDL_SetWindowSize(win, std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale));
+    const SDL_Point size{std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale)};
+    asked_[w] = Asked{size, SDL_GetTicks()};
+    SDL_SetWindowSize(win, size.x, size.y);
   }
 
   void SetNativeFullScreen(HWND w, bool on, int scale) override {
@@ -552,6 +555,13 @@ class SdlBackend final : public Backend {
               return true;
             }
             dragged_.erase(e->window);
+            if (auto a = asked_.find(e->window); a != asked_.end()) {
+              // The window system on its way to the size the program asked for: the sizes
+              // before it (a full screen left) are the program's own, no one's choice.
+              const bool given = a->second.size.x == ev.window.data1 && a->second.size.y == ev.window.data2;
+              if (!given && SDL_GetTicks() - a->second.at < kAskedMs) return true;
+              asked_.erase(a);
+            }
             {
               BackendEvent resized = *e;
               resized.type = BackendEvent::Type::Resized;
@@ -605,6 +615,14 @@ class SdlBackend final : public Backend {
   // Windows whose frame is being dragged, and the size it has now.
   std::map<HWND, SDL_Point> dragged_;
   static constexpr uint32_t kDragLookMs = 50;
+  // The size last asked of the window system for a window, until it is given (or, with one
+  // that gives another, for a second at most).
+  struct Asked {
+    SDL_Point size;
+    Uint32 at;
+  };
+  std::map<HWND, Asked> asked_;
+  static constexpr Uint32 kAskedMs = 1000;
   std::map<HWND, std::unique_ptr<X11Presenter>> presenters_;
   // Where the layer put a window's content, and how far the frame that a window manager
   // adds has been fitted onto the screen.
