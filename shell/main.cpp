@@ -104,6 +104,8 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != 0) SaveINI();
       return 0;
     case WM_ERASEBKGND: return 1;
+    // The frame dragged to another factor: kept for the next start, as the size keys' is.
+    case WM_EXITSIZEMOVE: ScaleSetting = GetWindowScale(hwnd); return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMaxSize.x = WindowWidth;

@@ -28,6 +28,8 @@ struct BackendEvent {
     DisplayChanged,  // the display's size changed (a page's window); x, y: its size before
     EndSession,      // the program may be ended from now on with no close (a page hidden)
     Text,            // text: what a key typed, in UTF-8, as the keyboard's layout makes it
+    Resized,         // x, y: the native window's new content size, as the window system made it
+    Maximized,       // down: the window system maximised the native window (false: restored it)
   };
   Type type;
   HWND window = nullptr;

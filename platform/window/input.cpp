@@ -206,10 +206,13 @@ void PumpEvents() {
         break;
       }
       case BackendEvent::Type::Moved:
-        // A full-screen window keeps the place it comes back to.
-        if (w == nullptr || w->fullScreen) break;
-        w->x = FloorDiv(e.x, ScaleOf(w)) - w->clientLeft;
-        w->y = FloorDiv(e.y, ScaleOf(w)) - (w->clientTop - w->menuHeight);
+        if (w != nullptr) NativeMoved(w, e.x, e.y);
+        break;
+      case BackendEvent::Type::Resized:
+        if (w != nullptr) NativeResized(w, e.x, e.y);
+        break;
+      case BackendEvent::Type::Maximized:
+        if (w != nullptr) NativeMaximized(w, e.down);
         break;
       case BackendEvent::Type::DisplayChanged: FollowDisplay(e.x, e.y); break;
       case BackendEvent::Type::EndSession:
