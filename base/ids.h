@@ -16,6 +16,8 @@ constexpr uint16_t IDM_OPENFILE = 111;
 // Ours: the game as text, and the statistics of the history.
 constexpr uint16_t IDM_EXPORTRECORD = 109;
 constexpr uint16_t IDM_STATISTICS = 112;
+// Ours: a game against a player elsewhere, through a chat server.
+constexpr uint16_t IDM_PLAYONLINE = 113;
 constexpr uint16_t IDM_EXIT = 107;
 constexpr uint16_t IDM_HIGHSCORES = 108;
 constexpr uint16_t IDM_SOUNDFX = 120;
@@ -49,6 +51,13 @@ constexpr int IDC_SCORENAME2 = 202;
 constexpr int IDC_SCOREVALUE0 = 210;
 constexpr int IDC_SCOREVALUE1 = 211;
 constexpr int IDC_SCOREVALUE2 = 212;
+// The Play Online box.
+constexpr int IDC_ONLINEHOST = 300;
+constexpr int IDC_ONLINECODE = 301;
+constexpr int IDC_ONLINECOPY = 302;
+constexpr int IDC_ONLINEJOINCODE = 303;
+constexpr int IDC_ONLINEJOIN = 304;
+constexpr int IDC_ONLINESTATUS = 305;
 // The desktop's file boxes.
 constexpr int IDC_FILENAME = 1152;
 constexpr int IDC_FILES = 1120;

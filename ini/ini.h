@@ -42,6 +42,10 @@ extern POINT16 MainWindowPos;
 // The window's factor ("Scale") the player chose during this run: -1 none (the file keeps
 // what it has), 0 the one chosen from the screen (the key goes), else that factor.
 extern int ScaleSetting;
+// Ours, under [Network]: the XMPP server of network games ("Server", DOMAIN or DOMAIN:PORT;
+// the server `make server` starts on this machine when missing). Read only.
+constexpr size_t kServerSize = 256;
+extern char NetworkServer[kServerSize];
 
 void InitINI();
 void SaveINI();
@@ -64,6 +68,7 @@ void SetFastGame(int state);
 void GetShowMoves();
 void SetShowMoves(int state);
 void GetSpeech();
+void GetNetworkServer();
 void SetSpeech(int state);
 void GetScores();
 void SaveScores();

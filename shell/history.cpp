@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/online.h"
 #include "shell/turn.h"
 #if !defined(__EMSCRIPTEN__)
 #include "history/history.h"
@@ -102,6 +103,7 @@ void HistoryStart(const MATCH& m) {
 void HistoryRoll(const MATCH& m) { Keep(PLAY{PLAY_ROLL, m.save.Dice[0], m.save.Dice[1], 0, 0}); }
 
 void HistoryMove(const MATCH& m) {
+  OnlinePutDown(m);
   const MOVE_STACK* move = UndoRecord(m, 0);
   if (move == nullptr) {
     kept.on = false;

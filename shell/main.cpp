@@ -20,6 +20,7 @@
 #include "shell/game.h"
 #include "shell/history.h"
 #include "shell/input.h"
+#include "shell/online.h"
 #include "shell/keys.h"
 #include "shell/marks.h"
 #include "shell/pagefiles.h"
@@ -66,6 +67,7 @@ void Paint(HWND hwnd) {
 void CloseSequence(HWND hwnd) {
   // The window's own place is saved, not the full screen's.
   if (IsFullScreen(hwnd)) SetFullScreen(hwnd, FALSE);
+  OnlineLeave(hwnd);
   HistoryLeave(hwnd, true);
   SaveINI();
   Sound.Close();
@@ -136,6 +138,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == kTurnTimer) wmTURNTIMER(hwnd);
+      if (wParam == kOnlineTimer) wmONLINETIMER(hwnd);
       return 0;
     case WM_SIDEROLL: return wmSIDEROLL(hwnd, wParam);
     case WM_SIDEMOVE: return wmSIDEMOVE(hwnd, wParam);
@@ -194,7 +197,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
     DispatchMessage(&first);
   }
   DoAboutDialog(hwndMain, hInstance);
-  if (!PageResumeGame(hwndMain) && !OpenCommandLineGame(hwndMain, cmdLine)) {
+  if (!PageResumeGame(hwndMain) && !OpenCommandLineGame(hwndMain, cmdLine) && !OnlineCommandLine(hwndMain, cmdLine)) {
     PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
   }
 

@@ -335,6 +335,13 @@ class SdlBackend final : public Backend {
   void SetCursorNow(const CursorImage* image) { ShowSdlCursor(image, cursor_); }
 
   bool TypesText() override { return true; }
+  void SetClipboard(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  std::string Clipboard() override {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text != nullptr ? text : "";
+    SDL_free(text);
+    return copy;
+  }
 
   void Beep(UINT type) override {
     if (!OpenAudio()) return;

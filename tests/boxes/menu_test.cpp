@@ -28,6 +28,7 @@ const Item kItems[] = {
     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
     {"&Game", "Export &Record\x85", IDM_EXPORTRECORD, 0},  // the menu is in code page 1252: … is 0x85
     {"&Game", "S&tatistics\x85", IDM_STATISTICS, 0},
+    {"&Game", "Play &Online\x85", IDM_PLAYONLINE, 0},
     {"&Game", "&Exit", IDM_EXIT, 0},
     {"&Options", "&Sound FX", IDM_SOUNDFX, MF_CHECKED},
     {"&Options", "&Music", IDM_MUSIC, MF_CHECKED},
@@ -66,7 +67,7 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   }
   // The layout of the pop-ups, separators and the theme sub-menu included.
   HMENU game = GetSubMenu(menu, 0), options = GetSubMenu(menu, 1), help = GetSubMenu(menu, 2);
-  EXPECT_EQ(GetMenuItemCount(game), 11);
+  EXPECT_EQ(GetMenuItemCount(game), 12);
   EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(GetMenuState(game, 6, MF_BYPOSITION), MF_SEPARATOR);
   // The classic four, then a separator and our three switches.
@@ -170,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
         Choice{"TheRecordsLetterChoosesIt", {'R'}, 'G', IDM_EXPORTRECORD},
         Choice{"TheStatisticsLetterChoosesIt", {'T'}, 'G', IDM_STATISTICS},
+        Choice{"TheOnlineLetterChoosesIt", {'O'}, 'G', IDM_PLAYONLINE},
         Choice{
             "GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
         Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD0 + 1},
