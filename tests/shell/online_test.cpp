@@ -136,15 +136,15 @@ class OnlineTest : public PlayerTest {
   void PlayOwnTurn() {
     desk.moveTo(Main(), X(7), Y(1));
     desk.click(Main(), X(7), Y(1));
-    for (int i = 0; i < 50 && save.player == 0 && save.Dice[0] + save.Dice[1] == 0; ++i) desk.advance(50);
-    for (int i = 0; i < 40 && save.player == 0 && Winner(save) < 0 && BoxCaption() != "Play Online"; ++i) {
+    for (int i = 0; i < 50 && save.player == mine && save.Dice[0] + save.Dice[1] == 0; ++i) desk.advance(50);
+    for (int i = 0; i < 40 && save.player == mine && Winner(save) < 0 && BoxCaption() != "Play Online"; ++i) {
       if (BoxCaption() == "Information") desk.press(VK_ESCAPE);
       else Command(IDM_MOVEFORME);
       desk.advance(500);
     }
   }
   void WaitForTurn() {
-    for (int i = 0; i < 400 && (save.player != 0 || ComputerMoving() || Box() != Main()) && Winner(save) < 0; ++i) {
+    for (int i = 0; i < 400 && (save.player != mine || ComputerMoving() || Box() != Main()) && Winner(save) < 0; ++i) {
       if (Box() != Main() && desk.caption(Box()) == "Information") desk.press(VK_ESCAPE);
       desk.advance(100);
     }
@@ -156,6 +156,7 @@ class OnlineTest : public PlayerTest {
   }
   Peer thePeer;
   HWND box = nullptr;
+  int16_t mine = 0;  // the person's side
 };
 
 TEST_F(OnlineTest, TheBoxHostsWithACodeToCopyAndRefusesABadOne) {
@@ -266,6 +267,43 @@ TEST_F(OnlineTest, AForgedMoveStopsTheGameWhichCanStillBeSavedAndPlayedOn) {
   }
   EXPECT_EQ(save.player, 0) << "the computer played the side's turn";
   EXPECT_NE(std::memcmp(atLoad.squares, save.squares, sizeof save.squares), 0) << "and moved";
+}
+
+TEST_F(OnlineTest, JoinOnTheCommandLineOpensStraightIntoTheGame) {
+  thePeer.Start(0);
+  mine = 1;
+  desk.start([](HINSTANCE instance, HINSTANCE previous) {
+    return WINMAIN(instance, previous, "--join k7q2mp3x", SW_SHOWNORMAL);
+  });
+  desk.press(VK_RETURN);  // About
+  desk.runUntilIdle();
+  EXPECT_EQ(Box(), Main()) << "no New Game box";
+  ASSERT_TRUE(OnlineGameOn());
+  EXPECT_EQ(OnlineCode(), "K7Q2-MP3X") << "typed as a person may";
+  EXPECT_FALSE(peer->spec.host) << "a joiner does not make the room";
+  EXPECT_EQ(save.ptype[0], PTYPE_CYBORG);
+  EXPECT_TRUE(SideDrivenFromOutside(0));
+  thePeer.arrived = true;
+  for (int turns = 0; turns < 4 && Winner(save) < 0; ++turns) {
+    WaitForTurn();
+    ASSERT_EQ(save.player, 1);
+    ASSERT_TRUE(SameBoard());
+    PlayOwnTurn();
+  }
+}
+
+TEST_F(OnlineTest, ABadCodeOnTheCommandLineIsSaidAndAnOrdinaryGameStarts) {
+  desk.start([](HINSTANCE instance, HINSTANCE previous) {
+    return WINMAIN(instance, previous, "--join K7Q2-MP3O", SW_SHOWNORMAL);
+  });
+  desk.press(VK_RETURN);  // About
+  desk.runUntilIdle();
+  EXPECT_EQ(BoxCaption(), "Play Online");
+  EXPECT_NE(ItemText(Box(), 0xFFFF).find("not a join code"), std::string::npos);
+  desk.press(VK_RETURN);
+  desk.runUntilIdle();
+  EXPECT_EQ(BoxCaption(), "New Game");
+  EXPECT_FALSE(OnlineGameOn());
 }
 
 }  // namespace
