@@ -466,6 +466,10 @@ void OnlineLeave(HWND hwnd) {
     // A moment for the last lines to leave.
     for (int i = 0; i < 4 && o.link->InRoom(); ++i) o.link->Pump(25);
   }
+  if (FILE* f = TimesFile()) {
+    std::fprintf(f, "end %zu %s\n", o.session->Game().Events(), net::Hex(o.session->Game().Hash()).c_str());
+    std::fflush(f);
+  }
   (void)hwnd;
   End();
 }
