@@ -20,9 +20,9 @@
 #include "shell/game.h"
 #include "shell/history.h"
 #include "shell/input.h"
-#include "shell/online.h"
 #include "shell/keys.h"
 #include "shell/marks.h"
+#include "shell/online.h"
 #include "shell/pagefiles.h"
 #include "shell/turn.h"
 

@@ -170,7 +170,11 @@ void NetIo(unsigned long waitMs) {
   } else if (o.everInRoom && o.lostAt == 0) {
     o.lostAt = now;
   }
-  if (o.link->TakeRejoined() | o.link->TakePeerArrived()) o.session->Reconnected(now);
+  // Back in the room, or the other player just came in: each side sends again what the
+  // other has not acknowledged.
+  const bool rejoined = o.link->TakeRejoined();
+  const bool arrived = o.link->TakePeerArrived();
+  if (rejoined || arrived) o.session->Reconnected(now);
   for (const std::string& line : o.link->TakeReceived()) {
     std::string why;
     o.session->Receive(line, now, &why);
@@ -239,8 +243,9 @@ void ShowPlays(HWND hwnd) {
     }
     if (online == nullptr) return;
     if (!ok) {
-      StopNetwork(hwnd, "The network game has stopped: the other side's game and this board differ.\n"
-                        "The game so far can be saved (Game, Save Game) and played on as an ordinary game.");
+      StopNetwork(hwnd,
+                  "The network game has stopped: the other side's game and this board differ.\n"
+                  "The game so far can be saved (Game, Save Game) and played on as an ordinary game.");
       return;
     }
     ReplayPlay(o.shadow, play);
@@ -484,8 +489,9 @@ void wmONLINETIMER(HWND hwnd) {
   if (!online->windowGame || online->stopped) return;
   online->inWindowStep = true;
   if (online->refused) {
-    StopNetwork(hwnd, "The network game has stopped: the move put down is not one the network game allows.\n"
-                      "The game so far can be saved (Game, Save Game) and played on as an ordinary game.");
+    StopNetwork(hwnd,
+                "The network game has stopped: the move put down is not one the network game allows.\n"
+                "The game so far can be saved (Game, Save Game) and played on as an ordinary game.");
   } else {
     ShowPlays(hwnd);
     if (online != nullptr && !online->stopped && IsWindowEnabled(hwnd)) CheckNetwork(hwnd);

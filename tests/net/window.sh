@@ -6,6 +6,9 @@
 # Exit gives it up. Both sides must end with the same game (the same running hash), the
 # record must verify, and every move the window put down must be in it once.
 # usage: window.sh BINDIR SOURCE_DIR OUTDIR
+# scripts/measure-net-window.sh runs it with WOPPLE_HOST_PACE (ms before each of the host's
+# steps, so that the window is idle when a move comes) and WOPPLE_IDLE_SECONDS (the host
+# stopped that long mid-game while the window's CPU is read); the outputs stay in OUTDIR.
 set -u
 bin=$1
 root=$2
@@ -89,9 +92,10 @@ xdotool mousemove $((X + 240 * scale)) $((Y + HEIGHT - 128 * scale))
 # for me plays a move while the person has dice (or beeps). Each round waits for what it
 # leads to: a new line of the game at the host.
 events() { count '^play ' "$out/host.out"; }
+moves_by_window() { count '^put ' "$out/times.log"; }
 play_until() {  # PUTS: until the window has put down that many stones
   local deadline=$((SECONDS + 4 * WAIT_SECONDS)) seen
-  while [ "$(count '^put ' "$out/times.log")" -lt "$1" ]; do
+  while [ "$(moves_by_window)" -lt "$1" ]; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     kill -0 "$game" 2>/dev/null || return 1
     seen=$(events)
@@ -102,6 +106,16 @@ play_until() {  # PUTS: until the window has put down that many stones
 }
 play_until 4 || fail "the window did not play four moves"
 /usr/bin/import -window root "$out/1-before-cut.png"
+if [ -n "${WOPPLE_IDLE_SECONDS:-}" ]; then
+  # The other side says nothing for a while: what does the window cost meanwhile?
+  kill -STOP "$host"
+  t0=$(awk '{print $14 + $15}' "/proc/$game/stat")
+  sleep "$WOPPLE_IDLE_SECONDS"
+  t1=$(awk '{print $14 + $15}' "/proc/$game/stat")
+  kill -CONT "$host"
+  echo "cpu $(( (t1 - t0) * 1000 / $(getconf CLK_TCK) )) ms in $WOPPLE_IDLE_SECONDS s," \
+    "memory $(awk '/VmRSS/ {print $2 " kB"}' "/proc/$game/status")" >"$out/idle.txt"
+fi
 
 # The server goes away mid-game and comes back.
 kill "$server_pid"
@@ -110,7 +124,7 @@ server_pid=
 puts=$(count '^put ' "$out/times.log")
 start_server 2
 step 'grep -q "^link back in the room$" "$out/host.out"' || fail "the host never came back to the room"
-play_until $((puts + 4)) || fail "the game did not go on after the restart"
+play_until $((puts + ${WOPPLE_MOVES_AFTER:-4})) || fail "the game did not go on after the restart"
 /usr/bin/import -window root "$out/2-after-cut.png"
 step board_ready || fail "the board does not have the keyboard"
 

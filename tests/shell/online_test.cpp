@@ -4,15 +4,15 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ai/ai.h"
 #include "appstate/globals.h"
 #include "game/board.h"
-#include "game/turns.h"
 #include "game/savefile.h"
+#include "game/turns.h"
 #include "ini/ini.h"
 #include "net/joincode.h"
 #include "net/protocol.h"
