@@ -24,7 +24,14 @@
 #include "shell/turn.h"
 
 #if !defined(__EMSCRIPTEN__)
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "net/joincode.h"
 #include "net/session.h"
@@ -32,9 +39,12 @@
 
 namespace {
 
-// The link is looked at this often while a network game is on (and each time the window
-// takes in its events); a look that finds nothing costs one poll of the socket.
-constexpr UINT kPumpMs = 10;
+// A thread waits for the link's socket and wakes the window's event wait when something
+// came, so the window looks at the link then (and each time it takes in its events). The
+// timer only keeps the session's pings, the forfeit's clock and reconnects going, and
+// shows the other side's plays that waited for a slide before them.
+constexpr UINT kPumpMs = 250;
+constexpr UINT kQueuedMs = 20;
 // The box looks at the link this often while it waits for the other player.
 constexpr UINT kBoxMs = 100;
 constexpr UINT_PTR kBoxTimer = 1;
@@ -53,6 +63,7 @@ class XmppTransport : public OnlineTransport {
   bool TakeRejoined() override { return link_.TakeRejoined(); }
   bool TakePeerArrived() override { return link_.TakePeerArrived(); }
   std::string Error() const override { return link_.Error(); }
+  int SocketFd() const override { return link_.SocketFd(); }
 
  private:
   net::XmppLink link_;
@@ -90,6 +101,73 @@ void NoteTime(const char* what, const PLAY& play) {
   std::fflush(f);
 }
 
+// Waits on the socket in a thread of its own: once it is readable the window's event wait
+// is woken, and the thread waits until the window has looked before it waits again.
+class SocketWaker {
+ public:
+  SocketWaker() : thread_([this] { Run(); }) {}
+  ~SocketWaker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_one();
+    Interrupt();
+    thread_.join();
+    if (interrupt_ >= 0) ::close(interrupt_);
+  }
+  SocketWaker(const SocketWaker&) = delete;
+  SocketWaker& operator=(const SocketWaker&) = delete;
+  // The window has looked at the link, which now has this socket (-1: none).
+  void Looked(int fd) {
+    bool replaced = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      replaced = fd_ != fd;
+      fd_ = fd;
+      woken_ = false;
+    }
+    changed_.notify_one();
+    if (replaced) Interrupt();
+  }
+
+ private:
+  void Interrupt() {
+    const uint64_t one = 1;
+    if (interrupt_ >= 0 && ::write(interrupt_, &one, sizeof one) < 0) {
+      // Full counter: the thread is being woken already.
+    }
+  }
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!quit_) {
+      if (woken_ || fd_ < 0) {
+        changed_.wait(lock);
+        continue;
+      }
+      pollfd p[2] = {{fd_, POLLIN, 0}, {interrupt_, POLLIN, 0}};
+      lock.unlock();
+      const int ready = ::poll(p, interrupt_ >= 0 ? 2 : 1, interrupt_ >= 0 ? -1 : 100);
+      if (interrupt_ >= 0 && (p[1].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        if (::read(interrupt_, &count, sizeof count) < 0) count = 0;
+      }
+      lock.lock();
+      if (ready > 0 && p[0].revents != 0 && !quit_ && fd_ == p[0].fd) {
+        woken_ = true;
+        WakeEventWait();
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int fd_ = -1;
+  bool woken_ = false;
+  bool quit_ = false;
+  int interrupt_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  std::thread thread_;
+};
+
 struct Online {
   HWND hwnd = nullptr;
   bool host = false;
@@ -108,6 +186,8 @@ struct Online {
   uint64_t startedAt = 0;
   uint64_t forfeitMs = 180000;
   bool refused = false;  // a move of the person's that the session would not take
+  std::unique_ptr<SocketWaker> waker;
+  size_t playsSeen = 0;  // the session's plays, stop and end when the window last looked
 };
 
 std::unique_ptr<Online> online;
@@ -147,6 +227,7 @@ void Start(HWND hwnd, bool host, const net::JoinCode& code) {
   o.forfeitMs = config.forfeitMs;
   o.startedAt = Now();
   o.session = std::make_unique<net::Session>(config, o.startedAt);
+  o.waker = std::make_unique<SocketWaker>();
   AddEventPumpHook(HookPump);
   SetTimer(hwnd, kOnlineTimer, kPumpMs, nullptr);
 }
@@ -154,7 +235,10 @@ void Start(HWND hwnd, bool host, const net::JoinCode& code) {
 void Flush() {
   Online& o = *online;
   if (o.link == nullptr || !o.link->InRoom()) return;
-  for (const std::string& line : o.session->TakeOutgoing()) o.link->Send(line);
+  const std::vector<std::string> lines = o.session->TakeOutgoing();
+  for (const std::string& line : lines) o.link->Send(line);
+  // Written to the socket now, not at the next look.
+  if (!lines.empty()) o.link->Pump(0);
 }
 
 // The network's side of a look: what arrived goes to the session, which checks it; what
@@ -181,6 +265,14 @@ void NetIo(unsigned long waitMs) {
   }
   o.session->Tick(now);
   Flush();
+  if (o.link != nullptr && o.waker != nullptr) o.waker->Looked(o.link->SocketFd());
+  // Something for the window to show: it looks at once.
+  const net::NetGame& game = o.session->Game();
+  const size_t seen = game.Plays().size() * 4 + (o.session->Stopped() ? 2 : 0) + (game.Over() ? 1 : 0);
+  if (o.windowGame && o.hwnd != nullptr && seen != o.playsSeen) {
+    o.playsSeen = seen;
+    SetTimer(o.hwnd, kOnlineTimer, 1, nullptr);
+  }
 }
 
 void HookPump() { NetIo(0); }
@@ -198,6 +290,7 @@ void StopNetwork(HWND hwnd, const std::string& text) {
     o.link->Pump(50);
   }
   o.link.reset();
+  o.waker.reset();
   if (!text.empty()) Say(hwnd, text.c_str());
 }
 
@@ -487,6 +580,7 @@ void wmONLINETIMER(HWND hwnd) {
   if (online->inWindowStep) return;
   NetIo(0);
   if (!online->windowGame || online->stopped) return;
+
   online->inWindowStep = true;
   if (online->refused) {
     StopNetwork(hwnd,
@@ -496,7 +590,13 @@ void wmONLINETIMER(HWND hwnd) {
     ShowPlays(hwnd);
     if (online != nullptr && !online->stopped && IsWindowEnabled(hwnd)) CheckNetwork(hwnd);
   }
-  if (online != nullptr) online->inWindowStep = false;
+  if (online == nullptr) return;
+  online->inWindowStep = false;
+  // Quick while the other side's plays wait for the window, else slow.
+  if (!online->stopped) {
+    const bool queued = online->shown < online->session->Game().Plays().size();
+    SetTimer(hwnd, kOnlineTimer, queued ? kQueuedMs : kPumpMs, nullptr);
+  }
 }
 
 #else  // the page: network play there comes later

@@ -44,6 +44,8 @@ class OnlineTransport {
   virtual bool TakeRejoined() = 0;
   virtual bool TakePeerArrived() = 0;
   virtual std::string Error() const = 0;
+  // The socket to wait on, or -1: the link is then looked at on the timer only.
+  virtual int SocketFd() const { return -1; }
 };
 struct OnlineLinkSpec {
   std::string domain;

@@ -85,6 +85,8 @@ class Backend {
   virtual bool PollEvent(BackendEvent* event) = 0;
   // Waits until an event may be pending, at most timeoutMs (none: no limit). The program is idle.
   virtual void WaitEvent(std::optional<uint32_t> timeoutMs) = 0;
+  // Ends a WaitEvent in progress (or the next one) early; may be called from any thread.
+  virtual void Wake() {}
   // The program sleeps while busy (a PAUSE, a Yield); events queue up meanwhile.
   virtual void Sleep(uint32_t ms) = 0;
   // A non-waiting look at an empty queue: the program polls the clock.

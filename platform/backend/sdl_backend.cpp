@@ -265,6 +265,11 @@ class SdlBackend final : public Backend {
     stashed_ = got == 1;
   }
 
+  void Wake() override {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+  }
   void Sleep(uint32_t ms) override { SDL_Delay(ms); }
   uint32_t Ticks() override { return SDL_GetTicks(); }
 

@@ -62,7 +62,7 @@ start_server() {  # N: the Nth start, as the log counts them
 start_server 1
 
 # The computer hosts, with a pause before each of its steps so that the window shows them.
-"$bin/wopple-cli" online --host --server "localhost:$port" --pace 150 --record "$out/host.rec" \
+"$bin/wopple-cli" online --host --server "localhost:$port" --pace "${WOPPLE_HOST_PACE:-150}" --times --record "$out/host.rec" \
   >"$out/host.out" 2>&1 &
 host=$!
 wait_for 'grep -q "^code " "$out/host.out" || ! kill -0 "$host" 2>/dev/null' && grep -q '^code ' "$out/host.out" ||
