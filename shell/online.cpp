@@ -1,5 +1,6 @@
 #include "shell/online.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +42,10 @@ namespace {
 
 // A thread waits for the link's socket and wakes the window's event wait when something
 // came, so the window looks at the link then (and each time it takes in its events). The
-// timer only keeps the session's pings, the forfeit's clock and reconnects going, and
-// shows the other side's plays that waited for a slide before them.
-constexpr UINT kPumpMs = 250;
+// timer only keeps the session's pings, the forfeit's clock and reconnects going (at the
+// session's next tick, at most a second apart), and shows the other side's plays that
+// waited for a slide before them.
+constexpr UINT kPumpMs = 1000;
 constexpr UINT kQueuedMs = 20;
 // The box looks at the link this often while it waits for the other player.
 constexpr UINT kBoxMs = 100;
@@ -595,7 +597,8 @@ void wmONLINETIMER(HWND hwnd) {
   // Quick while the other side's plays wait for the window, else slow.
   if (!online->stopped) {
     const bool queued = online->shown < online->session->Game().Plays().size();
-    SetTimer(hwnd, kOnlineTimer, queued ? kQueuedMs : kPumpMs, nullptr);
+    const uint64_t tick = std::min<uint64_t>(online->session->NextTickIn(Now()), kPumpMs);
+    SetTimer(hwnd, kOnlineTimer, queued ? kQueuedMs : static_cast<UINT>(std::max<uint64_t>(tick, kQueuedMs)), nullptr);
   }
 }
 
