@@ -244,7 +244,8 @@ void Flush() {
 }
 
 // The network's side of a look: what arrived goes to the session, which checks it; what
-// the session has to say goes out. Nothing here touches the window.
+// the session has to say goes out. Nothing here draws or opens a box: when there is
+// something to show, the window is asked to look at once (its timer).
 void NetIo(unsigned long waitMs) {
   if (online == nullptr || online->link == nullptr) return;
   Online& o = *online;
