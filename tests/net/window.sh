@@ -88,8 +88,9 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 scale=$((WIDTH / 480))
 xdotool mousemove $((X + 240 * scale)) $((Y + HEIGHT - 128 * scale))
 
-# The person plays: a click rolls when it is the person's turn (it beeps otherwise), Move
-# for me plays a move while the person has dice (or beeps). Each round waits for what it
+# The person plays: a click rolls when it is the person's turn (it beeps otherwise, or
+# lifts a stone, which the right button puts back), Move for me plays a move while the
+# person has dice (or beeps). Each round waits for what it
 # leads to: a new line of the game at the host.
 events() { count '^play ' "$out/host.out"; }
 moves_by_window() { count '^put ' "$out/times.log"; }
@@ -99,7 +100,8 @@ play_until() {  # PUTS: until the window has put down that many stones
     [ "$SECONDS" -lt "$deadline" ] || return 1
     kill -0 "$game" 2>/dev/null || return 1
     seen=$(events)
-    xdotool click 1
+    # The right button puts back a stone the click lifted instead of rolling.
+    xdotool click 1 click 3
     xdotool key alt+g m Escape Escape
     wait_for '[ "$(events)" -gt '"$seen"' ]' 3
   done
