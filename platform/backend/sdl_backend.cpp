@@ -291,6 +291,11 @@ class SdlBackend final : public Backend {
     stashed_ = got == 1;
   }
 
+  void Wake() override {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+  }
   void Sleep(uint32_t ms) override { SDL_Delay(ms); }
   uint32_t Ticks() override { return SDL_GetTicks(); }
 
@@ -361,6 +366,13 @@ class SdlBackend final : public Backend {
   void SetCursorNow(const CursorImage* image) { ShowSdlCursor(image, cursor_); }
 
   bool TypesText() override { return true; }
+  void SetClipboard(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  std::string Clipboard() override {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text != nullptr ? text : "";
+    SDL_free(text);
+    return copy;
+  }
 
   void Beep(UINT type) override {
     if (!OpenAudio()) return;

@@ -161,6 +161,10 @@ void AddEventPumpHook(void (*hook)()) {
   }
 }
 
+void WakeEventWait() {
+  if (HaveBackend()) CurrentBackend().Wake();
+}
+
 int16_t GetKeyState(int vk) { return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyState[vk] ? 0x8000 : 0); }
 
 void PumpEvents() {

@@ -849,6 +849,14 @@ BOOL SetWindowText(HWND hwnd, const char* text) {
   return TRUE;
 }
 
+BOOL SetClipboardText(const char* text) {
+  if (!HaveBackend() || text == nullptr) return FALSE;
+  CurrentBackend().SetClipboard(text);
+  return TRUE;
+}
+
+std::string GetClipboardText() { return HaveBackend() ? CurrentBackend().Clipboard() : std::string(); }
+
 int GetWindowText(HWND hwnd, char* buffer, int size) {
   HWND w = LiveWindow(hwnd);
   if (w == nullptr || buffer == nullptr || size <= 0) return 0;

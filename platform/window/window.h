@@ -14,6 +14,8 @@
 // focus again, raised by the layer itself.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 struct WNDCLASS {
@@ -144,6 +146,10 @@ BOOL IsWindowVisible(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT relation);
 constexpr UINT GW_OWNER = 4;
 BOOL SetWindowText(HWND hwnd, const char* text);
+// Ours: puts text on the system's clipboard (in place of the classic clipboard calls), and
+// reads what is there.
+BOOL SetClipboardText(const char* text);
+std::string GetClipboardText();
 int GetWindowText(HWND hwnd, char* buffer, int size);
 
 // rect null: the whole client area.
