@@ -19,9 +19,12 @@ ATOM RegisterMainWindowClass(HINSTANCE hinst, WNDPROC proc, HICON icon, const ch
   return RegisterClass(&wc);
 }
 
+// Its frame can be dragged and it can be maximised: the board then takes the whole factor
+// that fits (the layer's scale), its 480 x 256 pixels unchanged.
 HWND CreateMainWindow(HINSTANCE hinst, HMENU menu, const char* title) {
   int width = 0, height = 0;
   MainWindowSize(menu != nullptr, &width, &height);
-  return CreateWindow(kMainWindowClass, title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, width, height, nullptr,
-                      menu, hinst, nullptr);
+  return CreateWindow(kMainWindowClass, title,
+                      WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_MAXIMIZEBOX, 0, 0, width, height,
+                      nullptr, menu, hinst, nullptr);
 }

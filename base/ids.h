@@ -16,6 +16,8 @@ constexpr uint16_t IDM_OPENFILE = 111;
 // Ours: the game as text, and the statistics of the history.
 constexpr uint16_t IDM_EXPORTRECORD = 109;
 constexpr uint16_t IDM_STATISTICS = 112;
+// Ours: a game against a player elsewhere, through a chat server.
+constexpr uint16_t IDM_PLAYONLINE = 113;
 // Ours: the games of the history, and the replay viewer's items (Game, Replay); above
 // the themes' and the Help menu's commands.
 constexpr uint16_t IDM_HISTORY = 240;
@@ -73,6 +75,13 @@ constexpr int IDC_SCOREVALUE1 = 211;
 constexpr int IDC_SCOREVALUE2 = 212;
 // The History box's list of games.
 constexpr int IDC_HISTORYLIST = 300;
+// The Play Online box.
+constexpr int IDC_ONLINEHOST = 310;
+constexpr int IDC_ONLINECODE = 311;
+constexpr int IDC_ONLINECOPY = 312;
+constexpr int IDC_ONLINEJOINCODE = 313;
+constexpr int IDC_ONLINEJOIN = 314;
+constexpr int IDC_ONLINESTATUS = 315;
 // The desktop's file boxes.
 constexpr int IDC_FILENAME = 1152;
 constexpr int IDC_FILES = 1120;

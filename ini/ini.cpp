@@ -21,6 +21,7 @@ int16_t MusicOn;
 int16_t FastGame;
 int16_t ShowMoves;
 int16_t SpeechOn;
+char NetworkServer[kServerSize];
 int16_t SoundOn;
 HIGH_SCORES HighScores[3];
 POINT16 MainWindowPos;
@@ -173,6 +174,8 @@ void GetFastGame() { FastGame = ReadSwitch("Fast", IDM_FASTGAME, "NO"); }
 void GetShowMoves() { ShowMoves = ReadSwitch("ShowMoves", IDM_SHOWMOVES); }
 void GetSpeech() { SpeechOn = ReadSwitch("Speech", IDM_SPEECH, "NO"); }
 
+void GetNetworkServer() { Read("Network", "Server", "localhost", NetworkServer, sizeof NetworkServer); }
+
 void SetSpeech(int state) {
   SpeechOn = static_cast<int16_t>(state);
   WriteSwitch("Speech", IDM_SPEECH, state);
@@ -288,6 +291,7 @@ void InitINI() {
   GetFastGame();
   GetShowMoves();
   GetSpeech();
+  GetNetworkServer();
   GetScores();
   GetMainWindow();
 }

@@ -45,6 +45,10 @@ extern int ScaleSetting;
 // Our addition under [Game]: the player's language ("Language", a code of base/i18n.h's
 // kLanguages); "" (the key missing, or a code we do not know) is the system's.
 extern char LanguageSetting[8];
+// Ours, under [Network]: the XMPP server of network games ("Server", DOMAIN or DOMAIN:PORT;
+// the server `make server` starts on this machine when missing). Read only.
+constexpr size_t kServerSize = 256;
+extern char NetworkServer[kServerSize];
 
 void InitINI();
 void SaveINI();
@@ -67,6 +71,7 @@ void SetFastGame(int state);
 void GetShowMoves();
 void SetShowMoves(int state);
 void GetSpeech();
+void GetNetworkServer();
 void SetSpeech(int state);
 void GetScores();
 void SaveScores();

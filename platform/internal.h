@@ -56,6 +56,18 @@ struct WindowHandle {
   // come back when it ends.
   bool fullScreen = false;
   int windowedScale = 1, windowedX = 0, windowedY = 0;
+  // Maximised by the window system: the content at the largest whole factor that fits the
+  // native window, centred on black; the factor it had before comes back with the restore.
+  bool maximized = false;
+  int restoredScale = 1;
+  // The native window's content as the window system last placed and sized it (device
+  // pixels; a size of 0 until it reports one).
+  int nativeX = 0, nativeY = 0, nativeWidth = 0, nativeHeight = 0;
+  // The factor last asked of the window system after it gave the window another size
+  // (askedAfter), until it gives the window that factor's size: a window system that
+  // answers with the same size again is not asked again and again.
+  int askedScale = 0;
+  int askedAfterWidth = 0, askedAfterHeight = 0;
 
   // Offset of the client area's top-left corner from the outer rectangle's.
   int clientLeft = 0, clientTop = 0;
@@ -185,6 +197,22 @@ int FloorDiv(int a, int b);
 // The free part of the screen a window at r (logical pixels at the current factor) opens
 // on: the one it lies wholly on, else the one it covers most or lies nearest to.
 RECT ScreenFor(const RECT& r);
+
+// The window system moved the native window's content to (x, y), resized it to width x
+// height, or maximised or restored it (device pixels).
+void NativeMoved(HWND w, int x, int y);
+void NativeResized(HWND w, int width, int height);
+void NativeMaximized(HWND w, bool maximized);
+// Where w's content lies inside its native window: centred when the window is larger.
+void ContentOffset(HWND w, int* x, int* y);
+// What the window system's frame of w offers: a frame that can be dragged to resize it, a
+// minimise and a maximise button.
+struct FrameOffer {
+  bool resize = false;
+  bool minimize = false;
+  bool maximize = false;
+};
+FrameOffer FrameOf(HWND w);
 
 // input.cpp: moves the backend's events into the queue.
 void PumpEvents();

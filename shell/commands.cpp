@@ -20,6 +20,7 @@
 #include "shell/language.h"
 #include "shell/main.h"
 #include "shell/marks.h"
+#include "shell/online.h"
 #include "shell/pagefiles.h"
 #include "shell/replaylist.h"
 #include "shell/speech.h"
@@ -50,8 +51,8 @@ bool ChooseFile(HWND hwnd, bool saving) {
 }
 
 void Undo(HWND hwnd) {
-  // The computer's moves are not taken back while it plays them.
-  if (ComputerMoving()) {
+  // The computer's moves are not taken back while it plays them, nor a network game's.
+  if (ComputerMoving() || OnlineGameOn()) {
     MessageBeep(MB_ICONEXCLAMATION);
     return;
   }
@@ -111,7 +112,8 @@ bool UndoReachesPerson() {
 }
 
 void UpdateUndoItem() {
-  const bool offer = UndoReachesPerson() && !ComputerMoving();
+  // The other side of a network game has seen the move already: nothing is taken back.
+  const bool offer = UndoReachesPerson() && !ComputerMoving() && !OnlineGameOn();
   EnableMenuItem(hMainMenu, IDM_UNDO, offer ? MF_ENABLED : MF_GRAYED);
 }
 
@@ -135,6 +137,7 @@ int16_t LoadGame(HWND hwnd) {
     ErrorBox(TR("Error loading game!"));
     return 0;
   }
+  OnlineLeave(hwnd);
   StopComputerTurn(hwnd);
   HistoryLeave(hwnd);
   save = loaded;
@@ -163,6 +166,7 @@ void wmCOMMAND(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case IDM_SAVEGAME: SaveGame(hwnd); break;
+    case IDM_PLAYONLINE: DoOnlineDialog(hwnd, hInstance); break;
     case IDM_EXPORTRECORD: ExportRecord(hwnd); break;
     case IDM_STATISTICS: ShowStatistics(hwnd); break;
     case IDM_HISTORY: ShowHistoryList(hwnd); break;

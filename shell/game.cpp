@@ -15,6 +15,7 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/history.h"
+#include "shell/online.h"
 #include "shell/speech.h"
 #include "shell/turn.h"
 
@@ -22,6 +23,8 @@ MATCH windowMatch;
 GAME_DATA& save = windowMatch.save;
 
 int16_t RollAndCheck(HWND hwnd) {
+  // A network game's dice are the ones both copies draw.
+  if (OnlineRollAsked(hwnd)) return 0;
   const int16_t isDouble = RollDice(windowMatch);
   SpeakRoll(save.player);
   HistoryRoll(windowMatch);
@@ -105,6 +108,7 @@ void NewGame(HWND hwnd, HINSTANCE hinst, int16_t warning) {
                                  MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) {
     return;
   }
+  OnlineLeave(hwnd);
   StopComputerTurn(hwnd);
   HistoryLeave(hwnd);
   InitGame(windowMatch, 1);

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "shell/dialogs.h"
 #include "shell/game.h"
+#include "shell/online.h"
 #include "shell/turn.h"
 
 namespace {
@@ -97,6 +98,7 @@ void ResetHistoryKeeping() {
 void HistoryRoll(const MATCH& m) { Keep(PLAY{PLAY_ROLL, m.save.Dice[0], m.save.Dice[1], 0, 0}); }
 
 void HistoryMove(const MATCH& m) {
+  OnlinePutDown(m);
   const MOVE_STACK* move = UndoRecord(m, 0);
   if (move == nullptr) {
     kept.on = false;

@@ -86,7 +86,7 @@ void Act(HWND hwnd) {
 }
 
 void ChooseScale(HWND hwnd, int scale) {
-  if (IsFullScreen(hwnd)) {
+  if (IsFullScreen(hwnd) || IsZoomed(hwnd)) {
     Beep();
     return;
   }

@@ -26,6 +26,7 @@
 #include "shell/keys.h"
 #include "shell/language.h"
 #include "shell/marks.h"
+#include "shell/online.h"
 #include "shell/pagefiles.h"
 #include "shell/turn.h"
 #include "shell/viewer.h"
@@ -73,6 +74,7 @@ void Paint(HWND hwnd) {
 void CloseSequence(HWND hwnd) {
   // The window's own place is saved, not the full screen's.
   if (IsFullScreen(hwnd)) SetFullScreen(hwnd, FALSE);
+  OnlineLeave(hwnd);
   HistoryLeave(hwnd, true);
   SaveINI();
   Sound.Close();
@@ -104,6 +106,8 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != 0) SaveINI();
       return 0;
     case WM_ERASEBKGND: return 1;
+    // The frame dragged to another factor: kept for the next start, as the size keys' is.
+    case WM_EXITSIZEMOVE: ScaleSetting = GetWindowScale(hwnd); return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMaxSize.x = WindowWidth;
@@ -148,6 +152,7 @@ LRESULT MAINWINPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTurnTimer) wmTURNTIMER(hwnd);
       else if (wParam == kHintTimer) wmHINTTIMER(hwnd);
+      else if (wParam == kOnlineTimer) wmONLINETIMER(hwnd);
       return 0;
     case WM_SIDEROLL: return wmSIDEROLL(hwnd, wParam);
     case WM_SIDEMOVE: return wmSIDEMOVE(hwnd, wParam);
@@ -212,7 +217,9 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
   DoAboutDialog(hwndMain, hInstance);
   // A game to watch opens over the page's game in progress, which waits for the viewer.
   const bool resumed = PageResumeGame(hwndMain);
-  if (!OpenCommandLineGame(hwndMain, cmdLine) && !resumed) PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  if (!OpenCommandLineGame(hwndMain, cmdLine) && !OnlineCommandLine(hwndMain, cmdLine) && !resumed) {
+    PostMessage(hwndMain, WM_COMMAND, IDM_NEWGAME, 1);
+  }
 
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0)) {

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -12,7 +14,29 @@
 #include "ini/ini.h"
 #include "shell/game.h"
 
+#if defined(__EMSCRIPTEN__)
+// In the page each line becomes a paragraph of the live region beside the canvas, which
+// screen readers read out as it arrives (web/library.js).
+extern "C" void wopple_say_in_page(const char* line);
+#endif
+
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// The game's texts are Latin-1; the page's are UTF-8.
+std::string Utf8(const std::string& latin1) {
+  std::string out;
+  for (const unsigned char c : latin1) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+#endif
 
 // speech-dispatcher's client library, opened at run time so that the game needs it only
 // when a player asks for speech. Its C interface, as far as used here.
@@ -20,6 +44,10 @@ class SpeechDispatcher final : public SpeechBackend {
  public:
   ~SpeechDispatcher() override { Close(); }
   void Say(const std::string& line) override {
+#if defined(__EMSCRIPTEN__)
+    wopple_say_in_page(Utf8(line).c_str());
+    return;
+#endif
     if (!Open()) return;
     // SPD_MESSAGE: spoken in turn, after what is being said.
     say_(connection_, kMessage, line.c_str());

@@ -1,6 +1,17 @@
-// Runtime helpers that SDL's audio for the page calls from its inline JavaScript, which the
-// linker cannot see: the backend names this function so that they come along.
+// The program's JavaScript: runtime helpers that SDL's audio for the page calls from its
+// inline JavaScript, which the linker cannot see (the backend names the function so that they
+// come along), and the page's side of what the game says.
 mergeInto(LibraryManager.library, {
   wopple_keep_audio_helpers__deps: ['$autoResumeAudioContext', '$dynCall'],
   wopple_keep_audio_helpers: function() {},
+  // A line the game says (shell/speech.cpp), as a paragraph of the page's live region for
+  // screen readers; the last lines are kept.
+  wopple_say_in_page: function(line) {
+    var region = document.getElementById('spoken');
+    if (!region) return;
+    var p = document.createElement('p');
+    p.textContent = UTF8ToString(line);
+    region.appendChild(p);
+    while (region.childNodes.length > 20) region.removeChild(region.firstChild);
+  },
 });

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace net {
 namespace {
@@ -28,10 +29,14 @@ uint64_t NowMs() {
           .count());
 }
 
+// Each connection's socket, for a caller that waits for it to become readable.
+std::unordered_map<const xmpp_conn_t*, int> socketOf;
+
 // A move is a few hundred bytes that the other side waits for: sent at once, not held
 // back to be joined with the next (Nagle); and keepalives find a dead link.
 int SocketOptions(xmpp_conn_t* conn, void* sock) {
   const int fd = *static_cast<int*>(sock);
+  socketOf[conn] = fd;
   const int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   return xmpp_sockopt_cb_keepalive(conn, sock);
@@ -98,13 +103,17 @@ XmppLink::~XmppLink() {
   State& s = *state_;
   if (s.conn != nullptr) {
     if (s.connected) xmpp_disconnect(s.conn);
+    socketOf.erase(s.conn);
     xmpp_conn_release(s.conn);
   }
   xmpp_ctx_free(s.ctx);
 }
 
 void XmppLink::State::Connect() {
-  if (conn != nullptr) xmpp_conn_release(conn);
+  if (conn != nullptr) {
+    socketOf.erase(conn);
+    xmpp_conn_release(conn);
+  }
   conn = xmpp_conn_new(ctx);
   // Anonymous login: a JID of the domain alone and no password.
   xmpp_conn_set_jid(conn, config.domain.c_str());
@@ -277,6 +286,13 @@ std::vector<std::string> XmppLink::TakeReceived() {
 }
 
 bool XmppLink::InRoom() const { return state_->inRoom; }
+
+int XmppLink::SocketFd() const {
+  const State& s = *state_;
+  if (s.conn == nullptr || !(s.connected || s.connecting)) return -1;
+  const auto it = socketOf.find(s.conn);
+  return it != socketOf.end() ? it->second : -1;
+}
 bool XmppLink::TakeRejoined() {
   const bool r = state_->rejoined;
   state_->rejoined = false;

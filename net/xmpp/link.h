@@ -37,6 +37,9 @@ class XmppLink {
   bool Send(const std::string& line);
   std::vector<std::string> TakeReceived();
   bool InRoom() const;
+  // The socket while there is one (else -1), for a caller that waits elsewhere until it
+  // is readable and then calls Pump.
+  int SocketFd() const;
   // True once after each return to the room that followed a drop.
   bool TakeRejoined();
   // True once after the other player came into the room (what we sent before it came is

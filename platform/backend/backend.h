@@ -28,6 +28,8 @@ struct BackendEvent {
     DisplayChanged,  // the display's size changed (a page's window); x, y: its size before
     EndSession,      // the program may be ended from now on with no close (a page hidden)
     Text,            // text: what a key typed, in UTF-8, as the keyboard's layout makes it
+    Resized,         // x, y: the native window's new content size, as the window system made it
+    Maximized,       // down: the window system maximised the native window (false: restored it)
   };
   Type type;
   HWND window = nullptr;
@@ -85,6 +87,8 @@ class Backend {
   virtual bool PollEvent(BackendEvent* event) = 0;
   // Waits until an event may be pending, at most timeoutMs (none: no limit). The program is idle.
   virtual void WaitEvent(std::optional<uint32_t> timeoutMs) = 0;
+  // Ends a WaitEvent in progress (or the next one) early; may be called from any thread.
+  virtual void Wake() {}
   // The program sleeps while busy (a PAUSE, a Yield); events queue up meanwhile.
   virtual void Sleep(uint32_t ms) = 0;
   // A non-waiting look at an empty queue: the program polls the clock.
@@ -110,11 +114,18 @@ class Backend {
   // TranslateMessage then makes only the control characters (Backspace, Enter, Tab, Escape,
   // Ctrl with a letter) and Alt's system characters from the keys.
   virtual bool TypesText() { return false; }
+  // The system's clipboard, as text (UTF-8). Without one the text is kept here, so that
+  // the program's own paste and the tests read it back.
+  virtual void SetClipboard(const std::string& text) { clipboard = text; }
+  virtual std::string Clipboard() { return clipboard; }
 
   // The one-copy rule: true when this copy got the name (it is the first).
   virtual bool ClaimInstance(const char* program) = 0;
   // Asks the first copy about a window of its own; raise: and brings it to the top.
   virtual bool AskFirstCopy(const char* className, const char* title, bool raise) = 0;
+
+ private:
+  std::string clipboard;
 };
 
 // The backend in use; set by StartDesktop or a test's desktop. The layer does not own it.

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,15 @@ class SdlBackend final : public Backend {
   }
 
   bool CreateNativeWindow(HWND w, int scale) override {
+    const FrameOffer frame = FrameOf(w);
     SDL_Window* win = SDL_CreateWindow(Utf8(w->title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale),
-                                       SDL_WINDOW_HIDDEN);
+                                       SDL_WINDOW_HIDDEN | (frame.resize ? SDL_WINDOW_RESIZABLE : 0));
     if (win == nullptr) return false;
     if (!program_.empty()) SetWindowClass(win, program_.c_str());
+    // Never smaller than the content at factor 1.
+    if (frame.resize) SDL_SetWindowMinimumSize(win, std::max(1, w->surfaceWidth), std::max(1, w->surfaceHeight));
+    OfferFrameButtons(win, frame.resize, frame.minimize, frame.maximize);
     // A box belongs to its owner: window managers keep it above the owner and out of the task bar.
     if ((w->style & WS_POPUP) != 0) MarkDialogOf(win, Win(w->owner));
     else if (w->owner != nullptr) MarkOwnedBy(win, Win(w->owner));
@@ -78,6 +83,9 @@ class SdlBackend final : public Backend {
     byHand_.erase(w);
     presenters_.erase(w);
     placed_.erase(w);
+    maximized_.erase(w);
+    dragged_.erase(w);
+    asked_.erase(w);
     SDL_DestroyWindow(it->second);
     windows_.erase(it);
   }
@@ -123,8 +131,12 @@ class SdlBackend final : public Backend {
   }
 
   void ResizeNativeWindow(HWND w, int scale) override {
-    if (SDL_Window* win = Win(w))
-      SDL_SetWindowSize(win, std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale));
+    SDL_Window* win = Win(w);
+    // A maximised window keeps the size the window manager gave it.
+    if (win == nullptr || (SDL_GetWindowFlags(win) & SDL_WINDOW_MAXIMIZED) != 0) return;
+    const SDL_Point size{std::max(1, w->surfaceWidth * scale), std::max(1, w->surfaceHeight * scale)};
+    asked_[w] = Asked{size, SDL_GetTicks()};
+    SDL_SetWindowSize(win, size.x, size.y);
   }
 
   void SetNativeFullScreen(HWND w, bool on, int scale) override {
@@ -245,6 +257,18 @@ class SdlBackend final : public Backend {
   bool PollEvent(BackendEvent* event) override {
     // A flag, not a look at the socket: the watching thread sets it when a request is in.
     if (requestWaiting_.exchange(false)) ServeOtherCopies();
+    if (!dragged_.empty() && SDL_GetGlobalMouseState(nullptr, nullptr) == 0) {
+      // The frame is let go: the size it was dragged to.
+      for (auto& [w, size] : dragged_) {
+        BackendEvent e{};
+        e.type = BackendEvent::Type::Resized;
+        e.window = w;
+        e.x = size.x;
+        e.y = size.y;
+        extra_.push_back(e);
+      }
+      dragged_.clear();
+    }
     while (!extra_.empty() || stashed_ || SDL_PollEvent(&stash_)) {
       if (!extra_.empty()) {
         *event = extra_.front();
@@ -259,12 +283,19 @@ class SdlBackend final : public Backend {
 
   void WaitEvent(std::optional<uint32_t> timeoutMs) override {
     if (stashed_ || !extra_.empty()) return;
-    const uint32_t t = timeoutMs.value_or(UINT32_MAX);
+    uint32_t t = timeoutMs.value_or(UINT32_MAX);
+    // While a frame is dragged the window manager holds the pointer: its release is looked for.
+    if (!dragged_.empty()) t = std::min(t, kDragLookMs);
     // Always with an event to fill: 2.26 misbehaves with a null one.
     const int got = t == UINT32_MAX ? SDL_WaitEvent(&stash_) : SDL_WaitEventTimeout(&stash_, static_cast<int>(t));
     stashed_ = got == 1;
   }
 
+  void Wake() override {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+  }
   void Sleep(uint32_t ms) override { SDL_Delay(ms); }
   uint32_t Ticks() override { return SDL_GetTicks(); }
 
@@ -335,6 +366,13 @@ class SdlBackend final : public Backend {
   void SetCursorNow(const CursorImage* image) { ShowSdlCursor(image, cursor_); }
 
   bool TypesText() override { return true; }
+  void SetClipboard(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  std::string Clipboard() override {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text != nullptr ? text : "";
+    SDL_free(text);
+    return copy;
+  }
 
   void Beep(UINT type) override {
     if (!OpenAudio()) return;
@@ -405,16 +443,19 @@ class SdlBackend final : public Backend {
            rect.bottom * scale, scale);
   }
 
-  // Where a full-screen window's content lies in it, in device pixels; 0, 0 for a window.
+  // Where a full-screen or maximised window's content lies in it, in device pixels; 0, 0
+  // for a window of the content's size.
   void Offset(HWND w, int* ox, int* oy) {
     *ox = *oy = 0;
-    auto it = fullScale_.find(w);
     SDL_Window* win = Win(w);
-    if (it == fullScale_.end() || win == nullptr) return;
+    if (win == nullptr) return;
+    int scale = w->scale;
+    if (auto it = fullScale_.find(w); it != fullScale_.end()) scale = it->second;
+    else if ((SDL_GetWindowFlags(win) & SDL_WINDOW_MAXIMIZED) == 0) return;
     int ww, wh;
     SDL_GetWindowSize(win, &ww, &wh);
-    *ox = std::max(0, (ww - w->surfaceWidth * it->second) / 2);
-    *oy = std::max(0, (wh - w->surfaceHeight * it->second) / 2);
+    *ox = std::max(0, (ww - w->surfaceWidth * scale) / 2);
+    *oy = std::max(0, (wh - w->surfaceHeight * scale) / 2);
   }
 
   // Event positions relative to the content.
@@ -492,14 +533,55 @@ class SdlBackend final : public Backend {
             return true;
           case SDL_WINDOWEVENT_CLOSE: e->type = BackendEvent::Type::Close; return true;
           case SDL_WINDOWEVENT_MINIMIZED: e->type = BackendEvent::Type::Minimized; return true;
-          case SDL_WINDOWEVENT_RESTORED: e->type = BackendEvent::Type::Restored; return true;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            maximized_.insert(e->window);
+            e->type = BackendEvent::Type::Maximized;
+            e->down = true;
+            return e->window != nullptr;
+          case SDL_WINDOWEVENT_RESTORED:
+            e->type = BackendEvent::Type::Restored;
+            // From maximised (a window restored from minimised may still be maximised).
+            if (maximized_.count(e->window) != 0 && (SDL_GetWindowFlags(Win(e->window)) & SDL_WINDOW_MAXIMIZED) == 0) {
+              maximized_.erase(e->window);
+              BackendEvent back{};
+              back.type = BackendEvent::Type::Maximized;
+              back.window = e->window;
+              back.down = false;
+              extra_.push_back(back);
+            }
+            return true;
           case SDL_WINDOWEVENT_MOVED:
             e->type = BackendEvent::Type::Moved;
             e->x = ev.window.data1;
             e->y = ev.window.data2;
             return true;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED: e->type = BackendEvent::Type::Exposed; return true;
+          case SDL_WINDOWEVENT_EXPOSED: e->type = BackendEvent::Type::Exposed; return true;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Every change of size, the program's own too, so that the layer sees each one
+            // given; one while a button is held is a drag of the frame, taken when it ends.
+            e->type = BackendEvent::Type::Exposed;
+            if (e->window == nullptr) return true;
+            if (SDL_GetGlobalMouseState(nullptr, nullptr) != 0 &&
+                (SDL_GetWindowFlags(Win(e->window)) & SDL_WINDOW_MAXIMIZED) == 0) {
+              dragged_[e->window] = SDL_Point{ev.window.data1, ev.window.data2};
+              return true;
+            }
+            dragged_.erase(e->window);
+            if (auto a = asked_.find(e->window); a != asked_.end()) {
+              // The window system on its way to the size the program asked for: the sizes
+              // before it (a full screen left) are the program's own, no one's choice.
+              const bool given = a->second.size.x == ev.window.data1 && a->second.size.y == ev.window.data2;
+              if (!given && SDL_GetTicks() - a->second.at < kAskedMs) return true;
+              asked_.erase(a);
+            }
+            {
+              BackendEvent resized = *e;
+              resized.type = BackendEvent::Type::Resized;
+              resized.x = ev.window.data1;
+              resized.y = ev.window.data2;
+              extra_.push_back(resized);
+            }
+            return true;
           default: return false;
         }
       default: return false;
@@ -541,6 +623,18 @@ class SdlBackend final : public Backend {
   std::map<HWND, int> fullScale_;  // full-screen windows and their factor
   // Of those, the ones made full screen without a window manager, and where they were.
   std::map<HWND, SDL_Point> byHand_;
+  std::set<HWND> maximized_;  // as the window manager last said
+  // Windows whose frame is being dragged, and the size it has now.
+  std::map<HWND, SDL_Point> dragged_;
+  static constexpr uint32_t kDragLookMs = 50;
+  // The size last asked of the window system for a window, until it is given (or, with one
+  // that gives another, for a second at most).
+  struct Asked {
+    SDL_Point size;
+    Uint32 at;
+  };
+  std::map<HWND, Asked> asked_;
+  static constexpr Uint32 kAskedMs = 1000;
   std::map<HWND, std::unique_ptr<X11Presenter>> presenters_;
   // Where the layer put a window's content, and how far the frame that a window manager
   // adds has been fitted onto the screen.

@@ -226,6 +226,25 @@ void MarkDialogOf(SDL_Window* box, SDL_Window* owner) {
   XFlush(d);
 }
 
+void OfferFrameButtons(SDL_Window* window, bool resize, bool minimize, bool maximize) {
+  Display* d;
+  Window w;
+  if (!X11Of(window, &d, &w)) return;
+  // The Motif hints, which window managers read for the functions and buttons of a frame.
+  constexpr unsigned long kFunctions = 1, kDecorations = 2;
+  constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+  constexpr unsigned long kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32,
+                          kDecorMaximize = 64;
+  unsigned long hints[5] = {kFunctions | kDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle | kDecorMenu,
+                            0, 0};
+  if (resize) hints[1] |= kFuncResize, hints[2] |= kDecorResize;
+  if (minimize) hints[1] |= kFuncMinimize, hints[2] |= kDecorMinimize;
+  if (maximize) hints[1] |= kFuncMaximize, hints[2] |= kDecorMaximize;
+  const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(d, w, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+  XFlush(d);
+}
+
 void MarkOwnedBy(SDL_Window* window, SDL_Window* owner) {
   Display* d;
   Display* od;

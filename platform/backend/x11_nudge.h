@@ -27,6 +27,9 @@ void MarkDialogOf(SDL_Window* box, SDL_Window* owner);
 // Marks a window, before it is first shown, as transient for owner (a window of its own
 // that is no box), so that window managers keep it above its owner, full screen or not.
 void MarkOwnedBy(SDL_Window* window, SDL_Window* owner);
+// Tells the window manager, before the window is first shown, which of a frame's functions
+// and buttons it offers besides moving and closing: resizing, minimising, maximising.
+void OfferFrameButtons(SDL_Window* window, bool resize, bool minimize, bool maximize);
 // Raises a window above its siblings without giving it the keyboard focus.
 void RaiseWithoutFocus(SDL_Window* window);
 

@@ -258,6 +258,24 @@ void HeadlessDesktop::closeBox(HWND w) {
   act(e);
 }
 
+bool HeadlessDesktop::dragFrame(HWND w, int width, int height) {
+  if (!backend_.DragFrame(w, width, height)) return false;
+  runUntilIdle();
+  return true;
+}
+
+bool HeadlessDesktop::maximize(HWND w) {
+  if (!backend_.Maximize(w)) return false;
+  runUntilIdle();
+  return true;
+}
+
+bool HeadlessDesktop::restore(HWND w) {
+  if (!backend_.Restore(w)) return false;
+  runUntilIdle();
+  return true;
+}
+
 HWND HeadlessDesktop::find(const char* title) { return FindLocalWindow(nullptr, title); }
 
 HWND HeadlessDesktop::active() { return GetActiveWindow(); }

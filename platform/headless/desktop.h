@@ -56,6 +56,11 @@ class HeadlessDesktop {
   void keyUp(UINT vk);
   void setAppFocus(bool focused);
   void closeBox(HWND w);  // the window manager's close button
+  // The window manager's frame: dragged to a size (device pixels of the content), the
+  // maximise button and the restore; each false when the frame does not offer it.
+  bool dragFrame(HWND w, int width, int height);
+  bool maximize(HWND w);
+  bool restore(HWND w);
   // Turns the wheel by notches (away from the user positive) with the pointer at (x, y) of w.
   void wheel(HWND w, int x, int y, int notches);
   // A click at a virtual time from now, for input that arrives while the program is busy.

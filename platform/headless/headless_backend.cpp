@@ -13,6 +13,10 @@ bool HeadlessBackend::CreateNativeWindow(HWND w, int scale) {
   n.height = w->surfaceHeight * scale;
   n.title = w->title;
   n.owner = w->owner;
+  const FrameOffer frame = FrameOf(w);
+  n.resizable = frame.resize;
+  n.minimizeBox = frame.minimize;
+  n.maximizeBox = frame.maximize;
   n.shownPixels.assign(w->pixels.size(), 0);
   w->native = &n;
   stacking.push_back(w);
@@ -37,9 +41,97 @@ void HeadlessBackend::MoveNativeWindow(HWND w, int x, int y) {
 
 void HeadlessBackend::ResizeNativeWindow(HWND w, int scale) {
   Native& n = natives[w];
+  // A maximised window keeps the size the window manager gave it.
+  if (n.maximized) return;
   n.width = w->surfaceWidth * scale;
   n.height = w->surfaceHeight * scale;
   n.shownPixels.assign(w->pixels.size(), 0);
+  // The window manager reports the size it gave, as it does every size.
+  BackendEvent e{};
+  e.type = BackendEvent::Type::Resized;
+  e.window = w;
+  e.x = n.width;
+  e.y = n.height;
+  pending.push_back(e);
+}
+
+bool HeadlessBackend::DragFrame(HWND w, int width, int height) {
+  auto it = natives.find(w);
+  if (it == natives.end() || !it->second.resizable || it->second.maximized || it->second.fullScreen) return false;
+  Native& n = it->second;
+  n.width = std::max(1, width);
+  n.height = std::max(1, height);
+  BackendEvent e{};
+  e.type = BackendEvent::Type::Resized;
+  e.window = w;
+  e.x = n.width;
+  e.y = n.height;
+  pending.push_back(e);
+  return true;
+}
+
+bool HeadlessBackend::Maximize(HWND w) {
+  auto it = natives.find(w);
+  if (it == natives.end() || !it->second.maximizeBox || it->second.maximized || it->second.fullScreen) return false;
+  Native& n = it->second;
+  n.maximized = true;
+  n.restoreX = n.x;
+  n.restoreY = n.y;
+  n.restoreWidth = n.width;
+  n.restoreHeight = n.height;
+  // The free part of the first screen, as a window manager without frames would give it.
+  const RECT r = Screens().front();
+  n.x = r.left;
+  n.y = r.top;
+  n.width = r.right - r.left;
+  n.height = r.bottom - r.top;
+  BackendEvent e{};
+  e.window = w;
+  e.type = BackendEvent::Type::Maximized;
+  e.down = true;
+  pending.push_back(e);
+  e.type = BackendEvent::Type::Moved;
+  e.x = n.x;
+  e.y = n.y;
+  pending.push_back(e);
+  e.type = BackendEvent::Type::Resized;
+  e.x = n.width;
+  e.y = n.height;
+  pending.push_back(e);
+  return true;
+}
+
+bool HeadlessBackend::Restore(HWND w) {
+  auto it = natives.find(w);
+  if (it == natives.end() || !it->second.maximized) return false;
+  Native& n = it->second;
+  n.maximized = false;
+  n.x = n.restoreX;
+  n.y = n.restoreY;
+  n.width = n.restoreWidth;
+  n.height = n.restoreHeight;
+  n.offsetX = n.offsetY = 0;
+  BackendEvent e{};
+  e.window = w;
+  e.type = BackendEvent::Type::Maximized;
+  e.down = false;
+  pending.push_back(e);
+  e.type = BackendEvent::Type::Moved;
+  e.x = n.x;
+  e.y = n.y;
+  pending.push_back(e);
+  e.type = BackendEvent::Type::Resized;
+  e.x = n.width;
+  e.y = n.height;
+  pending.push_back(e);
+  return true;
+}
+
+// A maximised window's content is centred in it; a full screen's offset is set with it.
+void HeadlessBackend::UpdateOffset(HWND w, Native& n) {
+  if (!n.maximized || n.fullScreen) return;
+  n.offsetX = std::max(0, (n.width - w->surfaceWidth * w->scale) / 2);
+  n.offsetY = std::max(0, (n.height - w->surfaceHeight * w->scale) / 2);
 }
 
 void HeadlessBackend::SetNativeFullScreen(HWND w, bool on, int scale) {
@@ -83,6 +175,7 @@ void HeadlessBackend::LiftNativeWindow(HWND w) {
 void HeadlessBackend::Present(HWND w, const RECT& r, int) {
   Native& n = natives[w];
   ++n.presents;
+  UpdateOffset(w, n);
   n.shownPixels.resize(w->pixels.size());
   for (int y = r.top; y < r.bottom; ++y)
     std::copy_n(&w->pixels[static_cast<size_t>(y) * w->surfaceWidth + r.left], r.right - r.left,
@@ -168,6 +261,7 @@ std::vector<RECT> HeadlessBackend::Screens() {
 }
 
 bool HeadlessBackend::PointerPosition(HWND w, int* x, int* y) {
+  if (auto it = w != nullptr ? natives.find(w) : natives.end(); it != natives.end()) UpdateOffset(w, it->second);
   const Native* n = w != nullptr ? NativeOf(w) : nullptr;
   *x = pointerX - (n != nullptr ? n->x + n->offsetX : 0);
   *y = pointerY - (n != nullptr ? n->y + n->offsetY : 0);

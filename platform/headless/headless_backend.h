@@ -27,7 +27,12 @@ class HeadlessBackend : public Backend {
     bool fullScreen = false;
     int offsetX = 0, offsetY = 0;
     int windowedX = 0, windowedY = 0;
-    HWND owner = nullptr;        // the window a box belongs to
+    HWND owner = nullptr;  // the window a box belongs to
+    // What the window manager's frame offers (a drag, the minimise and maximise buttons),
+    // and a maximised window's size and place to restore.
+    bool resizable = false, minimizeBox = false, maximizeBox = false;
+    bool maximized = false;
+    int restoreX = 0, restoreY = 0, restoreWidth = 0, restoreHeight = 0;
     std::vector<uint32_t> icon;  // 0xAARRGGBB, iconSide x iconSide
     int iconSide = 0;
   };
@@ -69,6 +74,10 @@ class HeadlessBackend : public Backend {
   void Push(const BackendEvent& e) { pending.push_back(e); }
   void Schedule(uint64_t at, const BackendEvent& e) { scheduled.emplace(at, e); }
   const Native* NativeOf(HWND w) const;
+  // The window manager's frame, as a user works it: false when the frame does not offer it.
+  bool DragFrame(HWND w, int width, int height);
+  bool Maximize(HWND w);
+  bool Restore(HWND w);
   std::optional<uint64_t> NextScheduled() const {
     if (scheduled.empty()) return std::nullopt;
     return scheduled.begin()->first;
@@ -102,6 +111,7 @@ class HeadlessBackend : public Backend {
 
  private:
   void Deliver();
+  void UpdateOffset(HWND w, Native& n);
   void Advance(uint64_t to);
   std::deque<BackendEvent> pending;
   std::multimap<uint64_t, BackendEvent> scheduled;

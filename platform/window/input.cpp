@@ -161,6 +161,10 @@ void AddEventPumpHook(void (*hook)()) {
   }
 }
 
+void WakeEventWait() {
+  if (HaveBackend()) CurrentBackend().Wake();
+}
+
 int16_t GetKeyState(int vk) { return static_cast<int16_t>(vk >= 0 && vk < 256 && P().keyState[vk] ? 0x8000 : 0); }
 
 void PumpEvents() {
@@ -206,10 +210,13 @@ void PumpEvents() {
         break;
       }
       case BackendEvent::Type::Moved:
-        // A full-screen window keeps the place it comes back to.
-        if (w == nullptr || w->fullScreen) break;
-        w->x = FloorDiv(e.x, ScaleOf(w)) - w->clientLeft;
-        w->y = FloorDiv(e.y, ScaleOf(w)) - (w->clientTop - w->menuHeight);
+        if (w != nullptr) NativeMoved(w, e.x, e.y);
+        break;
+      case BackendEvent::Type::Resized:
+        if (w != nullptr) NativeResized(w, e.x, e.y);
+        break;
+      case BackendEvent::Type::Maximized:
+        if (w != nullptr) NativeMaximized(w, e.down);
         break;
       case BackendEvent::Type::DisplayChanged: FollowDisplay(e.x, e.y); break;
       case BackendEvent::Type::EndSession:

@@ -35,3 +35,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Calls hook on the program's thread each time the layer takes in the window system's
 // events, for work that other threads hand over (the end of a sound). At most four.
 void AddEventPumpHook(void (*hook)());
+// Ours: wakes the program's wait for messages, from any thread, so that the event pump
+// (and its hooks) runs soon: for work that a thread of the program's own sees coming.
+void WakeEventWait();

@@ -2,11 +2,13 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "platform/internal.h"
 #include "platform/window/message.h"
+#include "platform/window/timer.h"
 
 namespace {
 
@@ -27,8 +29,9 @@ const WindowClass* FindClass(const char* name) {
 // Where the client area lies inside the outer rectangle, for a style and a menu.
 void Frame(DWORD style, bool menu, int* left, int* top, int* right, int* bottom, int* menuHeight) {
   int b = 0;
-  if ((style & WS_THICKFRAME) || (style & WS_CAPTION) == WS_DLGFRAME) b = kDialogFrame;
-  else if (style & WS_BORDER) b = kBorder;
+  // A frame that can be dragged is the window system's own: here it takes no more than a border.
+  if ((style & WS_CAPTION) == WS_DLGFRAME) b = kDialogFrame;
+  else if (style & (WS_BORDER | WS_THICKFRAME)) b = kBorder;
   const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaption : 0;
   *menuHeight = menu ? kMenu : 0;
   *left = *right = *bottom = b;
@@ -59,9 +62,40 @@ void Layout(HWND w) {
 }
 
 void MoveNative(HWND w) {
-  if (w->native == nullptr || w->fullScreen) return;
+  if (w->native == nullptr || w->fullScreen || w->maximized) return;
   const int s = ScaleOf(w);
-  CurrentBackend().MoveNativeWindow(w, (w->x + w->clientLeft) * s, (w->y + w->clientTop - w->menuHeight) * s);
+  w->nativeX = (w->x + w->clientLeft) * s;
+  w->nativeY = (w->y + w->clientTop - w->menuHeight) * s;
+  CurrentBackend().MoveNativeWindow(w, w->nativeX, w->nativeY);
+}
+
+// The layer's place of w, from where the window system has its content.
+void PlaceFromNative(HWND w) {
+  int ox, oy;
+  ContentOffset(w, &ox, &oy);
+  const int s = ScaleOf(w);
+  w->x = FloorDiv(w->nativeX + ox, s) - w->clientLeft;
+  w->y = FloorDiv(w->nativeY + oy, s) - (w->clientTop - w->menuHeight);
+}
+
+// w is shown at factor s in the native window it has; boxes opened from now on match it.
+void TakeScale(HWND w, int s) {
+  w->scale = s;
+  P().scale = s;
+  PlaceFromNative(w);
+  w->dirty = RECT{0, 0, w->surfaceWidth, w->surfaceHeight};
+  ApplyCursor();
+}
+
+// The whole factor a frame dragged from width x height (device pixels, at the window's
+// factor) to toWidth x toHeight stands nearest to: the content follows the edge that was
+// dragged further, measured in the content's own width or height.
+int SnapScale(int width, int height, int toWidth, int toHeight, int unitWidth, int unitHeight, int largest) {
+  const long byWidth = static_cast<long>(std::abs(toWidth - width)) * unitHeight;
+  const long byHeight = static_cast<long>(std::abs(toHeight - height)) * unitWidth;
+  const int size = byWidth >= byHeight ? toWidth : toHeight;
+  const int unit = byWidth >= byHeight ? unitWidth : unitHeight;
+  return std::clamp((size + unit / 2) / unit, 1, std::max(1, largest));
 }
 
 void ToTop(HWND w) {
@@ -164,6 +198,88 @@ bool Matches(HWND w, const char* className, const char* title) {
 }  // namespace
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+FrameOffer FrameOf(HWND w) {
+  // A box is a dialog: it is moved and closed, nothing else.
+  if ((w->style & WS_POPUP) != 0) return FrameOffer{};
+  return FrameOffer{(w->style & WS_THICKFRAME) != 0, (w->style & WS_MINIMIZEBOX) != 0,
+                    (w->style & WS_MAXIMIZEBOX) != 0 && (w->style & WS_THICKFRAME) != 0};
+}
+
+void ContentOffset(HWND w, int* x, int* y) {
+  *x = *y = 0;
+  if (!w->maximized || w->nativeWidth <= 0 || w->nativeHeight <= 0) return;
+  const int s = ScaleOf(w);
+  *x = std::max(0, (w->nativeWidth - w->surfaceWidth * s) / 2);
+  *y = std::max(0, (w->nativeHeight - w->surfaceHeight * s) / 2);
+}
+
+void NativeMoved(HWND w, int x, int y) {
+  // A full-screen window keeps the place it comes back to.
+  if (w->fullScreen) return;
+  w->nativeX = x;
+  w->nativeY = y;
+  PlaceFromNative(w);
+}
+
+void NativeResized(HWND w, int width, int height) {
+  if (w->fullScreen || w->minimized || w->surfaceWidth <= 0 || w->surfaceHeight <= 0) return;
+  w->nativeWidth = width;
+  w->nativeHeight = height;
+  const int s = ScaleOf(w), sw = w->surfaceWidth, sh = w->surfaceHeight;
+  if (w->maximized) {
+    TakeScale(w, std::max(1, std::min(width / sw, height / sh)));
+    return;
+  }
+  if (width == sw * s && height == sh * s) {
+    w->askedScale = 0;
+    return;
+  }
+  // The window system gave another size: a drag of the frame, or its own idea of the window.
+  const int want = FrameOf(w).resize
+                       ? SnapScale(sw * s, sh * s, width, height, sw, sh, LargestDisplayScale(w->width, w->height))
+                       : s;
+  if (want == s && w->askedScale == s && width == w->askedAfterWidth && height == w->askedAfterHeight) {
+    // Asked for already and answered with the same size: shown as it is, not asked again.
+    w->dirty = RECT{0, 0, sw, sh};
+    return;
+  }
+  w->askedScale = want;
+  w->askedAfterWidth = width;
+  w->askedAfterHeight = height;
+  TakeScale(w, want);
+  if (FrameOf(w).resize) P().chosenScale = want;
+  CurrentBackend().ResizeNativeWindow(w, want);
+  const int x = w->x, y = w->y;
+  FitOnScreen(w);
+  if (w->x != x || w->y != y) MoveNative(w);
+  if (want != s) {
+    // Sent with the focus messages, at the program's next look at its queue.
+    P().pendingSends.push_back(MSG{w, WM_EXITSIZEMOVE, 0, 0, GetTickCount(), {0, 0}});
+    P().focusDirty = true;
+  }
+}
+
+void NativeMaximized(HWND w, bool maximized) {
+  if (w->maximized == maximized) return;
+  w->maximized = maximized;
+  w->askedScale = 0;
+  if (w->fullScreen) return;
+  if (maximized) {
+    w->restoredScale = ScaleOf(w);
+    if (w->nativeWidth > 0 && w->nativeHeight > 0) NativeResized(w, w->nativeWidth, w->nativeHeight);
+    return;
+  }
+  // The window system gives back the size from before; a different one is snapped as a drag.
+  w->nativeWidth = w->surfaceWidth * w->restoredScale;
+  w->nativeHeight = w->surfaceHeight * w->restoredScale;
+  TakeScale(w, w->restoredScale);
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  HWND w = LiveWindow(hwnd);
+  return w != nullptr && w->maximized ? TRUE : FALSE;
+}
 
 RECT ScreenFor(const RECT& r) {
   if (std::optional<RECT> s = ScreenOf(r, Scale())) return *s;
@@ -269,7 +385,7 @@ int GetLargestScale(HWND hwnd) {
 
 BOOL SetWindowScale(HWND hwnd, int scale) {
   HWND w = LiveWindow(hwnd);
-  if (w == nullptr || w->fullScreen || !HaveBackend()) return FALSE;
+  if (w == nullptr || w->fullScreen || w->maximized || !HaveBackend()) return FALSE;
   if (scale <= 0) {
     int dw = 0, dh = 0;
     CurrentBackend().DisplaySize(&dw, &dh);
@@ -732,6 +848,14 @@ BOOL SetWindowText(HWND hwnd, const char* text) {
   if (w->native != nullptr) CurrentBackend().SetNativeTitle(w);
   return TRUE;
 }
+
+BOOL SetClipboardText(const char* text) {
+  if (!HaveBackend() || text == nullptr) return FALSE;
+  CurrentBackend().SetClipboard(text);
+  return TRUE;
+}
+
+std::string GetClipboardText() { return HaveBackend() ? CurrentBackend().Clipboard() : std::string(); }
 
 int GetWindowText(HWND hwnd, char* buffer, int size) {
   HWND w = LiveWindow(hwnd);

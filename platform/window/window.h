@@ -14,6 +14,8 @@
 // focus again, raised by the layer itself.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 struct WNDCLASS {
@@ -144,6 +146,10 @@ BOOL IsWindowVisible(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT relation);
 constexpr UINT GW_OWNER = 4;
 BOOL SetWindowText(HWND hwnd, const char* text);
+// Ours: puts text on the system's clipboard (in place of the classic clipboard calls), and
+// reads what is there.
+BOOL SetClipboardText(const char* text);
+std::string GetClipboardText();
 int GetWindowText(HWND hwnd, char* buffer, int size);
 
 // rect null: the whole client area.
@@ -167,13 +173,19 @@ int GetLargestScale(HWND hwnd);
 // Enlarges hwnd by another factor while the program runs (0: the one the layer chooses
 // from the display), its content's top-left corner staying in place; windows made from
 // now on get the same. Windows already open keep their own until they close. FALSE in
-// full screen.
+// full screen and while maximised.
 BOOL SetWindowScale(HWND hwnd, int scale);
 // Full screen: hwnd's menu bar and client area at the largest whole factor that fits the
 // display, centred on black; input maps to the same logical pixels as in the window.
 // Turned off, the window comes back at its former factor and place.
 BOOL SetFullScreen(HWND hwnd, BOOL on);
 BOOL IsFullScreen(HWND hwnd);
+// Maximised by the window system (its maximise button): the content at the largest whole
+// factor that fits the screen, centred. A window with WS_THICKFRAME can also be resized by
+// its frame: it takes the whole factor nearest to the size dragged to and sends itself
+// WM_EXITSIZEMOVE; one without keeps its size. Boxes (WS_POPUP) offer neither, nor a
+// minimise button; WS_MINIMIZEBOX and WS_MAXIMIZEBOX say which buttons other windows get.
+BOOL IsZoomed(HWND hwnd);
 // The largest whole scale at which a window of width x height logical pixels fits wholly
 // on the primary screen; at least 1.
 int LargestDisplayScale(int width, int height);

@@ -29,7 +29,8 @@ const Item kItems[] = {
     {"&Game", "&High Scores", IDM_HIGHSCORES, 0},
     {"&Game", "Export &Record\x85", IDM_EXPORTRECORD, 0},  // the menu is in code page 1252: … is 0x85
     {"&Game", "S&tatistics\x85", IDM_STATISTICS, 0},
-    {"&Game", "Histor&y\x85", IDM_HISTORY, 0},
+    {"&Game", "Play &Online\x85", IDM_PLAYONLINE, 0},
+    {"&Game", "&Games\x85", IDM_HISTORY, 0},
     // The replay viewer's items, in the Replay sub-menu: grayed until a replay is open.
     {"&Game", "&Play or Pause", IDM_REPLAYPLAY, MF_GRAYED},
     {"&Game", "Speed &1\xD7", IDM_REPLAYSPEED1, MF_CHECKED | MF_GRAYED},
@@ -83,9 +84,12 @@ TEST_F(BoxTest, TheMainMenuHoldsTheGamesItemsWithTheirIdsAndStates) {
   }
   // The layout of the pop-ups, separators and the theme sub-menu included.
   HMENU game = GetSubMenu(menu, 0), options = GetSubMenu(menu, 1), help = GetSubMenu(menu, 2);
-  EXPECT_EQ(GetMenuItemCount(game), 14);
-  EXPECT_EQ(Str(game, 12, MF_BYPOSITION), "Re&play");
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(game, 12)), 12);
+  EXPECT_EQ(GetMenuItemCount(game), 13);
+  EXPECT_EQ(Str(game, 11, MF_BYPOSITION), "Histor&y");
+  HMENU history = GetSubMenu(game, 11);
+  EXPECT_EQ(GetMenuItemCount(history), 4);
+  EXPECT_EQ(Str(history, 3, MF_BYPOSITION), "Re&play");
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(history, 3)), 12);
   EXPECT_EQ(GetMenuState(game, 3, MF_BYPOSITION), MF_SEPARATOR);
   // Our hint right after the classic Move for me.
   EXPECT_EQ(GetMenuItemID(game, 5), IDM_MOVEFORME);
@@ -193,8 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"UpWrapsToTheLastItem", {VK_UP, VK_RETURN}, 'G', IDM_EXIT},
         Choice{"ALetterChoosesItsItem", {'H'}, 'G', IDM_HIGHSCORES},
         Choice{"TheRecordsLetterChoosesIt", {'R'}, 'G', IDM_EXPORTRECORD},
-        Choice{"TheStatisticsLetterChoosesIt", {'T'}, 'G', IDM_STATISTICS},
-        Choice{"TheHistoryLetterChoosesIt", {'Y'}, 'G', IDM_HISTORY},
+        Choice{"TheStatisticsLetterChoosesIt", {'Y', 'T'}, 'G', IDM_STATISTICS},
+        Choice{"TheHistoryLetterChoosesIt", {'Y', 'G'}, 'G', IDM_HISTORY},
+        Choice{"TheOnlineLetterChoosesIt", {'O'}, 'G', IDM_PLAYONLINE},
         Choice{
             "GrayedItemsCannotBeChosen", {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 'G', 0},
         Choice{"TheSubMenuOpensToTheRight", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 'O', IDM_BOARD0 + 1},

@@ -59,7 +59,13 @@ read_board() {
   BOX=$(box_window)
   w=$(main_window)
   [ -n "$w" ] || return 1
-  eval "$(timeout 10 xdotool getwindowgeometry --shell "$w")"
+  # xwininfo's place of the content: xdotool's own counts a window manager's frame in.
+  local info
+  info=$(timeout 10 xwininfo -id "$w") || return 1
+  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+  HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
   scale=$((WIDTH / 480))
   [ "$scale" -ge 1 ] || return 1
   bx=$X

@@ -16,6 +16,7 @@ fail() {
 }
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null

@@ -19,6 +19,7 @@ fail() {
 }
 
 source "$(dirname "$0")/../../scripts/xvfb.sh"
+xvfb_alone "$@"
 game_copy "$bin" "$out/game"
 printf '[Game]\nSound=NO\nMusic=NO\n' >"$out/game/WOPPLE.INI"
 

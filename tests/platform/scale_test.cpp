@@ -179,3 +179,115 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DisplayChange,
                                            DisplayStep{1280, 1024, 0, 2}));  // the same: nothing moves
 
 }  // namespace
+
+// The frame of a window that may be resized, worked as a user works it.
+class FrameTest : public WindowScale {
+ protected:
+  HWND MakeResizable() {
+    // 2560 x 1600 holds the 482 x 298 window five times.
+    desk.backend().displayWidth = 2560;
+    desk.backend().displayHeight = 1600;
+    SetDisplayScale(2);
+    HWND w =
+        CreateWindow("TestWindow", "main", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_MAXIMIZEBOX, 0,
+                     0, 482, 298, nullptr, reinterpret_cast<HMENU>(1), desk.instance(), nullptr);
+    ShowWindow(w, SW_SHOWNORMAL);
+    SetWindowPos(w, HWND_TOP, 40, 30, 0, 0, SWP_NOSIZE);
+    desk.runUntilIdle();
+    return w;
+  }
+  // The native window is the content at the window's factor, exactly.
+  void ExpectFilled(HWND w, int scale) {
+    const HeadlessBackend::Native* n = desk.backend().NativeOf(w);
+    EXPECT_EQ(GetWindowScale(w), scale);
+    EXPECT_EQ(n->width, 480 * scale);
+    EXPECT_EQ(n->height, (256 + kMenu) * scale);
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 480);
+    EXPECT_EQ(client.bottom, 256);
+  }
+};
+
+TEST_F(FrameTest, ADraggedFrameSnapsToTheNearestWholeFactor) {
+  HWND w = MakeResizable();
+  ASSERT_EQ(GetWindowScale(w), 2);
+  // From factor 2 (960 x 552) each time: the edge dragged further decides, to the nearest
+  // factor, never below 1 nor above the largest that fits the screen (5).
+  struct Drag {
+    int width, height, factor;
+  };
+  for (const Drag& d :
+       {Drag{1000, 552, 2}, Drag{1199, 552, 2}, Drag{1200, 552, 3}, Drag{960, 700, 3}, Drag{1500, 600, 3},
+        Drag{1000, 1500, 5}, Drag{700, 552, 1}, Drag{300, 200, 1}, Drag{5000, 600, 5}, Drag{961, 553, 2}}) {
+    ASSERT_TRUE(SetWindowScale(w, 2));
+    desk.runUntilIdle();
+    const int exits = Count(w, WM_EXITSIZEMOVE);
+    ASSERT_TRUE(desk.dragFrame(w, d.width, d.height));
+    ExpectFilled(w, d.factor);
+    EXPECT_EQ(Count(w, WM_EXITSIZEMOVE), exits + (d.factor != 2 ? 1 : 0)) << d.width << " x " << d.height;
+    for (auto [x, y] : {std::pair{0, 0}, {479, 255}, {241, 131}}) ExpectExactMapping(w, x, y);
+  }
+  HWND box = Make("box", w);
+  EXPECT_EQ(GetWindowScale(box), 2) << "a box opened now takes the dragged factor";
+}
+
+TEST_F(FrameTest, MaximiseTakesTheLargestFactorAndRestoreGoesBack) {
+  HWND w = MakeResizable();
+  const HeadlessBackend::Native* n = desk.backend().NativeOf(w);
+  const int left = n->x, top = n->y;
+  ASSERT_TRUE(desk.maximize(w));
+  EXPECT_TRUE(IsZoomed(w));
+  EXPECT_EQ(GetWindowScale(w), 5) << "2560 x 1600 holds 480 x 276 five times";
+  EXPECT_EQ(n->width, 2560);
+  EXPECT_FALSE(SetWindowScale(w, 3)) << "the window manager has its size";
+  // Centred: the content's corner 40 and 110 device pixels in; the mouse maps exactly.
+  EXPECT_EQ(n->offsetX, (2560 - 480 * 5) / 2);
+  EXPECT_EQ(n->offsetY, (1600 - 276 * 5) / 2);
+  for (auto [x, y] : {std::pair{0, 0}, {479, 255}, {241, 131}}) ExpectExactMapping(w, x, y);
+  POINT pt;
+  desk.moveTo(w, 100, 60);
+  GetCursorPos(&pt);
+  ScreenToClient(w, &pt);
+  EXPECT_EQ(pt.x, 100);
+  EXPECT_EQ(pt.y, 60);
+  ASSERT_TRUE(desk.restore(w));
+  EXPECT_FALSE(IsZoomed(w));
+  ExpectFilled(w, 2);
+  EXPECT_EQ(n->x, left);
+  EXPECT_EQ(n->y, top);
+  EXPECT_EQ(Count(w, WM_EXITSIZEMOVE), 0) << "only a drag is the player's choice of factor";
+}
+
+TEST_F(FrameTest, BoxesAndFixedWindowsOfferNeitherADragNorMaximise) {
+  HWND w = MakeResizable();
+  HWND fixed = Make("rules", w);
+  HWND box = CreateWindow("TestWindow", "box", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100, w, nullptr,
+                          desk.instance(), nullptr);
+  ShowWindow(box, SW_SHOWNORMAL);
+  struct Offer {
+    HWND window;
+    bool resize, minimize, maximize;
+  };
+  for (const Offer& o :
+       {Offer{w, true, true, true}, Offer{fixed, false, true, false}, Offer{box, false, false, false}}) {
+    const HeadlessBackend::Native* n = desk.backend().NativeOf(o.window);
+    EXPECT_EQ(n->resizable, o.resize) << o.window->title;
+    EXPECT_EQ(n->minimizeBox, o.minimize) << o.window->title;
+    EXPECT_EQ(n->maximizeBox, o.maximize) << o.window->title;
+  }
+  const int scale = GetWindowScale(box), width = desk.backend().NativeOf(box)->width;
+  EXPECT_FALSE(desk.dragFrame(box, width * 2, 400));
+  EXPECT_FALSE(desk.maximize(box));
+  EXPECT_FALSE(desk.maximize(fixed));
+  // A window manager that resizes a box anyway gets it back at its own size.
+  BackendEvent e{};
+  e.type = BackendEvent::Type::Resized;
+  e.window = box;
+  e.x = width * 2;
+  e.y = 400;
+  desk.backend().Push(e);
+  desk.runUntilIdle();
+  EXPECT_EQ(GetWindowScale(box), scale);
+  EXPECT_EQ(desk.backend().NativeOf(box)->width, width);
+}

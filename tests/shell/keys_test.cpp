@@ -201,6 +201,30 @@ TEST_F(KeysTest, SizeKeysStepTheWindowAndTheChoiceIsSaved) {
   EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
 }
 
+TEST_F(KeysTest, MaximiseAndRestoreLeaveTheSavedFactorAlone) {
+  std::ofstream(folder / "WOPPLE.INI") << "[MainWindow]\nScale=1\n";
+  StartGame();
+  ASSERT_EQ(GetWindowScale(Main()), 1);
+  ASSERT_TRUE(desk.maximize(Main()));
+  EXPECT_EQ(GetWindowScale(Main()), 2) << "1280 x 1024 holds the board twice across";
+  const size_t beeps = desk.beeps().size();
+  Ctrl(VK_OEM_PLUS);
+  EXPECT_EQ(desk.beeps().size(), beeps + 1) << "the size keys do nothing while maximised";
+  ASSERT_TRUE(desk.restore(Main()));
+  EXPECT_EQ(GetWindowScale(Main()), 1);
+  Command(IDM_EXIT);
+  EXPECT_NE(Settings().find("Scale=1"), std::string::npos) << Settings();
+}
+
+TEST_F(KeysTest, AFrameDraggedToAnotherFactorIsKeptForTheNextStart) {
+  std::ofstream(folder / "WOPPLE.INI") << "[MainWindow]\nScale=1\n";
+  StartGame();
+  ASSERT_TRUE(desk.dragFrame(Main(), 900, 500));
+  EXPECT_EQ(GetWindowScale(Main()), 2);
+  Command(IDM_EXIT);
+  EXPECT_NE(Settings().find("Scale=2"), std::string::npos) << Settings();
+}
+
 // A page's tab is closed with no close message; the page ends the session when it is
 // hidden, and what the close writes is written then, the game going on.
 TEST_F(KeysTest, AnEndingSessionWritesTheChoiceAndTheGameGoesOn) {

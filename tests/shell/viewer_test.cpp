@@ -203,11 +203,12 @@ TEST_F(ViewerTest, TheGameOpenBeforeWaitsUntouchedAndComesBack) {
     Command(id);
     EXPECT_EQ(Box(), Main()) << id;
   }
-  // Play from here (Alt, Game, Replay, Play from here) asks first, as a game would be
-  // lost; Cancel keeps the viewer.
+  // Play from here (Alt, Game, History, Replay, Play from here) asks first, as a game
+  // would be lost; Cancel keeps the viewer.
   desk.keyDown(VK_MENU);
   desk.press('G');
   desk.keyUp(VK_MENU);
+  desk.press('Y');
   desk.press('P');
   desk.press('H');
   desk.runUntilIdle();

@@ -137,6 +137,14 @@ async function main() {
     ws = await waitWindows((w) => w.length === 1, 'the game');
     const game = ws[0];
 
+    // Speech on, by the keys (Options, Speech): what the game says goes into the page's live
+    // region beside the canvas, one paragraph a line, which screen readers read.
+    const spoken = 'Array.from(document.querySelectorAll("#spoken[aria-live=polite] p")).map((p) => p.textContent)';
+    await page.altKey('o');
+    await sleep(300);
+    await page.key('p');
+    await page.waitFor(`${spoken}.includes("Speech on")`, 10000, 'the live region saying "Speech on"');
+
     // The person's turn: roll with a click on the board, lift a stone, put it down.
     const dieCursor = await hover(game, 240, 128);
     // After a roll the person may lift a stone from home; after a double or a roll that
@@ -160,6 +168,8 @@ async function main() {
       }
     }
     check(home !== null, 'after a roll, a stone at home may be lifted');
+    const rolled = await page.eval(`${spoken}.filter((l) => /^Player #1 rolled [1-6] and [1-6]$/.test(l))`);
+    check(rolled.length > 0, `the roll is in the live region (${rolled.join('; ')})`);
     const before = await shot('3-rolled');
     await clickAt(game, ...home);
     let target = null;
@@ -177,6 +187,12 @@ async function main() {
     check(sameRegion(before, after, sq) > 50, `the stone stands on its new square (${target})`);
     const moved = true;
     check(moved, 'a move was played with the mouse');
+    await page.waitFor(`${spoken}.some((l) => /^Player #1 moved from row 0 to row \\d+/.test(l))`, 10000, 'the move in the live region');
+    // Speech off again: the rest plays as a player without it.
+    await page.altKey('o');
+    await sleep(300);
+    await page.key('p');
+    await sleep(300);
     // Whatever the dice leave, the computer may play now; wait until the person's turn or a pause.
     await sleep(1000);
     await waitWindows((w) => w.length === 1, 'no box open');
