@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "appstate/globals.h"
+#include "base/i18n.h"
 #include "base/scratch.h"
 #include "game/board.h"
 #include "game/moves.h"
@@ -39,6 +40,15 @@
 #include "net/xmpp/link.h"
 
 namespace {
+
+constexpr const char* kNotAJoinCode = TR_NOOP("That is not a join code: eight letters and digits, as K7Q2-MP3X.");
+
+// A message of the player's language around the network's own words.
+std::string Format(const char* format, const std::string& what) {
+  char text[1024];
+  std::snprintf(text, sizeof text, format, what.c_str());
+  return text;
+}
 
 // A thread waits for the link's socket and wakes the window's event wait when something
 // came, so the window looks at the link then (and each time it takes in its events). The
@@ -280,7 +290,9 @@ void NetIo(unsigned long waitMs) {
 
 void HookPump() { NetIo(0); }
 
-void Say(HWND hwnd, const char* text) { MessageBox(hwnd, text, "Play Online", MB_OK | MB_ICONWARNING | MB_TASKMODAL); }
+void Say(HWND hwnd, const char* text) {
+  MessageBox(hwnd, text, TR("Play Online"), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+}
 
 // The network side ends; the board stays as it is, to be saved and played on as an
 // ordinary game, until the game is replaced.
@@ -339,9 +351,8 @@ void ShowPlays(HWND hwnd) {
     }
     if (online == nullptr) return;
     if (!ok) {
-      StopNetwork(hwnd,
-                  "The network game has stopped: the other side's game and this board differ.\n"
-                  "The game so far can be saved (Game, Save Game) and played on as an ordinary game.");
+      StopNetwork(hwnd, TR("The network game has stopped: the other side's game and this board differ.\n"
+                           "The game so far can be saved (Game, Save Game) and played on as an ordinary game."));
       return;
     }
     ReplayPlay(o.shadow, play);
@@ -354,10 +365,10 @@ const char* GiveUpText(const net::NetGame& game, int16_t local) {
   const bool forfeit = last.rfind("forfeit", 0) == 0;
   const bool mine = game.Winner() == local;
   if (forfeit) {
-    return mine ? "Nothing was heard from the other player for too long: you win by forfeit."
-                : "This side was away from the game for too long and has lost it by forfeit.";
+    return mine ? TR("Nothing was heard from the other player for too long: you win by forfeit.")
+                : TR("This side was away from the game for too long and has lost it by forfeit.");
   }
-  return mine ? "The other player has given up the game: you win." : "You have given up the game.";
+  return mine ? TR("The other player has given up the game: you win.") : TR("You have given up the game.");
 }
 
 // What the network says that the window must show: a stop, a link that cannot be made or
@@ -366,19 +377,21 @@ void CheckNetwork(HWND hwnd) {
   Online& o = *online;
   const net::NetGame& game = o.session->Game();
   if (o.link != nullptr && !o.link->Error().empty()) {
-    StopNetwork(hwnd, "The network game cannot go on: " + o.link->Error() +
-                          ".\nThe game so far can be saved (Game, Save Game) and played on as an ordinary game.");
+    StopNetwork(hwnd, Format(TR("The network game cannot go on: %s.\n"
+                                "The game so far can be saved (Game, Save Game) and played on as an ordinary game."),
+                             o.link->Error()));
     return;
   }
   // What the session took before it stopped is shown first: that is the game so far.
   if (o.session->Stopped() && o.shown == game.Plays().size()) {
-    StopNetwork(hwnd, "The network game has stopped: " + o.session->StopReason() +
-                          ".\nThe game so far can be saved (Game, Save Game) and played on as an ordinary game.");
+    StopNetwork(hwnd, Format(TR("The network game has stopped: %s.\n"
+                                "The game so far can be saved (Game, Save Game) and played on as an ordinary game."),
+                             o.session->StopReason()));
     return;
   }
   const uint64_t now = Now();
   if (!game.Started() && !o.host && now - o.startedAt > o.forfeitMs) {
-    StopNetwork(hwnd, "No game began with this code: the server or the other player does not answer.");
+    StopNetwork(hwnd, TR("No game began with this code: the server or the other player does not answer."));
     return;
   }
   if (game.Over() && o.shown == game.Plays().size() && Winner(save) < 0) {
@@ -392,9 +405,8 @@ void CheckNetwork(HWND hwnd) {
   }
   if (o.lostAt != 0 && !o.lostSaid && now - o.lostAt > kLostSayMs) {
     o.lostSaid = true;
-    Say(hwnd,
-        "The link to the other player is lost. The game goes on when it comes back; "
-        "a side away for 3 minutes loses by forfeit.");
+    Say(hwnd, TR("The link to the other player is lost. The game goes on when it comes back; "
+                 "a side away for 3 minutes loses by forfeit."));
   }
 }
 
@@ -434,7 +446,7 @@ void ShowBoxState(HWND dlg) {
   if (o.link != nullptr && o.link->InRoom()) {
     SetDlgItemText(dlg, IDC_ONLINECODE, o.code.Text().c_str());
     EnableWindow(GetDlgItem(dlg, IDC_ONLINECOPY), TRUE);
-    SetDlgItemText(dlg, IDC_ONLINESTATUS, "Waiting for the other player to join with this code…");
+    SetDlgItemText(dlg, IDC_ONLINESTATUS, TR("Waiting for the other player to join with this code\x85"));
   }
 }
 
@@ -464,7 +476,7 @@ int ONLINEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
           if (online != nullptr) break;
           Start(boxOwner, true, net::NewJoinCode());
           EnableWindow(GetDlgItem(dlg, IDC_ONLINEHOST), FALSE);
-          std::snprintf(tmpStr, sizeof tmpStr, "Connecting to %s…", NetworkServer);
+          std::snprintf(tmpStr, sizeof tmpStr, TR("Connecting to %s\x85"), NetworkServer);
           SetDlgItemText(dlg, IDC_ONLINESTATUS, tmpStr);
           break;
         case IDC_ONLINECOPY:
@@ -475,7 +487,7 @@ int ONLINEDIALOGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
           GetDlgItemText(dlg, IDC_ONLINEJOINCODE, text, sizeof text);
           net::JoinCode code;
           if (!net::ParseJoinCode(text, code)) {
-            SetDlgItemText(dlg, IDC_ONLINESTATUS, "That is not a join code: eight letters and digits, as K7Q2-MP3X.");
+            SetDlgItemText(dlg, IDC_ONLINESTATUS, TR(kNotAJoinCode));
             break;
           }
           End();
@@ -504,7 +516,7 @@ std::string OnlineCode() { return online != nullptr ? online->code.Text() : std:
 
 void DoOnlineDialog(HWND hwnd, HINSTANCE hinst) {
   if (online != nullptr && !online->stopped &&
-      MessageBox(hwnd, "Current game will be lost.  Proceed?", "Play Online",
+      MessageBox(hwnd, TR("Current game will be lost.  Proceed?"), TR("Play Online"),
                  MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK) {
     return;
   }
@@ -515,7 +527,7 @@ void DoOnlineDialog(HWND hwnd, HINSTANCE hinst) {
   FreeProcInstance(proc);
   if (rc == -1) {
     End();
-    ErrorBox("Play Online Box Failed!");
+    ErrorBox(TR("Play Online Box Failed!"));
     return;
   }
   if (rc == IDOK && online != nullptr) SetUpWindowGame(hwnd);
@@ -526,7 +538,7 @@ bool OnlineCommandLine(HWND hwnd, const char* cmdLine) {
   if (cmdLine == nullptr || std::strncmp(cmdLine, kJoin, sizeof kJoin - 1) != 0) return false;
   net::JoinCode code;
   if (!net::ParseJoinCode(cmdLine + sizeof kJoin - 1, code)) {
-    Say(hwnd, "That is not a join code: eight letters and digits, as K7Q2-MP3X.");
+    Say(hwnd, TR(kNotAJoinCode));
     return false;
   }
   Start(hwnd, false, code);
@@ -606,7 +618,7 @@ void wmONLINETIMER(HWND hwnd) {
 #else  // the page: network play there comes later
 
 void DoOnlineDialog(HWND hwnd, HINSTANCE) {
-  MessageBox(hwnd, "The page cannot play online yet.", "Play Online", MB_OK | MB_TASKMODAL);
+  MessageBox(hwnd, TR("The page cannot play online yet."), TR("Play Online"), MB_OK | MB_TASKMODAL);
 }
 bool OnlineCommandLine(HWND, const char*) { return false; }
 bool OnlineGameOn() { return false; }

@@ -64,7 +64,8 @@ TEST_P(LanguageTest, EveryBoxShowsEachOfItsTextsWhole) {
     const char* what;
   } boxes[] = {{IDM_HIGHSCORES, "the High Scores box"}, {IDM_CREDITS, "the Credits box"},
                {IDM_STATISTICS, "the Statistics box"},  {IDM_LOADGAME, "the Load Game box"},
-               {IDM_SAVEGAME, "the Save Game box"},     {IDM_NEWGAME, "the question before a new game"}};
+               {IDM_SAVEGAME, "the Save Game box"},     {IDM_NEWGAME, "the question before a new game"},
+               {IDM_HISTORY, "the History box"},        {IDM_PLAYONLINE, "the Play Online box"}};
   for (const auto& b : boxes) {
     Command(b.command);
     ExpectBoxFits(b.what);
@@ -72,6 +73,13 @@ TEST_P(LanguageTest, EveryBoxShowsEachOfItsTextsWhole) {
     if (Box() != Main()) desk.press(VK_RETURN);  // the boxes that close only through their button
     ASSERT_EQ(Box(), Main()) << b.what << " did not close";
   }
+  // The Play Online box with the longest of the lines it shows under its controls.
+  Command(IDM_PLAYONLINE);
+  SetDlgItemText(Box(), IDC_ONLINEJOINCODE, "K7Q2");
+  SendMessage(Box(), WM_COMMAND, IDC_ONLINEJOIN, 0);
+  ExpectBoxFits("the Play Online box refusing a code");
+  desk.press(VK_ESCAPE);
+  ASSERT_EQ(Box(), Main()) << "the Play Online box did not close";
   // A personality key's timed box, with the longest of the three texts.
   for (UINT key : {VK_F6, VK_F7, VK_F8}) {
     desk.press(key);
