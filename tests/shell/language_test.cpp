@@ -14,6 +14,7 @@
 #include "platform/boxes/dialog_internal.h"
 #include "shell/game.h"
 #include "shell/main.h"
+#include "shell/replaylist.h"
 #include "tests/shell/fixture.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +88,28 @@ TEST_P(LanguageTest, EveryBoxShowsEachOfItsTextsWhole) {
     desk.press(VK_ESCAPE);
     desk.advance(200);  // the box closes at its next tick
     ASSERT_EQ(Box(), Main()) << "the timed box did not close";
+  }
+}
+
+// The History box's lines are put together from the history's rows: the words around the
+// names and numbers are the language's, the names and numbers stay.
+TEST_P(LanguageTest, TheHistoryListSpeaksTheLanguage) {
+  Start();
+  HISTORY_GAME game;
+  game.played = "2026-12-30 01:02:03";
+  game.sides[0].name = "Anna";
+  game.sides[1].name = "Bolek";
+  game.turns = 31;
+  for (int winner : {0, -1}) {
+    game.winner = winner;
+    game.sides[0].stones = winner == 0 ? 12 : 5;
+    game.sides[1].stones = 7;
+    const std::string line = HistoryListLine(game);
+    EXPECT_EQ(line.find(winner == 0 ? " won " : "unfinished"), std::string::npos) << line;
+    EXPECT_EQ(line.find(" turns"), std::string::npos) << line;
+    for (const char* kept : {"2026-12-30 01:02", "Anna", "Bolek", "31", winner == 0 ? "12" : ""}) {
+      EXPECT_NE(line.find(kept), std::string::npos) << line << " lost " << kept;
+    }
   }
 }
 
