@@ -603,11 +603,16 @@ async function webPlayer() {
       await r.page.key('Enter');
       await r.waitWindows((w) => w.length === 1, 'the game of two computers');
       await r.page.waitFor('FS.analyzePath("/save/wopple/RESUME.SAV").exists', 30000, 'the game under way');
-      await sleep(3000);  // some moves
+      // A stone moved (the squares of the kept game change), however slowly the machine plays.
+      const squares = 'Array.from(FS.readFile("/save/wopple/RESUME.SAV").subarray(234, 324)).join()';
+      const squaresBefore = await r.page.eval(squares);
+      await r.page.waitFor(`${squares} !== ${JSON.stringify(squaresBefore)}`, 60000, 'a stone moved in the game of two computers');
       const watchNewest = async (what) => {
         await r.page.altKey('g');
         await sleep(300);
-        await r.page.key('y');
+        await r.page.key('y');  // History, a menu of its own
+        await sleep(300);
+        await r.page.key('g');  // Games…
         await r.waitWindows((w) => w.length === 2 && w[1].title === 'History', `the History box ${what}`);
         await r.page.key('Enter');  // Watch
         await r.waitWindows((w) => w.length === 1, `the viewer from the History box ${what}`);
