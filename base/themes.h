@@ -75,6 +75,9 @@ constexpr int kLowColourBoard = 0;
 // The theme of a first start, before the settings name one.
 constexpr int kFirstRunBoard = 1;
 
+// The theme for a player who asks for more contrast.
+constexpr int kHighContrastBoard = 7;
+
 // Theme n's menu command is IDM_BOARD0 + n.
 constexpr uint16_t ThemeCommand(int board) { return static_cast<uint16_t>(IDM_BOARD0 + board); }
 
@@ -121,6 +124,7 @@ constexpr bool OnlyTheLowColourThemeHasNoItem() {
 static_assert(theme_checks::KeysAreDistinctAndShort(), "theme keys: distinct lowercase names of 1 to 24 characters");
 static_assert(theme_checks::OnlyTheLowColourThemeHasNoItem(), "every theme but the low-colour one needs a menu text");
 static_assert(kLowColourBoard >= 0 && kLowColourBoard < kBoardCount);
+static_assert(kHighContrastBoard < kBoardCount && std::string_view(kBoardThemes[kHighContrastBoard].key) == "contrast");
 static_assert(kFirstRunBoard >= 0 && kFirstRunBoard < kBoardCount && kBoardThemes[kFirstRunBoard].menuText != nullptr,
               "the first-run theme is checked in the menu");
 // The themes' menu commands must stay clear of the next commands (IDM_RULES and on).

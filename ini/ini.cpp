@@ -43,6 +43,10 @@ class NoHost : public SettingsHost {
 NoHost noHost;
 SettingsHost* host = &noHost;
 
+// What a first start takes where the file says nothing (SetFirstStartDefaults).
+int firstStartBoard = kFirstRunBoard;
+bool firstStartFast = false;
+
 // An installed copy's folder is not the user's to write: its settings live in the user's
 // configuration folder instead.
 std::string UserConfigFolder() {
@@ -108,6 +112,11 @@ int32_t ReadScore(const char* s) {
 
 void SetSettingsHost(SettingsHost* h) { host = h != nullptr ? h : &noHost; }
 
+void SetFirstStartDefaults(int board, bool fastGame) {
+  firstStartBoard = board > kLowColourBoard && board < kBoardCount ? board : kFirstRunBoard;
+  firstStartFast = fastGame;
+}
+
 int16_t ini::atoi(const char* s) {
   while (*s == ' ' || *s == '\t') ++s;
   bool negative = false;
@@ -152,7 +161,7 @@ const char* SettingsFilePath() { return INIPath; }
 void GetBoard() {
   char text[10];
   char firstRun[12];
-  std::snprintf(firstRun, sizeof firstRun, "%d", kFirstRunBoard);
+  std::snprintf(firstRun, sizeof firstRun, "%d", firstStartBoard);
   Read("Game", "Board", firstRun, text, sizeof text);
   BoardID = ini::atoi(text);
   if (host->LowResOnly() || BoardID < 0 || BoardID >= kBoardCount) BoardID = kLowColourBoard;
@@ -170,7 +179,7 @@ void SetBoard(int id) {
 void GetMusic() { MusicOn = ReadSwitch("Music", IDM_MUSIC); }
 void GetSound() { SoundOn = ReadSwitch("Sound", IDM_SOUNDFX); }
 
-void GetFastGame() { FastGame = ReadSwitch("Fast", IDM_FASTGAME, "NO"); }
+void GetFastGame() { FastGame = ReadSwitch("Fast", IDM_FASTGAME, firstStartFast ? "YES" : "NO"); }
 void GetShowMoves() { ShowMoves = ReadSwitch("ShowMoves", IDM_SHOWMOVES); }
 void GetSpeech() { SpeechOn = ReadSwitch("Speech", IDM_SPEECH, "NO"); }
 

@@ -50,6 +50,11 @@ extern char LanguageSetting[8];
 constexpr size_t kServerSize = 256;
 extern char NetworkServer[kServerSize];
 
+// What the settings read next take where the file has no Board or Fast (a first start):
+// by default the classic wooden board and the computer at its own pace; the page passes the
+// browser's wishes for more contrast and less motion. Not a choice: nothing is written.
+void SetFirstStartDefaults(int board, bool fastGame);
+
 void InitINI();
 void SaveINI();
 void GetStartupPath();

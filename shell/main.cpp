@@ -198,6 +198,7 @@ int WINMAIN(HINSTANCE hInst, HINSTANCE hPrevInst, const char* cmdLine, int nShow
     return 0;
   }
 
+  PageFirstStartDefaults();
   InitINI();
   if (InitPaint(hInstance, hwndMain) == 0) {
     ErrorBox(TR("Unable to load bitmaps!"));

@@ -9,6 +9,7 @@
 #include "appstate/globals.h"
 #include "base/i18n.h"
 #include "base/ids.h"
+#include "base/themes.h"
 #include "game/record.h"
 #include "game/savefile.h"
 #include "game/turns.h"
@@ -164,8 +165,16 @@ bool PageResumeGame(HWND hwnd) {
   return true;
 }
 
+extern "C" int wopple_page_prefers();  // web/library.js
+
+void PageFirstStartDefaults() {
+  const int prefers = wopple_page_prefers();
+  SetFirstStartDefaults((prefers & 1) != 0 ? kHighContrastBoard : kFirstRunBoard, (prefers & 2) != 0);
+}
+
 #else
 
+void PageFirstStartDefaults() {}
 bool PageFileCommand(HWND, WORD) { return false; }
 void PageKeepGame() {}
 bool PageResumeGame(HWND) { return false; }

@@ -43,6 +43,7 @@ class SettingsTest : public ::testing::Test {
     InstallIn(dir);
   }
   void TearDown() override {
+    SetFirstStartDefaults(kFirstRunBoard, false);
     SetSettingsHost(nullptr);
     fs::remove_all(dir);
   }
@@ -86,6 +87,36 @@ TEST_F(SettingsTest, FirstRunWithoutAFile) {
   EXPECT_TRUE(host.marks.at(IDM_SOUNDFX));
   EXPECT_TRUE(host.marks.at(131));
   EXPECT_FALSE(fs::exists(dir / "WOPPLE.INI")) << "reading creates nothing";
+}
+
+struct FirstStartCase {
+  const char* file;
+  int board;  // the first start's defaults
+  bool fast;
+  int16_t wantBoard, wantFast;
+};
+
+// The page's first start follows the browser's wishes; a file that names a board or a pace
+// (the player's choice, or what an earlier close wrote) decides, whatever they are.
+TEST_F(SettingsTest, FirstStartDefaultsOnlyFillWhatTheFileLeavesOut) {
+  for (const FirstStartCase& c : {FirstStartCase{"", kFirstRunBoard, false, 1, 0},
+                                  {"", kHighContrastBoard, false, kHighContrastBoard, 0},
+                                  {"", kFirstRunBoard, true, 1, 1},
+                                  {"[Game]\nMusic=NO\n", kHighContrastBoard, true, kHighContrastBoard, 1},
+                                  {"[Game]\nBoard=3\nFast=NO\n", kHighContrastBoard, true, 3, 0},
+                                  {"[Game]\nBoard=1\n", kHighContrastBoard, true, 1, 1},
+                                  {"[Game]\nFast=YES\n", kFirstRunBoard, false, 1, 1},
+                                  {"", kLowColourBoard, false, 1, 0},
+                                  {"", kBoardCount, false, 1, 0}}) {
+    WriteIni(c.file);
+    SetFirstStartDefaults(c.board, c.fast);
+    GetBoard();
+    GetFastGame();
+    EXPECT_EQ(BoardID, c.wantBoard) << c.file << " " << c.board;
+    EXPECT_EQ(FastGame, c.wantFast) << c.file << " " << c.fast;
+    EXPECT_EQ(host.marks.at(IDM_FASTGAME), c.wantFast == 1) << c.file;
+    EXPECT_EQ(IniText(), c.file) << "a default is not a choice: nothing is written";
+  }
 }
 
 struct SwitchCase {

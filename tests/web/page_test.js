@@ -603,11 +603,16 @@ async function webPlayer() {
       await r.page.key('Enter');
       await r.waitWindows((w) => w.length === 1, 'the game of two computers');
       await r.page.waitFor('FS.analyzePath("/save/wopple/RESUME.SAV").exists', 30000, 'the game under way');
-      await sleep(3000);  // some moves
+      // A stone moved (the squares of the kept game change), however slowly the machine plays.
+      const squares = 'Array.from(FS.readFile("/save/wopple/RESUME.SAV").subarray(234, 324)).join()';
+      const squaresBefore = await r.page.eval(squares);
+      await r.page.waitFor(`${squares} !== ${JSON.stringify(squaresBefore)}`, 60000, 'a stone moved in the game of two computers');
       const watchNewest = async (what) => {
         await r.page.altKey('g');
         await sleep(300);
-        await r.page.key('y');
+        await r.page.key('y');  // History, a menu of its own
+        await sleep(300);
+        await r.page.key('g');  // Games…
         await r.waitWindows((w) => w.length === 2 && w[1].title === 'History', `the History box ${what}`);
         await r.page.key('Enter');  // Watch
         await r.waitWindows((w) => w.length === 1, `the viewer from the History box ${what}`);
@@ -636,6 +641,88 @@ async function webPlayer() {
       check(await watchNewest('after the reload'), 'the history outlives a reload');
       const errors = await r.consoleErrors();
       check(errors.length === 0, `no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    } finally {
+      await browser.close();
+      await server.shutDown();
+    }
+  }
+
+  // The browser's wishes for less motion and more contrast (the system's, as the browser
+  // passes them on), on a fresh page's storage: a first visit plays Fast Game on the wooden
+  // board, or the high-contrast board; what the player then chooses in the game stays, also
+  // when the page comes back with the same wishes.
+  const reducedMotion = { name: 'prefers-reduced-motion', value: 'reduce' };
+  const moreContrast = { name: 'prefers-contrast', value: 'more' };
+  for (const { what, features, fast, contrast } of [
+    { what: 'no wishes', features: [], fast: false, contrast: false },
+    { what: 'less motion', features: [reducedMotion], fast: true, contrast: false },
+    { what: 'more contrast', features: [moreContrast], fast: false, contrast: true },
+    { what: 'both', features: [reducedMotion, moreContrast], fast: true, contrast: true },
+  ]) {
+    const { server, url, browser } = await launch();
+    try {
+      const p = await openGamePage(browser, url, out);
+      await p.page.send('Emulation.setEmulatedMedia', { features });
+      const wishes = async () => p.page.eval('[matchMedia("(prefers-reduced-motion: reduce)").matches, matchMedia("(prefers-contrast: more)").matches].join()');
+      const readIni = async () => (await p.readFile('/save/wopple/WOPPLE.INI')) || '';
+      await p.navigate(url);
+      await firstWindows(p);
+      check((await wishes()) === `${fast},${contrast}`, `${what}: the page sees the wishes (${await wishes()})`);
+      await p.page.key('Enter');  // About
+      await p.waitWindows((w) => w.length === 2 && w[1].title === 'New Game', `${what}: the New Game box`);
+      await p.page.key('Enter');
+      const [main] = await p.waitWindows((w) => w.length === 1, `${what}: the game`);
+      const board = clientRect(main, 0, 0, main.width, main.height);
+      // The board as it is now, once two looks agree (the person's turn waits for a roll).
+      const settled = async (name) => {
+        await p.page.move(...p.at(main, 240, 8));
+        let a = await p.shot(name), b;
+        for (let i = 0; i < 50; i++, a = b) {
+          await sleep(200);
+          b = await p.shot(name);
+          if (sameRegion(a, b, board) === 0) return b;
+        }
+        throw new Error(`${what}: the board never settled`);
+      };
+      const chooseTheme = async (letter, id) => {
+        await p.page.altKey('o');
+        await sleep(300);
+        await p.page.key('b');
+        await sleep(300);
+        await p.page.key(letter);
+        await p.page.waitFor(`/^Board\\s*=\\s*${id}$/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))`, 10000, `${what}: Board=${id} written`);
+      };
+      const first = await settled(`27-first-${what.replace(/ /g, '-')}`);
+      await chooseTheme('h', 7);  // Options, Board Theme, High Contrast
+      const highContrast = await settled('27-high-contrast');
+      const differ = sameRegion(first, highContrast, board);
+      check(contrast ? differ === 0 : differ > 1000, `${what}: the first board is ${contrast ? '' : 'not '}the high-contrast one (${differ} pixels differ from it)`);
+      await chooseTheme('w', 1);  // Options, Board Theme, Wopple: the player's choice
+      const chosen = await settled('27-chosen');
+      // Options, Fast Game turns the game's setting over and writes it at once.
+      await p.page.altKey('o');
+      await sleep(300);
+      await p.page.key('f');
+      const toggled = fast ? 'NO' : 'YES';
+      await p.page.waitFor('/^Fast\\s*=/m.test(FS.readFile("/save/wopple/WOPPLE.INI", { encoding: "utf8" }))', 10000, `${what}: Fast Game written`);
+      const written = (await readIni()).match(/^Fast\s*=\s*(\w*)$/m)[1];
+      check(written === toggled, `${what}: Fast Game was ${fast ? 'on' : 'off'} at the first visit (Options, Fast Game writes ${written})`);
+      await p.synced((await p.syncCount()) - 1, `${what}: the settings in the browser's storage`);
+
+      // The page again, with the same wishes: the player's choices are the game's.
+      await p.navigate(url);
+      await sleep(500);
+      await firstWindows(p);
+      check((await wishes()) === `${fast},${contrast}`, `${what}: the wishes after the reload`);
+      const ini = await readIni();
+      check(/^Board\s*=\s*1$/m.test(ini) && new RegExp(`^Fast\\s*=\\s*${toggled}$`, 'm').test(ini), `${what}: the player's theme and pace are kept (Board=1, Fast=${toggled})`);
+      await p.page.key('Enter');  // About
+      await p.waitWindows((w) => w.length === 1, `${what}: the game in progress after the reload`);
+      const again = await settled('27-again');
+      const differAgain = sameRegion(chosen, again, board);
+      check(differAgain === 0, `${what}: the board the player chose after the reload (${differAgain} pixels differ)`);
+      const errors = await p.consoleErrors();
+      check(errors.length === 0, `${what}: no errors on the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
     } finally {
       await browser.close();
       await server.shutDown();
