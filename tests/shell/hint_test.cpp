@@ -111,6 +111,22 @@ TEST_F(HintTest, TheHintIsTheExpertsMoveAndChanceAndChangesNothing) {
   EXPECT_EQ(save.personality[0], before.save.personality[0]);
 }
 
+// A name emptied in the New Game box: the hint is for "you", while sought and when shown.
+TEST_F(HintTest, ANamelessPersonsHintIsForYou) {
+  StartGame();
+  RollToMove();
+  if (HasFatalFailure()) return;
+  save.names[0][0] = '\0';
+  desk.press('H');
+  EXPECT_STREQ(StatusLine(), "Hint for you: thinking\x85");
+  WaitForExpertJobs();
+  desk.advance(20);
+  ASSERT_TRUE(HintShown());
+  const std::string line = StatusLine();
+  EXPECT_EQ(line.rfind("Hint for you: ", 0), 0u) << line;
+  EXPECT_NE(line.find(" % to win"), std::string::npos) << line;
+}
+
 // A move or Undo drops the hint, shown or still being looked for: its marks and line go
 // and it never comes back for the position it was asked in.
 struct DropCase {
