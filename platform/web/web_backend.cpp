@@ -810,8 +810,16 @@ class WebBackend final : public Backend {
 
 }  // namespace
 
+// Whether the keyboard is with the window or one of its controls.
+static bool HasKeyboard(const WindowHandle* w) {
+  for (HWND f = GetFocus(); f != nullptr; f = f->owner)
+    if (f == w) return true;
+  return false;
+}
+
 // For the page's scripts and its tests: the shown windows, bottom first, as JSON —
-// device position and scale of each, and where its client area begins.
+// device position and scale of each, where its client area begins, and whether it has
+// the keyboard.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
   static std::string json;
   json = "[";
@@ -828,9 +836,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wopple_windows() {
       std::snprintf(
           buf, sizeof buf,
           "%s{\"title\":\"%s\",\"x\":%d,\"y\":%d,\"scale\":%d,\"menu\":%d,\"width\":%d,\"height\":%d,\"enabled\":%s,"
-          "\"caption\":%d}",
+          "\"caption\":%d,\"focus\":%s}",
           json.size() > 1 ? "," : "", title.c_str(), l.x, l.y, l.scale, w->menuHeight, w->clientWidth, w->clientHeight,
-          w->enabled ? "true" : "false", l.caption);
+          w->enabled ? "true" : "false", l.caption, HasKeyboard(w) ? "true" : "false");
       json += buf;
     }
   }

@@ -596,7 +596,8 @@ async function webPlayer() {
       // The history in the page's storage: a game of two computers left for a new one is
       // kept, History opens it in the viewer, and it is still there after a reload.
       await r.page.key('Enter');  // the code's box
-      await r.waitWindows((w) => w.length === 2 && w[1].title === 'New Game', 'the New Game box after the code\'s');
+      // Keys go to the box once it has the keyboard.
+      await r.waitWindows((w) => w.length === 2 && w[1].title === 'New Game' && w[1].focus, 'the New Game box after the code\'s, with the keyboard');
       await r.page.key('Tab');
       await r.page.key('Tab');
       await r.page.key('ArrowDown');  // the first side: the computer
