@@ -593,21 +593,26 @@ async function webPlayer() {
       await r.waitWindows((w) => w.length === 2 && w[1].title === 'Game Code', 'the damaged code\'s box');
       check(true, 'a damaged code in the address is said to be one');
 
-      // The history in the page's storage: a game of two computers left for a new one is
-      // kept, History opens it in the viewer, and it is still there after a reload.
+      // The history in the page's storage: a game left for a new one after a move is kept,
+      // History opens it in the viewer, and it is still there after a reload. The move is the
+      // person's, a roll and Move for me, asked again while the dice still shake.
       await r.page.key('Enter');  // the code's box
       // Keys go to the box once it has the keyboard.
       await r.waitWindows((w) => w.length === 2 && w[1].title === 'New Game' && w[1].focus, 'the New Game box after the code\'s, with the keyboard');
-      await r.page.key('Tab');
-      await r.page.key('Tab');
-      await r.page.key('ArrowDown');  // the first side: the computer
-      await r.page.key('Enter');
-      await r.waitWindows((w) => w.length === 1, 'the game of two computers');
+      await r.page.key('Enter');  // a person against the computer
+      await r.waitWindows((w) => w.length === 1 && w[0].focus, 'the game against the computer');
       await r.page.waitFor('FS.analyzePath("/save/wopple/RESUME.SAV").exists', 30000, 'the game under way');
-      // A stone moved (the squares of the kept game change), however slowly the machine plays.
       const squares = 'Array.from(FS.readFile("/save/wopple/RESUME.SAV").subarray(234, 324)).join()';
       const squaresBefore = await r.page.eval(squares);
-      await r.page.waitFor(`${squares} !== ${JSON.stringify(squaresBefore)}`, 60000, 'a stone moved in the game of two computers');
+      const board = (await r.windows())[0];
+      await r.page.click(...r.at(board, 240, 128));  // roll
+      for (let i = 0; i < 40 && (await r.page.eval(squares)) === squaresBefore; i++) {
+        await r.page.altKey('g');
+        await sleep(300);
+        await r.page.key('m');  // Move for me
+        await sleep(1000);
+      }
+      check((await r.page.eval(squares)) !== squaresBefore, 'a stone moved in the game left');
       const watchNewest = async (what) => {
         await r.page.altKey('g');
         await sleep(300);
