@@ -81,13 +81,13 @@ class XmppTransport : public OnlineTransport {
   net::XmppLink link_;
 };
 
-std::unique_ptr<OnlineTransport> MakeXmpp(const OnlineLinkSpec& spec) {
+std::unique_ptr<OnlineTransport> MakeXmpp(const OnlineLinkSetup& setup) {
   net::LinkConfig config;
-  config.domain = spec.domain;
-  config.port = spec.port;
-  net::ParseJoinCode(spec.code, config.code);
-  config.side = spec.side;
-  config.host = spec.host;
+  config.domain = setup.domain;
+  config.port = setup.port;
+  net::ParseJoinCode(setup.code, config.code);
+  config.side = setup.side;
+  config.host = setup.host;
   return std::make_unique<XmppTransport>(config);
 }
 
@@ -205,15 +205,15 @@ struct Online {
 std::unique_ptr<Online> online;
 HWND boxOwner = nullptr;  // the window the Play Online box is open over
 
-void ServerFromSettings(OnlineLinkSpec& spec) {
+void ServerFromSettings(OnlineLinkSetup& setup) {
   std::string s = NetworkServer[0] != '\0' ? NetworkServer : "localhost";
   const size_t colon = s.find(':');
-  spec.domain = s.substr(0, colon);
+  setup.domain = s.substr(0, colon);
   if (colon != std::string::npos) {
     const long port = std::strtol(s.c_str() + colon + 1, nullptr, 10);
-    if (port > 0 && port < 65536) spec.port = static_cast<unsigned short>(port);
+    if (port > 0 && port < 65536) setup.port = static_cast<unsigned short>(port);
   }
-  if (spec.domain.empty()) spec.domain = "localhost";
+  if (setup.domain.empty()) setup.domain = "localhost";
 }
 
 void HookPump();
@@ -226,12 +226,12 @@ void Start(HWND hwnd, bool host, const net::JoinCode& code) {
   o.code = code;
   o.local = host ? 0 : 1;
   o.remote = host ? 1 : 0;
-  OnlineLinkSpec spec;
-  ServerFromSettings(spec);
-  spec.code = code.Text();
-  spec.side = o.local;
-  spec.host = host;
-  o.link = (transportMaker != nullptr ? transportMaker : MakeXmpp)(spec);
+  OnlineLinkSetup setup;
+  ServerFromSettings(setup);
+  setup.code = code.Text();
+  setup.side = o.local;
+  setup.host = host;
+  o.link = (transportMaker != nullptr ? transportMaker : MakeXmpp)(setup);
   net::SessionConfig config;
   config.side = o.local;
   config.ptype = PTYPE_HUMAN;

@@ -47,14 +47,14 @@ class OnlineTransport {
   // The socket to wait on, or -1: the link is then looked at on the timer only.
   virtual int SocketFd() const { return -1; }
 };
-struct OnlineLinkSpec {
+struct OnlineLinkSetup {
   std::string domain;
   unsigned short port = 5222;
   std::string code;  // K7Q2-MP3X
   int side = 0;
   bool host = true;
 };
-using OnlineTransportMaker = std::unique_ptr<OnlineTransport> (*)(const OnlineLinkSpec& spec);
+using OnlineTransportMaker = std::unique_ptr<OnlineTransport> (*)(const OnlineLinkSetup& setup);
 // nullptr: the XMPP link.
 void SetOnlineTransportMaker(OnlineTransportMaker maker);
 // The code of the game hosted or joined, empty without one.

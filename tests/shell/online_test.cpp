@@ -34,7 +34,7 @@ struct Peer {
   bool inRoom = true;
   bool plays = true;    // the computer plays the peer's side
   bool tamper = false;  // its moves leave with their stone kept where it stood
-  OnlineLinkSpec spec;
+  OnlineLinkSetup setup;
 
   void Start(int side) {
     net::SessionConfig config;
@@ -97,8 +97,8 @@ class PeerTransport : public OnlineTransport {
   std::string Error() const override { return {}; }
 };
 
-std::unique_ptr<OnlineTransport> MakePeerTransport(const OnlineLinkSpec& spec) {
-  peer->spec = spec;
+std::unique_ptr<OnlineTransport> MakePeerTransport(const OnlineLinkSetup& setup) {
+  peer->setup = setup;
   return std::make_unique<PeerTransport>();
 }
 
@@ -178,9 +178,9 @@ TEST_F(OnlineTest, TheBoxHostsWithACodeToCopyAndRefusesABadOne) {
   net::JoinCode parsed;
   ASSERT_TRUE(net::ParseJoinCode(code, parsed)) << code;
   EXPECT_EQ(code.size(), 9U);
-  EXPECT_EQ(peer->spec.code, code) << "the room is the code's";
-  EXPECT_TRUE(peer->spec.host);
-  EXPECT_EQ(peer->spec.domain, "localhost") << "the server `make server` starts, by default";
+  EXPECT_EQ(peer->setup.code, code) << "the room is the code's";
+  EXPECT_TRUE(peer->setup.host);
+  EXPECT_EQ(peer->setup.domain, "localhost") << "the server `make server` starts, by default";
   ASSERT_TRUE(IsWindowEnabled(GetDlgItem(box, IDC_ONLINECOPY)));
   SendMessage(box, WM_COMMAND, IDC_ONLINECOPY, 0);
   EXPECT_EQ(GetClipboardText(), code);
@@ -196,8 +196,8 @@ TEST_F(OnlineTest, TheBoxHostsWithACodeToCopyAndRefusesABadOne) {
 TEST_F(OnlineTest, APeerPlaysTheOtherSideAndBothBoardsStayTheSame) {
   std::ofstream(folder / "WOPPLE.INI") << "[Network]\r\nServer=chat.example.org:5223\r\n";
   Host();
-  EXPECT_EQ(peer->spec.domain, "chat.example.org");
-  EXPECT_EQ(peer->spec.port, 5223);
+  EXPECT_EQ(peer->setup.domain, "chat.example.org");
+  EXPECT_EQ(peer->setup.port, 5223);
   ASSERT_TRUE(OnlineGameOn());
   EXPECT_EQ(save.ptype[0], PTYPE_HUMAN);
   EXPECT_EQ(save.ptype[1], PTYPE_CYBORG);
@@ -280,7 +280,7 @@ TEST_F(OnlineTest, JoinOnTheCommandLineOpensStraightIntoTheGame) {
   EXPECT_EQ(Box(), Main()) << "no New Game box";
   ASSERT_TRUE(OnlineGameOn());
   EXPECT_EQ(OnlineCode(), "K7Q2-MP3X") << "typed as a person may";
-  EXPECT_FALSE(peer->spec.host) << "a joiner does not make the room";
+  EXPECT_FALSE(peer->setup.host) << "a joiner does not make the room";
   EXPECT_EQ(save.ptype[0], PTYPE_CYBORG);
   EXPECT_TRUE(SideDrivenFromOutside(0));
   thePeer.arrived = true;
